@@ -1,0 +1,55 @@
+#pragma once
+// The packed data file: a header, an LZARI-packed directory of named entries and the entries' stored
+// bytes. Loaders ask for whole files by name; with no archive mounted the names are read as plain files.
+
+#include <cstdint>
+#include <cstdio>
+
+enum ArchiveStatus : int32_t {
+  ARCHIVE_OK = 0,
+  ARCHIVE_CANNOT_OPEN = 5,
+  ARCHIVE_ALREADY_OPEN = 10,
+  ARCHIVE_NOT_OPEN = 11,
+  ARCHIVE_NOT_AN_ARCHIVE = 13,
+};
+
+struct ArchiveEntry {
+  char* name = nullptr;     // normalised: ASCII lower case, every '/' turned into '\'
+  uint8_t* data = nullptr;  // writer side only: the stored bytes
+  uint32_t unpackedSize = 0;
+  uint32_t storedSize = 0;
+  ArchiveEntry* next = nullptr;
+};
+
+// Buffers returned by LoadEntry and LoadFile are allocated with new[] and belong to the caller (delete[]).
+// A zero-size entry yields a non-null buffer of length 0.
+struct DataArchive {
+  FILE* file = nullptr;
+  bool isOpen = false;
+  bool writeMode = false;
+  uint32_t directorySize = 0;
+  ArchiveEntry* entries = nullptr;
+  uint32_t dataBase = 0;
+  bool mounted = false;
+
+  DataArchive() = default;
+  DataArchive(const DataArchive&) = delete;
+  DataArchive& operator=(const DataArchive&) = delete;
+  ~DataArchive();
+
+  int32_t Open(const char* path);
+  bool Mount(const char* path);
+  uint32_t EntrySize(const char* name);
+  uint8_t* LoadEntry(const char* name);
+  uint32_t FileSize(const char* name);
+  uint8_t* LoadFile(const char* name);
+  int32_t Close();
+
+  // Writer side: Create opens a new archive file and writes the magic; AddEntry stores an entry packed
+  // when that is smaller, else masked; Close writes the directory and the data.
+  int32_t Create(const char* path);
+  bool AddEntry(const char* name, const uint8_t* bytes, uint32_t size);
+};
+
+extern DataArchive dataArchive;    // mounted by the player
+extern DataArchive secondArchive;  // never mounted: always reads plain files

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test, play and capture the show.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # libraries the engine and its platform layers use
+  libjpeg62-turbo-dev libpng-dev libsdl2-dev libgtk-3-dev libopenmpt-dev
+  libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  # fonts for the setup dialog
+  fonts-dejavu-core fonts-liberation
+  # display-less testing: X server, input synthesis, screenshots
+  xvfb xauth xdotool x11-apps imagemagick
+  # independent writers and readers used by tests as references
+  netpbm libjpeg-turbo-progs assimp-utils assimp-testmodels
+  # video output of the offline capture
+  ffmpeg
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
