@@ -9,4 +9,6 @@ extern uint8_t MulTable[256 * 256];
 void BuildMulTable();
 
 // Row of the table for one weight: MulRow(w)[c] == floor(w * c / 255).
-inline const uint8_t* MulRow(uint32_t weight) { return MulTable + (weight << 8); }
+inline const uint8_t* MulRow(uint32_t weight) {
+  return MulTable + (weight << 8);
+}

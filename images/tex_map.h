@@ -6,6 +6,7 @@
 //
 // Every array is allocated with new[] and owned by its TexMap; Release frees them all.
 
+#include <cstddef>
 #include <cstdint>
 
 struct Renderer;           // engine/, opaque here

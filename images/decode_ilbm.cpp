@@ -1,0 +1,126 @@
+// IFF ILBM with 24 bit planes ("deep" true colour): each picture row is stored as 24 plane rows, plane 0
+// the least significant bit of red, plane 23 the most significant bit of blue, uncompressed or packed
+// with ByteRun1.
+
+#include <cstring>
+#include <vector>
+
+#include "images/byte_view.h"
+#include "images/image_decoder.h"
+
+namespace {
+constexpr uint32_t kPlanes = 24;
+constexpr uint32_t kChunkHeader = 8;
+
+bool IdAt(const ByteView& file, uint64_t offset, const char* id) {
+  return file.Has(offset, 4) && std::memcmp(file.bytes + offset, id, 4) == 0;
+}
+
+struct BitmapHeader {
+  uint32_t width = 0, height = 0, planes = 0;
+  bool compressed = false;
+  bool seen = false;
+};
+
+// Unpacks one plane row of rowBytes bytes from `at`; false when the data ends first. A packet that
+// runs past the row is cut at the row's end.
+bool UnpackRow(const ByteView& body, uint64_t& at, uint8_t* row, uint32_t rowBytes) {
+  uint32_t filled = 0;
+  while (filled < rowBytes) {
+    if (!body.Has(at, 1)) return false;
+    const uint8_t n = body.bytes[at++];
+    if (n <= 128) {
+      const uint32_t count = n + 1u;
+      if (!body.Has(at, count)) return false;
+      const uint32_t kept = count < rowBytes - filled ? count : rowBytes - filled;
+      std::memcpy(row + filled, body.bytes + at, kept);
+      at += count;
+      filled += kept;
+    } else {
+      if (!body.Has(at, 1)) return false;
+      const uint32_t count = 257u - n;
+      const uint32_t kept = count < rowBytes - filled ? count : rowBytes - filled;
+      std::memset(row + filled, body.bytes[at++], kept);
+      filled += kept;
+    }
+  }
+  return true;
+}
+
+// Gathers bit x of every plane row into the pixels of one picture row.
+void MergePlanes(const uint8_t* planeRows, uint32_t rowBytes, uint32_t width, uint32_t* out) {
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint32_t byte = x >> 3;
+    const uint32_t shift = 7 - (x & 7);
+    uint32_t value = 0;
+    for (uint32_t plane = 0; plane < kPlanes; ++plane)
+      value |= static_cast<uint32_t>(planeRows[plane * rowBytes + byte] >> shift & 1) << plane;
+    // Planes 0-7 are red: exchange red and blue to reach 0x00RRGGBB.
+    out[x] = (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+  }
+}
+
+DecodeStatus ReadBody(const ByteView& body, const BitmapHeader& header, ImageReader& reader) {
+  // Plane rows are padded to a whole 16-bit word.
+  const uint32_t rowBytes = (header.width + 15) / 16 * 2;
+  const uint64_t planeRowsBytes = uint64_t{rowBytes} * kPlanes;
+  // Uncompressed every row is there in full; packed, ByteRun1 needs at least 2 bytes per 128.
+  const uint64_t leastBytes = header.compressed ? (rowBytes + 127) / 128 * 2 * kPlanes * header.height
+                                                : planeRowsBytes * header.height;
+  if (!body.Has(0, leastBytes)) return DECODE_NOT_THIS_FORMAT;
+  DecodeStatus status = reader.AllocatePixels(header.width, header.height);
+  if (status != DECODE_OK) return status;
+
+  std::vector<uint8_t> planeRows(planeRowsBytes);
+  uint64_t at = 0;
+  for (uint32_t y = 0; y < header.height; ++y) {
+    for (uint32_t plane = 0; plane < kPlanes; ++plane) {
+      uint8_t* row = planeRows.data() + plane * rowBytes;
+      if (header.compressed) {
+        if (!UnpackRow(body, at, row, rowBytes)) return DECODE_NOT_THIS_FORMAT;
+      } else {
+        std::memcpy(row, body.bytes + at, rowBytes);
+        at += rowBytes;
+      }
+    }
+    MergePlanes(planeRows.data(), rowBytes, header.width, reader.pixels + size_t{y} * header.width);
+  }
+  return DECODE_OK;
+}
+}  // namespace
+
+DecodeStatus DecodeIlbm(ImageReader& reader) {
+  ByteView file{reader.fileBytes, reader.fileSize};
+  if (!IdAt(file, 0, "FORM")) return DECODE_NOT_THIS_FORMAT;
+  uint64_t at = 4;
+  while (!IdAt(file, at, "ILBM")) {
+    if (!file.Has(at, 4)) return DECODE_NOT_THIS_FORMAT;
+    ++at;
+  }
+  at += 4;
+
+  BitmapHeader header;
+  while (file.Has(at, kChunkHeader)) {
+    const uint32_t size = file.Be32(static_cast<uint32_t>(at + 4));
+    const uint64_t data = at + kChunkHeader;
+    // A chunk may claim more than the file holds; only BODY is read to its real end.
+    ByteView chunk{file.bytes + data, file.Has(data, size) ? size : static_cast<uint32_t>(file.size - data)};
+    if (IdAt(file, at, "BMHD")) {
+      if (!chunk.Has(0, 11)) return DECODE_NOT_THIS_FORMAT;
+      header.width = chunk.Be16(0);
+      header.height = chunk.Be16(2);
+      header.planes = chunk.bytes[8];
+      header.compressed = chunk.bytes[10] != 0;
+      header.seen = true;
+      if (header.planes < 16) return DECODE_UNSUPPORTED_DEPTH;
+    } else if (IdAt(file, at, "BODY")) {
+      if (!header.seen) return DECODE_NOT_THIS_FORMAT;
+      if (header.planes != kPlanes) return DECODE_UNSUPPORTED_DEPTH;
+      if (header.width == 0 || header.height == 0) return DECODE_NO_PIXELS;
+      return ReadBody(chunk, header, reader);
+    }
+    // Chunks are padded to an even size.
+    at = data + size + (size & 1);
+  }
+  return DECODE_NOT_THIS_FORMAT;
+}
