@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "content/envelope.h"
+#include "content/frame_matrix.h"
 #include "content/surface.h"
 
 struct Entity;
@@ -159,8 +160,16 @@ struct Entity {
   uint8_t gizmoOn = 0;
   Gizmo* gizmo = nullptr;
 
-  // Per-frame state of the scene update (motion time, position, angles, scale, matrices, camera-space
-  // light position and direction) goes below.
+  // --- Per-frame state of the scene update, written by Scene::Update (engine/) ---
+  double motionTime = 0.0;  // the motion's local time this frame
+  float position[3] = {};   // motion channels 0..2 (LightWave axes, scaled)
+  float pitchAngle = 0.0f, headingAngle = 0.0f, bankAngle = 0.0f;  // radians: -pitch, heading, -bank
+  float scale[3] = {};                                             // motion channels 6..8
+  bool worldDone = false;
+  Matrix4 localMatrix{}, worldMatrix{}, cameraMatrix{};  // cameraMatrix = world x view
+  Matrix3 localRotation{}, worldRotation{}, cameraRotation{};
+  float cameraPosition[3] = {}, cameraDirection[3] = {};  // lights, in camera space
+  // --- end of per-frame state ---
 };
 
 // Frees everything the entity owns (tracks, bones, geometry, normals, texture coordinates, morph

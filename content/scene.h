@@ -11,10 +11,12 @@
 
 #include "content/entity.h"
 #include "content/envelope.h"
+#include "content/frame_matrix.h"
 #include "content/render_context.h"
 #include "content/surface.h"
 
 struct TextureNode;
+struct MeshCommitListener;  // engine/: observes the mesh polygons an update commits
 
 constexpr uint32_t MAX_ENTITY_SLOTS = 1024;  // slot 0 is the camera's
 constexpr uint32_t MAX_NAME_LENGTH = 255;    // longer names and paths are cut
@@ -87,7 +89,16 @@ struct Scene {
   float projectionScaleX = 0.0f, projectionScaleY = 0.0f;
   float inverseZoom = 0.0f;
 
-  // Per-frame state of the scene update goes below.
+  // --- Per-frame state of the scene update (engine/) ---
+  uint32_t orderTrackSize = 0;    // bytes in orderTrack: the track reader never reads past them
+  uint16_t trackRecordCount = 0;  // entries of the current track record
+  uint16_t trackConsumed = 0;     // entries of the current record passed in this frame
+  float flareAngle = 0.0f;        // radians; turns the lens flares
+  Matrix4 viewMatrix{};
+  Matrix3 viewRotation{};
+  Scene* savedScene = nullptr;                   // the renderer's currentScene before the update
+  MeshCommitListener* commitListener = nullptr;  // told each committed mesh polygon's track number
+  // --- end of per-frame state ---
 
   // Prepares the scene for loading into renderer r: active, frameStep 1, the full layout as viewport;
   // a worldScale of 0 means 1, a keyScale of 0 means 32. r's currentScene becomes this scene.
@@ -96,5 +107,28 @@ struct Scene {
   // absent (no message) or written with bare line feeds (with a message).
   bool Load(const char* name);
 
-  // Playback operations are declared below.
+  // --- Playback and frame update (engine/) ---
+  // Attaches the draw-order track `key` of the data files; false (and nothing changed) when absent.
+  bool LoadOrderTrack(const char* key);
+  // Restarts the clock at firstFrame (and the track at its first record) with the tick `tick`, or the
+  // renderer clock's current tick when useNow; sets the clear colour. Only on an active scene.
+  void ResetClock(bool useNow, uint32_t tick);
+  // Makes the scene the renderer's current one with its picture centred in the layout.
+  void Activate();
+  // The clip window and the projection centre (the middle of the rectangle as passed) and scale.
+  void SetViewport(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+  // The clip window only: the projection keeps its centre and scale.
+  void SetViewportRect(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+  // Switches on the fog and the depth buffer the scene asks for.
+  void PrepareDepthAndFog();
+  // Moves currentFrame on by the ticks since the last advance (or by one frame with the fixed-step
+  // clock); at lastFrame it wraps and, with `loop`, restarts.
+  void AdvanceClock(bool loop);
+  // Frees everything the scene owns and drops its texture references; the scene becomes inactive.
+  void Release();
+  // Evaluates the scene at currentFrame and queues everything it draws into the renderer.
+  void Update();
+  // Lights, clips, projects and queues the visible polygons of one object from its camera-space points.
+  void DrawMesh(Entity& object, const float* points);
+  // --- end of playback and frame update ---
 };
