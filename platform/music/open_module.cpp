@@ -1,0 +1,29 @@
+#include "platform/music/open_module.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include "platform/music/music_player.h"
+
+namespace {
+constexpr int32_t kSmoothInterpolationTaps = 8;
+constexpr int32_t kNearestInterpolationTaps = 1;
+constexpr int32_t kDefaultVolumeRamping = -1;
+constexpr int32_t kNoVolumeRamping = 0;
+}  // namespace
+
+openmpt_module* OpenModule(const void* data, size_t size, uint32_t flags) {
+  if (!data || size == 0) return nullptr;
+  // Loaders' complaints about odd modules are libopenmpt's business; a module that cannot be read is
+  // reported by the result alone.
+  openmpt_module* module =
+      openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
+                                         openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+  if (!module) return nullptr;
+  const bool smooth = (flags & MUSIC_SMOOTH) != 0;
+  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                  smooth ? kSmoothInterpolationTaps : kNearestInterpolationTaps);
+  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
+                                  smooth ? kDefaultVolumeRamping : kNoVolumeRamping);
+  openmpt_module_set_repeat_count(module, (flags & MUSIC_PLAY_ONCE) ? 0 : -1);
+  return module;
+}

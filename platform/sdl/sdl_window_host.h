@@ -1,0 +1,34 @@
+#pragma once
+// The player's window: one SDL window under the desktop's window manager, its keyboard and window events
+// translated into WindowEvent records. The window manager's frame lies outside every rectangle, so the
+// metrics report no frame and a window placed at a rectangle has exactly that client area.
+
+#include "platform/window_host.h"
+
+struct SDL_Window;
+
+class SdlWindowHost final : public WindowHost {
+ public:
+  SdlWindowHost();  // starts SDL's video; without a display every Create fails
+  ~SdlWindowHost() override;
+  SdlWindowHost(const SdlWindowHost&) = delete;
+  SdlWindowHost& operator=(const SdlWindowHost&) = delete;
+
+  WindowMetrics Metrics() override;
+  bool Create(const WindowDesc& desc) override;
+  bool IsOpen() override { return window_ != nullptr; }
+  void Destroy() override;
+  bool PollEvent(WindowEvent& event) override;
+  WindowRect WindowRectangle() override;
+  WindowRect ClientRectangle() override;
+  WindowRect ClientToScreen(const WindowRect& client) override;
+  void Place(const WindowRect& rect, bool topmost) override;
+  void ShowCursor(bool visible) override;
+
+  // For the display's SDL back-end, which draws into this window; none before Create and after Destroy.
+  SDL_Window* window() const { return window_; }
+
+ private:
+  bool videoReady_ = false;
+  SDL_Window* window_ = nullptr;
+};
