@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "tests/images/image_fixtures.h"
+
+namespace {
+constexpr uint8_t kTopLeft = 0x20;
+
+void PutPixel(Bytes& out, uint32_t pixel, uint32_t bits) {
+  const uint32_t red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+  if (bits == 16) {
+    PutLe16(out, 0x8000 | (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);  // the top bit is not colour
+    return;
+  }
+  out.insert(out.end(), {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red)});
+  if (bits == 32) out.push_back(0x5A);
+}
+
+// The pixels in file order: bottom row first unless the origin is top-left.
+std::vector<uint32_t> StorageOrder(const Picture& picture, bool topLeft) {
+  std::vector<uint32_t> order;
+  for (uint32_t row = 0; row < picture.height; ++row) {
+    const uint32_t y = topLeft ? row : picture.height - 1 - row;
+    for (uint32_t x = 0; x < picture.width; ++x) order.push_back(picture.At(x, y));
+  }
+  return order;
+}
+
+// Runs of equal pixels become run packets, everything else literal packets; packets run on across rows.
+void PutRunLength(Bytes& out, const std::vector<uint32_t>& pixels, uint32_t bits) {
+  size_t i = 0;
+  while (i < pixels.size()) {
+    size_t run = 1;
+    while (i + run < pixels.size() && run < 128 && pixels[i + run] == pixels[i]) ++run;
+    if (run >= 2) {
+      out.push_back(static_cast<uint8_t>(127 + run));
+      PutPixel(out, pixels[i], bits);
+      i += run;
+      continue;
+    }
+    size_t literal = 1;
+    while (i + literal < pixels.size() && literal < 128 &&
+           (i + literal + 1 >= pixels.size() || pixels[i + literal + 1] != pixels[i + literal]))
+      ++literal;
+    out.push_back(static_cast<uint8_t>(literal - 1));
+    for (size_t k = 0; k < literal; ++k) PutPixel(out, pixels[i + k], bits);
+    i += literal;
+  }
+}
+
+Bytes MakeTga(const Picture& picture, uint8_t type, uint32_t bits, bool topLeft) {
+  Bytes out{0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PutLe16(out, picture.width);
+  PutLe16(out, picture.height);
+  out.push_back(static_cast<uint8_t>(bits));
+  out.push_back(topLeft ? kTopLeft : 0);
+  const std::vector<uint32_t> pixels = StorageOrder(picture, topLeft);
+  if (type == 10) {
+    PutRunLength(out, pixels, bits);
+  } else {
+    for (uint32_t pixel : pixels) PutPixel(out, pixel, bits);
+  }
+  return out;
+}
+
+// Flat stretches three pixels wide give the run-length writer runs, some across a row's end; colours
+// with 5 significant bits survive 16-bit pixels.
+Picture RunFriendlyPattern(uint32_t width, uint32_t height) {
+  const Picture base = TestPattern(width, height);
+  Picture picture = base;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      picture.pixels[size_t{y} * width + x] = base.At(x / 3 * 3, y) & 0xF8F8F8;
+  return picture;
+}
+
+using TgaCase = std::tuple<uint8_t, uint32_t, bool>;  // image type, bits per pixel, top-left origin
+
+class TgaLayout : public testing::TestWithParam<TgaCase> {};
+
+TEST_P(TgaLayout, DecodesEveryPixelInPlace) {
+  const auto [type, bits, topLeft] = GetParam();
+  const Picture picture = RunFriendlyPattern(11, 5);
+  ImageReader reader;
+  ASSERT_EQ(DecodeBytes(DecodeTga, MakeTga(picture, type, bits, topLeft), reader), DECODE_OK);
+  EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesDepthsOrigins, TgaLayout,
+                         testing::Combine(testing::Values(uint8_t{2}, uint8_t{10}),
+                                          testing::Values(16u, 24u, 32u), testing::Bool()),
+                         [](const auto& info) {
+                           return "type" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "bit_" +
+                                  (std::get<2>(info.param) ? "top_left" : "bottom_left");
+                         });
+
+TEST(TgaDecoder, PixelBytesAreBlueGreenRed) {
+  Bytes file{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 0x10, 0x20, 0x30, 0};
+  ImageReader reader;
+  ASSERT_EQ(DecodeBytes(DecodeTga, file, reader), DECODE_OK);
+  EXPECT_EQ(reader.pixels[0], 0x302010u);
+}
+
+TEST(TgaDecoder, SkipsIdentificationFieldAndColourMap) {
+  const Picture picture = TestPattern(4, 3);
+  Bytes file = MakeTga(picture, 2, 24, false);
+  const Bytes id{'h', 'e', 'l', 'l', 'o'};
+  const Bytes colourMap(2 * 3, 0x77);  // two 24-bit entries, not used by true colour
+  file[0] = static_cast<uint8_t>(id.size());
+  file[1] = 1;
+  file[5] = 2, file[6] = 0, file[7] = 24;
+  file.insert(file.begin() + 18, colourMap.begin(), colourMap.end());
+  file.insert(file.begin() + 18, id.begin(), id.end());
+  ImageReader reader;
+  ASSERT_EQ(DecodeBytes(DecodeTga, file, reader), DECODE_OK);
+  EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
+}
+
+// netpbm's writer stores bottom-left pictures with a one-byte identification field; alpha makes it
+// write 32-bit pixels.
+TEST(TgaDecoder, MatchesNetpbmFiles) {
+  if (!HaveProgram("pamtotga")) GTEST_SKIP() << "netpbm's pamtotga is not installed";
+  ScratchDir dir;
+  const Picture picture = RunFriendlyPattern(14, 9);
+  WritePpm(dir.Path("in.ppm"), picture);
+  WritePamWithAlpha(dir.Path("in.pam"), picture);
+  for (const char* input : {"in.ppm", "in.pam"})
+    for (const char* options : {"-rgb -norle", "-rgb"}) {
+      SCOPED_TRACE(std::string(input) + " " + options);
+      ASSERT_TRUE(
+          RunShell(std::string("pamtotga ") + options + " " + dir.Path(input) + " > " + dir.Path("out.tga")));
+      ImageReader reader;
+      ASSERT_EQ(DecodeBytes(DecodeTga, ReadFileBytes(dir.Path("out.tga")), reader), DECODE_OK);
+      EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
+    }
+}
+
+struct DamagedTga {
+  const char* label;
+  uint8_t type;
+  void (*damage)(Bytes& file);
+  DecodeStatus expected;
+};
+
+class TgaDamage : public testing::TestWithParam<DamagedTga> {};
+
+TEST_P(TgaDamage, GivesStatus) {
+  Bytes file = MakeTga(RunFriendlyPattern(9, 4), GetParam().type, 24, false);
+  GetParam().damage(file);
+  ImageReader reader;
+  EXPECT_EQ(DecodeBytes(DecodeTga, file, reader), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TgaDamage,
+    testing::Values(
+        DamagedTga{"nineteen_bytes", 2, [](Bytes& f) { f.resize(19); }, DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"depth_8", 2, [](Bytes& f) { f[16] = 8; }, DECODE_UNSUPPORTED_DEPTH},
+        DamagedTga{"depth_15", 2, [](Bytes& f) { f[16] = 15; }, DECODE_UNSUPPORTED_DEPTH},
+        DamagedTga{"depth_48", 2, [](Bytes& f) { f[16] = 48; }, DECODE_UNSUPPORTED_DEPTH},
+        DamagedTga{"colour_mapped", 2, [](Bytes& f) { f[2] = 1; }, DECODE_UNSUPPORTED_VARIANT},
+        DamagedTga{"grey_rle", 2, [](Bytes& f) { f[2] = 11; }, DECODE_UNSUPPORTED_VARIANT},
+        DamagedTga{"rows_missing", 2, [](Bytes& f) { f.resize(f.size() - 10); }, DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"taller_than_data", 2, [](Bytes& f) { f[14] = 40; }, DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"id_field_past_end", 2, [](Bytes& f) { f[0] = 200; }, DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"colour_map_past_end", 2, [](Bytes& f) { f[1] = 1, f[5] = f[6] = 0xFF, f[7] = 32; },
+                   DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"zero_width", 2, [](Bytes& f) { f[12] = 0; }, DECODE_NO_PIXELS},
+        DamagedTga{"rle_truncated", 10, [](Bytes& f) { f.resize(f.size() - 2); }, DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"rle_packets_after_the_image_ignored", 10,
+                   [](Bytes& f) {
+                     f.insert(f.end(), {0xFF, 1, 2, 3});
+                   },
+                   DECODE_OK},
+        DamagedTga{"rle_last_run_too_long", 10, [](Bytes& f) { f[f.size() - 4] = 0xFF; },
+                   DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"rle_last_literal_too_long", 10,
+                   [](Bytes& f) {
+                     f.resize(f.size() - 4);
+                     f.push_back(0x7F);
+                     f.resize(f.size() + 128 * 3, 9);
+                   },
+                   DECODE_NOT_THIS_FORMAT},
+        DamagedTga{"rle_huge_size_claimed", 10, [](Bytes& f) { f[12] = f[13] = f[14] = f[15] = 0xFF; },
+                   DECODE_NOT_THIS_FORMAT}),
+    [](const auto& info) { return std::string(info.param.label); });
+}  // namespace
