@@ -1,0 +1,3 @@
+#include "display/display_config.h"
+
+DisplayConfigList displayConfigList;

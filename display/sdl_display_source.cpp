@@ -1,0 +1,244 @@
+#include "display/sdl_display_source.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr uint8_t kDisplayGuidTag = 0x5D;  // marks a guid as naming an SDL display
+constexpr int32_t kMaxTextureSize = 2048;  // the largest texture the show asks for
+constexpr int32_t kMaxTextureStages = 8;
+
+// GL 1.1 queries, looked up through SDL so that the GL library SDL loaded is the one asked.
+constexpr unsigned kGlRenderer = 0x1F01;
+constexpr unsigned kGlMaxTextureSize = 0x0D33;
+constexpr unsigned kGlMaxTextureImageUnits = 0x8872;
+using GlGetString = const unsigned char* (*)(unsigned name);
+using GlGetIntegerv = void (*)(unsigned name, int* value);
+
+struct GlProbe {
+  bool contextCreated = false;
+  std::string renderer;
+  int32_t maxTextureSize = 0;
+  int32_t textureUnits = 0;
+};
+
+// Makes a hidden window with an OpenGL 3.3 core context on the display and reads what the device needs.
+GlProbe ProbeOpenGl(int display) {
+  GlProbe probe;
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const int position = SDL_WINDOWPOS_UNDEFINED_DISPLAY(display);
+  if (SDL_Window* window =
+          SDL_CreateWindow("", position, position, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+    if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+      auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+      auto getIntegerv = reinterpret_cast<GlGetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+      if (getString && getIntegerv) {
+        probe.contextCreated = true;
+        const unsigned char* renderer = getString(kGlRenderer);
+        probe.renderer = renderer ? reinterpret_cast<const char*>(renderer) : "OpenGL";
+        getIntegerv(kGlMaxTextureSize, &probe.maxTextureSize);
+        getIntegerv(kGlMaxTextureImageUnits, &probe.textureUnits);
+      }
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_GL_ResetAttributes();
+  return probe;
+}
+
+struct ModeSize {
+  int32_t width, height, refreshRate;
+};
+
+// The display's own sizes (each refresh rate once) and the classic ones that fit its desktop, smallest
+// first so that the dialog lists them in reading order.
+std::vector<ModeSize> ModeSizes(int display) {
+  std::vector<ModeSize> sizes;
+  auto known = [&sizes](int32_t width, int32_t height, int32_t refreshRate, bool anyRate) {
+    return std::any_of(sizes.begin(), sizes.end(), [&](const ModeSize& size) {
+      return size.width == width && size.height == height && (anyRate || size.refreshRate == refreshRate);
+    });
+  };
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int index = 0; index < count; ++index) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(display, index, &mode) == 0 && !known(mode.w, mode.h, mode.refresh_rate, false))
+      sizes.push_back({mode.w, mode.h, mode.refresh_rate});
+  }
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
+    static constexpr ModeSize kClassicSizes[] = {{320, 240, 0}, {640, 480, 0}, {800, 600, 0}, {1024, 768, 0}};
+    for (const ModeSize& size : kClassicSizes) {
+      if (size.width <= desktop.w && size.height <= desktop.h && !known(size.width, size.height, 0, true))
+        sizes.push_back(size);
+    }
+  }
+  std::sort(sizes.begin(), sizes.end(), [](const ModeSize& a, const ModeSize& b) {
+    if (a.width != b.width) return a.width < b.width;
+    if (a.height != b.height) return a.height < b.height;
+    return a.refreshRate < b.refreshRate;
+  });
+  return sizes;
+}
+
+Guid DisplayGuid(int display) {
+  Guid guid = {};
+  guid.bytes[0] = kDisplayGuidTag;
+  guid.bytes[1] = static_cast<uint8_t>(display);
+  return guid;
+}
+
+Guid DeviceGuid(int display) {
+  Guid guid = DisplayGuid(display);
+  guid.bytes[2] = 1;  // the OpenGL renderer, the display's one device
+  return guid;
+}
+
+// What an OpenGL 3.3 renderer can attach and upload.
+constexpr PixelFormat kZBufferFormats[] = {DepthFormat(16), DepthFormat(24), DepthFormat(24, true),
+                                           DepthFormat(32)};
+constexpr PixelFormat kTextureFormats[] = {
+    RgbFormat(32, 0xFF0000, 0xFF00, 0xFF),   RgbFormat(16, 0xF800, 0x7E0, 0x1F),
+    RgbFormat(16, 0x7C00, 0x3E0, 0x1F),      RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+    RgbFormat(16, 0xF00, 0xF0, 0xF, 0xF000), RgbFormat(16, 0x7C00, 0x3E0, 0x1F, 0x8000),
+};
+
+template <size_t N>
+bool ReportFormats(const PixelFormat (&formats)[N], FormatCallback callback, void* context) {
+  for (const PixelFormat& format : formats) {
+    if (!callback(format, context)) break;
+  }
+  return true;
+}
+
+class SdlDisplayDriver final : public DisplayDriver {
+ public:
+  explicit SdlDisplayDriver(int display) : display_(display), gl_(ProbeOpenGl(display)) {}
+
+  bool SetNormalCooperation() override { return true; }
+
+  bool ReadDesktopDepth(int32_t* depth) override {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(display_, &desktop) != 0) return false;
+    // A four-byte desktop holds 24 colour bits in 32-bit pixels: what a 32-bit render surface presents to.
+    *depth =
+        SDL_BYTESPERPIXEL(desktop.format) == 4 ? 32 : static_cast<int32_t>(SDL_BITSPERPIXEL(desktop.format));
+    return true;
+  }
+
+  bool GetIdentifier(char (&description)[DISPLAY_TEXT_SIZE]) override {
+    const char* name = SDL_GetDisplayName(display_);
+    std::string text = name ? name : "Display " + std::to_string(display_);
+    if (gl_.contextCreated) text += " - " + gl_.renderer;
+    std::snprintf(description, sizeof description, "%s", text.c_str());
+    return true;
+  }
+
+  bool GetCaps(DriverCaps* caps) override {
+    caps->caps = gl_.contextCreated ? DDCAPS_3D : 0;
+    caps->caps2 = DDCAPS2_CANRENDERWINDOWED;
+    return true;
+  }
+
+  bool Open3D() override { return true; }
+
+  bool EnumDevices(DeviceCallback callback, void* context) override {
+    if (!gl_.contextCreated) return true;
+    DeviceDescription device = {};
+    device.guid = DeviceGuid(display_);
+    device.devCaps = D3DDEVCAPS_HWRASTERIZATION;
+    device.triangleRasterCaps = D3DPRASTERCAPS_FOGRANGE;
+    device.renderBitDepths = DDBD_16 | DDBD_24 | DDBD_32;
+    const uint32_t maxSize = static_cast<uint32_t>(std::clamp(gl_.maxTextureSize, 0, kMaxTextureSize));
+    device.minTextureWidth = device.minTextureHeight = 1;
+    device.maxTextureWidth = device.maxTextureHeight = maxSize;
+    const auto stages = static_cast<uint16_t>(std::clamp(gl_.textureUnits, 0, kMaxTextureStages));
+    device.maxTextureBlendStages = device.maxSimultaneousTextures = stages;
+    callback("OpenGL 3.3 core", gl_.renderer.c_str(), device, context);
+    return true;
+  }
+
+  bool EnumDisplayModes(ModeCallback callback, void* context) override {
+    const std::vector<ModeSize> sizes = ModeSizes(display_);
+    // One group per size: every refresh rate at 16 bits, then at 32.
+    for (size_t first = 0; first < sizes.size();) {
+      size_t end = first;
+      while (end < sizes.size() && sizes[end].width == sizes[first].width &&
+             sizes[end].height == sizes[first].height)
+        ++end;
+      for (int32_t depth : {16, 32}) {
+        for (size_t index = first; index < end; ++index) {
+          const ModeSize& size = sizes[index];
+          if (!callback({size.width, size.height, size.width * depth / 8, depth, size.refreshRate}, context))
+            return true;
+        }
+      }
+      first = end;
+    }
+    return true;
+  }
+
+  bool EnumZBufferFormats(const Guid& device, FormatCallback callback, void* context) override {
+    return IsOwnDevice(device) && ReportFormats(kZBufferFormats, callback, context);
+  }
+
+  bool EnumTextureFormats(const Guid& device, FormatCallback callback, void* context) override {
+    return IsOwnDevice(device) && ReportFormats(kTextureFormats, callback, context);
+  }
+
+ private:
+  bool IsOwnDevice(const Guid& device) const { return gl_.contextCreated && device == DeviceGuid(display_); }
+
+  int display_;
+  GlProbe gl_;
+};
+}  // namespace
+
+SdlDisplaySource::SdlDisplaySource() : videoStarted_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+SdlDisplaySource::~SdlDisplaySource() {
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlDisplaySource::EnumerateDrivers(DriverCallback callback, void* context) {
+  if (!videoStarted_) return false;
+  const int count = SDL_GetNumVideoDisplays();
+  if (count < 0) return false;
+  for (int display = 0; display < count; ++display) {
+    const Guid guid = DisplayGuid(display);
+    const char* name = SDL_GetDisplayName(display);
+    if (!callback(display == 0 ? nullptr : &guid, name ? name : "", "display", context)) break;
+  }
+  return true;
+}
+
+std::unique_ptr<DisplayDriver> SdlDisplaySource::OpenDriver(const Guid* guid) {
+  if (!videoStarted_) return nullptr;
+  int display = 0;
+  if (guid) {
+    Guid expected = DisplayGuid(guid->bytes[1]);
+    if (!(*guid == expected)) return nullptr;
+    display = guid->bytes[1];
+  }
+  if (display >= SDL_GetNumVideoDisplays()) return nullptr;
+  return std::make_unique<SdlDisplayDriver>(display);
+}
+
+bool DisplayAvailable(std::string* reason) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *reason = SDL_GetError();
+    return false;
+  }
+  const bool available = SDL_GetNumVideoDisplays() > 0;
+  if (!available) *reason = "no video display";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return available;
+}
