@@ -117,7 +117,7 @@ struct Scene {
   void Activate();
   // The clip window and the projection centre (the middle of the rectangle as passed) and scale.
   void SetViewport(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
-  // The clip window only: the projection keeps its centre and scale.
+  // The clip window and centre only: the projection keeps its scale, so the picture is merely clipped.
   void SetViewportRect(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
   // Switches on the fog and the depth buffer the scene asks for.
   void PrepareDepthAndFog();

@@ -1,0 +1,171 @@
+// The committing clippers. ClipAndProject takes the polygon staged at the cursors in camera space, cuts
+// it at the near plane, projects it into the layout and cuts it at the four edges of the clip window;
+// ClipScreen does the edge cuts alone for a polygon staged in layout space. Both then scale the result to
+// render pixels and commit it over the staged vertices.
+//
+// Every cut is Sutherland-Hodgman: the ring of vertices is walked edge by edge, keeping the vertices on
+// the inner side and adding the crossing points. Only the attributes the surface uses are carried over;
+// the others are left undefined in the committed vertices.
+
+#include <algorithm>
+
+#include "content/scene.h"
+#include "engine/projection.h"
+#include "engine/raster_target.h"
+#include "engine/renderer.h"
+
+namespace {
+// The clippers work on two local rings; a polygon that would outgrow them is rejected.
+constexpr uint32_t RING_CAPACITY = 1024;
+
+struct CarriedAttributes {
+  bool stage[STAGE_COUNT];
+  bool colour, specular;
+
+  explicit CarriedAttributes(const Surface& surface) {
+    for (int k = 0; k < STAGE_COUNT; ++k) stage[k] = surface.renderFlags & STAGE_RENDER_FLAG[k];
+    colour = surface.renderFlags & SURF_GOURAUD;
+    specular = surface.options & SURFOPT_HIGHLIGHT;
+  }
+};
+
+uint32_t LerpBytes(uint32_t c0, uint32_t c1, float t) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const float b0 = static_cast<float>((c0 >> shift) & 0xFF), b1 = static_cast<float>((c1 >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(b1 + t * (b0 - b1)) << shift;
+  }
+  return out;
+}
+
+// The colour bytes, and the texture coordinates of the stages from `firstLinear` on, straight from
+// v1 towards v0 by t.
+void LerpCarried(const ScreenVertex& v0, const ScreenVertex& v1, float t, const CarriedAttributes& carried,
+                 int firstLinear, ScreenVertex& out) {
+  for (int k = firstLinear; k < STAGE_COUNT; ++k) {
+    if (!carried.stage[k]) continue;
+    out.u[k] = v1.u[k] + t * (v0.u[k] - v1.u[k]);
+    out.v[k] = v1.v[k] + t * (v0.v[k] - v1.v[k]);
+  }
+  if (carried.colour) out.colour = LerpBytes(v0.colour, v1.colour, t);
+  if (carried.specular) out.specular = LerpBytes(v0.specular, v1.specular, t);
+}
+
+// The near-plane crossing: everything straight in camera space.
+struct NearPlane {
+  float nearClip;
+  bool Inside(const ScreenVertex& v) const { return v.z >= nearClip; }
+  void Cross(const ScreenVertex& v0, const ScreenVertex& v1, const CarriedAttributes& carried,
+             ScreenVertex& out) const {
+    const float t = (nearClip - v1.z) * (1.0f / (v0.z - v1.z));
+    out.x = v1.x + t * (v0.x - v1.x);
+    out.y = v1.y + t * (v0.y - v1.y);
+    out.z = nearClip;
+    LerpCarried(v0, v1, t, carried, STAGE_COLOUR, out);
+  }
+};
+
+// A clip-window edge on the projected x (Axis 0) or y (Axis 1); Upper: inside below or at the edge.
+// Depth is interpolated in 1/z and the stage-0 coordinates perspective-correctly, since the cut lies in
+// screen space.
+template <int Axis, bool Upper>
+struct WindowEdge {
+  float edge;
+  static float Coordinate(const ScreenVertex& v) { return Axis == 0 ? v.x : v.y; }
+  bool Inside(const ScreenVertex& v) const { return Upper ? Coordinate(v) <= edge : Coordinate(v) >= edge; }
+  void Cross(const ScreenVertex& v0, const ScreenVertex& v1, const CarriedAttributes& carried,
+             ScreenVertex& out) const {
+    const float a0 = Coordinate(v0), a1 = Coordinate(v1);
+    const float t = (edge - a1) * (1.0f / (a0 - a1));
+    if (Axis == 0) {
+      out.x = edge;
+      out.y = v1.y + t * (v0.y - v1.y);
+    } else {
+      out.y = edge;
+      out.x = v1.x + t * (v0.x - v1.x);
+    }
+    const float w0 = 1.0f / v0.z, w1 = 1.0f / v1.z;
+    out.z = 1.0f / ((w0 - w1) * t + w1);
+    if (carried.stage[STAGE_COLOUR]) {
+      out.u[0] = ((v0.u[0] * w0 - v1.u[0] * w1) * t + v1.u[0] * w1) * out.z;
+      out.v[0] = ((v0.v[0] * w0 - v1.v[0] * w1) * t + v1.v[0] * w1) * out.z;
+    }
+    LerpCarried(v0, v1, t, carried, STAGE_ENVIRONMENT, out);
+  }
+};
+
+// One cut from `in` (count vertices, closed by returning to vertex 0) into `out`. Returns the new count,
+// 0 when fewer than 3 vertices are left or the ring would overflow.
+template <typename Plane>
+uint32_t Cut(const Plane& plane, const ScreenVertex* in, uint32_t count, ScreenVertex* out,
+             const CarriedAttributes& carried) {
+  uint32_t written = 0;
+  bool inside = plane.Inside(in[0]);
+  for (uint32_t i = 0; i < count; ++i) {
+    const ScreenVertex& a = in[i];
+    const ScreenVertex& b = in[i + 1 == count ? 0 : i + 1];
+    const bool nextInside = plane.Inside(b);
+    if (written + 2 > RING_CAPACITY) return 0;
+    if (inside) out[written++] = a;
+    if (inside != nextInside) plane.Cross(a, b, carried, out[written++]);
+    inside = nextInside;
+  }
+  return written >= 3 ? written : 0;
+}
+
+// Scales the clipped ring to render pixels over the staged vertices and commits it.
+bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count) {
+  // A concave polygon can grow by more than one vertex per cut: make sure the result still fits.
+  if (renderer.vertexCursor + count > renderer.vertexPool + renderer.vertexCapacity) return false;
+  const float scaleX = renderer.rasterTarget->screenScaleX, scaleY = renderer.rasterTarget->screenScaleY;
+  ScreenVertex* out = renderer.vertexCursor;
+  for (uint32_t i = 0; i < count; ++i) {
+    out[i] = ring[i];
+    out[i].x *= scaleX;
+    out[i].y *= scaleY;
+  }
+  renderer.CommitStaged(count);
+  return true;
+}
+
+// The four window cuts, ping-ponging between the rings; the result is left in `ring`.
+uint32_t CutToWindow(const Scene& scene, ScreenVertex* ring, ScreenVertex* spare, uint32_t count,
+                     const CarriedAttributes& carried) {
+  count = Cut(WindowEdge<1, false>{static_cast<float>(scene.clipTop)}, ring, count, spare, carried);
+  if (count)
+    count = Cut(WindowEdge<1, true>{static_cast<float>(scene.clipBottom)}, spare, count, ring, carried);
+  if (count)
+    count = Cut(WindowEdge<0, false>{static_cast<float>(scene.clipLeft)}, ring, count, spare, carried);
+  if (count)
+    count = Cut(WindowEdge<0, true>{static_cast<float>(scene.clipRight)}, spare, count, ring, carried);
+  return count;
+}
+}  // namespace
+
+bool Renderer::ClipAndProject() {
+  ScreenPolygon& polygon = *polygonCursor;
+  const uint32_t staged = polygon.vertexCount;
+  if (staged < 3 || staged > MAX_CLIPPED_VERTICES) return false;
+  const Scene& scene = *currentScene;
+  const CarriedAttributes carried(*polygon.surface);
+  ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
+  uint32_t count = Cut(NearPlane{scene.nearClip}, polygon.vertices, staged, ring, carried);
+  if (!count) return false;
+  const Projection projection(scene);
+  for (uint32_t i = 0; i < count; ++i) projection.Apply(ring[i]);
+  count = CutToWindow(scene, ring, spare, count, carried);
+  if (!count) return false;
+  return CommitRing(*this, ring, count);
+}
+
+bool Renderer::ClipScreen() {
+  ScreenPolygon& polygon = *polygonCursor;
+  const uint32_t staged = polygon.vertexCount;
+  if (staged < 3 || staged > MAX_CLIPPED_VERTICES) return false;
+  const CarriedAttributes carried(*polygon.surface);
+  ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
+  std::copy_n(polygon.vertices, staged, ring);
+  const uint32_t count = CutToWindow(*currentScene, ring, spare, staged, carried);
+  if (!count) return false;
+  return CommitRing(*this, ring, count);
+}

@@ -1,0 +1,134 @@
+// Scene::DrawMesh: the visible polygons of one object, from its camera-space points and normals, lit,
+// texture-mapped and queued. An object whose bounding box lies strictly inside the clip window and in
+// front of the near plane is projected directly; every other object goes through the clipper.
+
+#include <algorithm>
+
+#include "content/scene.h"
+#include "engine/commit_listener.h"
+#include "engine/lighting.h"
+#include "engine/order_track.h"
+#include "engine/projection.h"
+#include "engine/raster_target.h"
+#include "engine/renderer.h"
+
+namespace {
+// A front face runs clockwise seen from the eye: the triple product of its first three corners, taken
+// from the eye, is negative. Polygons edge-on to the eye (product 0) are removed too.
+bool FacesAway(const float* p0, const float* p1, const float* p2) {
+  return (p0[2] * p1[1] - p0[1] * p1[2]) * p2[0] + (p1[2] * p0[0] - p0[2] * p1[0]) * p2[1] +
+             (p0[1] * p1[0] - p1[1] * p0[0]) * p2[2] >=
+         0.0f;
+}
+
+// Whether all 8 corners of the object's bounding box project strictly inside the clip window and lie
+// beyond the near plane.
+bool BoxInside(const Scene& scene, const Projection& projection, const float* box) {
+  float minX = 1e8f, maxX = -1e8f, minY = 1e8f, maxY = -1e8f, minZ = 1e8f;
+  for (uint32_t i = 0; i < BOX_CORNERS; ++i, box += 3) {
+    float x, y;
+    projection.Project(box[0], box[1], box[2], x, y);
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+    minZ = std::min(minZ, box[2]);
+  }
+  return scene.clipLeft < minX && maxX < scene.clipRight && scene.clipTop < minY && maxY < scene.clipBottom &&
+         scene.nearClip < minZ;
+}
+
+bool Blended(const Surface& surface, float transparency) {
+  return (surface.renderFlags & (SURF_ADDITIVE | SURF_TRANSMAP)) || (surface.options & SURFOPT_TEXALPHA) ||
+         transparency > 0.0f;
+}
+
+// Projects the staged vertices straight to render pixels and commits them.
+void CommitDirect(Renderer& renderer, const Projection& projection, uint32_t count) {
+  const float scaleX = renderer.rasterTarget->screenScaleX, scaleY = renderer.rasterTarget->screenScaleY;
+  ScreenVertex* v = renderer.vertexCursor;
+  for (uint32_t i = 0; i < count; ++i) {
+    projection.Apply(v[i]);
+    v[i].x *= scaleX;
+    v[i].y = std::max(v[i].y * scaleY, 0.0f);
+  }
+  renderer.CommitStaged(count);
+}
+}  // namespace
+
+void Scene::DrawMesh(Entity& object, const float* points) {
+  if (object.polygonCount == 0) return;
+  Renderer& r = *static_cast<Renderer*>(renderer);
+  const Projection projection(*this);
+  const bool morphing = object.morphOn && object.morphAmount.value != 0.0f;
+  const bool direct = !morphing && object.pointCount >= BOX_CORNERS &&
+                      BoxInside(*this, projection, points + 3 * (object.pointCount - BOX_CORNERS));
+  const float* faceNormals = r.faceNormalDst;
+  const float* cornerNormals = r.cornerNormalDst;
+  const float dissolve = object.dissolve.value;
+  for (uint32_t index = 0; index < object.polygonCount; ++index) {
+    const MeshPolygon& polygon = object.polygons[index];
+    const uint32_t number = trackPolygonCounter++;
+    if (hasOrderTrack && !OrderTrackAdmits(*this, number)) continue;
+    const uint32_t* corners = polygon.corners;
+    const uint32_t n = polygon.vertexCount;
+    if (FacesAway(points + corners[0], points + corners[1], points + corners[2])) continue;
+    if (!r.HasRoomFor(n)) continue;
+
+    const Surface& surface = *polygon.surface;
+    const uint32_t flags = surface.renderFlags;
+    const uint32_t firstCorner = static_cast<uint32_t>(corners - object.corners);
+    ScreenPolygon& staged = *r.polygonCursor;
+    staged.vertexCount = n;
+    staged.owner = &object;
+    staged.surface = polygon.surface;
+    staged.transparency =
+        std::clamp((1.0f - surface.transparency) * dissolve + surface.transparency, 0.0f, 1.0f);
+    staged.vertices = r.vertexCursor;
+    staged.flatColour = 0;
+    const bool blended = Blended(surface, staged.transparency);
+    if (flags & SURF_POLYCOLOUR) {
+      LightSurfacePoint(r, *this, surface, faceNormals + 3 * index, points + corners[0]);
+      staged.flatColour = r.litColour;
+    }
+
+    float depth = points[corners[0] + 2];
+    for (uint32_t c = 0; c < n; ++c) {
+      const float* point = points + corners[c];
+      const uint32_t corner = firstCorner + c;
+      const float* normal = cornerNormals + 3 * corner;
+      ScreenVertex& v = staged.vertices[c];
+      v.x = point[0], v.y = point[1], v.z = point[2];
+      depth = std::max(depth, point[2]);
+      if (flags & SURF_TEX0) {
+        v.u[0] = object.stageUV[STAGE_COLOUR][2 * corner] + surface.uOffset[0];
+        v.v[0] = object.stageUV[STAGE_COLOUR][2 * corner + 1] + surface.vOffset[0];
+      }
+      if (flags & SURF_TEX1) {
+        v.u[1] = surface.uOffset[1] + 0.5f * normal[0] + 0.5f;
+        v.v[1] = surface.vOffset[1] + 0.5f * normal[1] + 0.5f;
+      }
+      if (flags & SURF_OFFSETMAP) {
+        v.u[2] = object.stageUV[STAGE_BUMP][2 * corner] + surface.uOffset[2];
+        v.v[2] = object.stageUV[STAGE_BUMP][2 * corner + 1] + surface.vOffset[2];
+      }
+      if (flags & SURF_TRANSMAP) {
+        v.u[3] = object.stageUV[STAGE_TRANSPARENCY][2 * corner] + surface.uOffset[3];
+        v.v[3] = object.stageUV[STAGE_TRANSPARENCY][2 * corner + 1] + surface.vOffset[3];
+      }
+      if (flags & SURF_GOURAUD) {
+        LightSurfacePoint(r, *this, surface, normal, point);
+        v.colour = r.litColour;
+      }
+      if (surface.options & SURFOPT_HIGHLIGHT) v.specular = r.litSpecular;
+    }
+
+    bool committed;
+    if (direct) {
+      CommitDirect(r, projection, n);
+      committed = true;
+    } else {
+      committed = r.ClipAndProject();
+    }
+    if (committed && r.QueuePolygon(depth, blended) && commitListener)
+      commitListener->MeshPolygonCommitted(number);
+  }
+}
