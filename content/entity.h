@@ -134,7 +134,7 @@ struct Entity {
   uint8_t unaffectedByFog = 0;
   AnimatedFloat dissolve;  // 0..1; its envelope keeps frameOffset
   uint8_t dissolving = 0;
-  AnimatedFloat polygonSize{1.0f};  // 1.0 draws the mesh; anything else draws point sprites
+  AnimatedFloat polygonSize{1.0f, 0, {}};  // 1.0 draws the mesh; anything else draws point sprites
   SparkEmitter* sparks = nullptr;
 
   // Lights.
@@ -175,3 +175,5 @@ struct Entity {
 // Frees everything the entity owns (tracks, bones, geometry, normals, texture coordinates, morph
 // differences, Gizmo, SparkEmitter, its own flare surface, name) and the record. Accepts nullptr.
 void ReleaseEntity(Entity* entity);
+// Frees a Gizmo with its keys and difference arrays. Accepts nullptr.
+void ReleaseGizmo(Gizmo* gizmo);

@@ -15,6 +15,9 @@ struct LoadOptions {
   uint8_t readSurfaces = 1;  // SRFS and SURF chunks
   uint8_t forceFaceNormals = 0;
   uint8_t forceCornerNormals = 0;
+  // Without reading surfaces (Morph Gizmo targets), polygons take the Surface of this object's
+  // polygons with the same surface index, so that the target is smoothed like its base object.
+  const Entity* surfaceSource = nullptr;
 };
 
 constexpr uint32_t MAX_OBJECT_SURFACES = 96;   // surface names per object; more are refused

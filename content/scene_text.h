@@ -12,6 +12,8 @@
 
 struct Scene;
 
+int64_t TruncateNumber(long double value);
+
 struct SceneText {
   Scene& scene;
   const char* begin;
@@ -51,8 +53,9 @@ struct SceneText {
   const char* Value(const char* keyword) const { return Advance(cursor, std::strlen(keyword) + 1); }
 
   double Number(const char* at) const { return static_cast<double>(ParseNumber(at, end)); }
-  // A number truncated toward zero, kept in 32 bits (callers keep the low bits they store).
-  int32_t Integer(const char* at) const;
+  // A number truncated toward zero (callers keep the low bits of the width they store); values beyond
+  // the range of 64-bit integers saturate, NaN reads as 0.
+  int64_t Integer(const char* at) const { return TruncateNumber(ParseNumber(at, end)); }
   // Copies the rest of the line from `at` (up to its CR or the end) into `out`, cut to 255 characters.
   void CopyRestOfLine(const char* at, char* out) const;
 };

@@ -1,0 +1,14 @@
+#include "content/scene.h"
+
+void Scene::Configure(RenderContext& r, float newWorldScale, float newKeyScale) {
+  active = true;
+  frameStep = 1.0f;
+  renderer = &r;
+  r.currentScene = this;
+  worldScale = newWorldScale == 0.0f ? 1.0f : newWorldScale;
+  keyScale = newKeyScale == 0.0f ? 32.0f : newKeyScale;
+  clipTop = 0;
+  clipLeft = 0;
+  clipBottom = LAYOUT_HEIGHT;
+  clipRight = LAYOUT_WIDTH;
+}

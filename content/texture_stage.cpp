@@ -1,0 +1,150 @@
+#include "content/texture_stage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "content/render_context.h"
+#include "content/scene.h"
+#include "images/image_decoder.h"
+#include "images/tex_map.h"
+#include "platform/message_box.h"
+
+Surface* defaultFlareSurface = nullptr;
+Surface* defaultSparkSurface = nullptr;
+Surface* defaultSpriteSurface = nullptr;
+TexMap* defaultEnvMap = nullptr;
+
+namespace {
+// The default flare surface's option word carries a bit that no drawing stage reads.
+constexpr uint32_t FLARE_OPTIONS = 0x40;
+
+// Converts a freshly decoded stage image for the renderer's mode with the stage's settings. In software
+// an image that fits 256 x 256 needs no row table, so the surface drops SURFOPT_BIGTEXTURE.
+void ConvertStage(TexMap& map, Surface& surface, int32_t stage, const RenderContext& renderer) {
+  StageConversion conversion;
+  conversion.negativeImage = surface.negativeImage[stage] != 0;
+  conversion.wrapU = surface.wrapU[stage];
+  conversion.wrapV = surface.wrapV[stage];
+  conversion.bigTexture = (surface.options & SURFOPT_BIGTEXTURE) != 0;
+  if (renderer.mode == RENDER_HARDWARE) {
+    ConvertForHardware(map, conversion, renderer.textureList.limits);
+    return;
+  }
+  ConvertForSoftware(map, conversion);
+  if (!conversion.bigTexture) surface.options &= ~SURFOPT_BIGTEXTURE;
+}
+
+void PushNode(TextureNode*& head, TexMap* map) {
+  head = new TextureNode{map, head};
+}
+
+Surface* MakeDefaultSurface(const char* image, uint32_t renderFlags, uint32_t options,
+                            const RenderContext& renderer) {
+  Surface* surface = new Surface();
+  surface->QuickSetup(image, renderFlags, options, renderer);
+  return surface;
+}
+}  // namespace
+
+void ResolveContentName(const char* name, char* fullName) {
+  std::snprintf(fullName, 256, "%s", name ? name : "");
+}
+
+TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Surface& surface) {
+  if (stage < 0 || stage >= STAGE_COUNT || !scene.renderer) return nullptr;
+  RenderContext& renderer = *scene.renderer;
+  char fullName[256];
+  ResolveContentName(imageName, fullName);
+  // TexMaps carry their name with the extension lower-cased; compare in the same form.
+  ImageTypeFromName(fullName);
+  const uint32_t variant = ((surface.options & SURFOPT_BIGTEXTURE) ? uint32_t{TEXMAP_ROW_TABLE} : 0u) |
+                           (surface.negativeImage[stage] ? uint32_t{TEXMAP_NEGATIVE} : 0u);
+  for (TextureNode* node = renderer.textureList.head; node; node = node->next) {
+    TexMap* map = node->map;
+    if (!map || !map->name || map->variant != variant || std::strcmp(map->name, fullName) != 0) continue;
+    surface.stageMap[stage] = map;
+    ++map->refCount;
+    PushNode(scene.sceneTextures, map);
+    return map;
+  }
+
+  TexMap* map = new TexMap();
+  if (!GENERIC::DecodeBuffer(*map, fullName)) {
+    char message[320];
+    std::snprintf(message, sizeof message, "Could not access file '%s'! Texture stage disabled...", fullName);
+    ShowMessageBox(message, "TEXLOAD Report (warning)");
+    map->Release();
+    delete map;
+    return nullptr;
+  }
+  PushNode(renderer.textureList.head, map);
+  map->cacheLink = renderer.textureList.head;
+  PushNode(scene.sceneTextures, map);
+  ConvertStage(*map, surface, stage, renderer);
+  surface.stageMap[stage] = map;
+  ++scene.textureCount;
+  ++map->refCount;
+  return map;
+}
+
+int32_t Surface::QuickSetup(const char* imageName, uint32_t newRenderFlags, uint32_t newOptions,
+                            const RenderContext& renderer) {
+  renderFlags = newRenderFlags;
+  options = newOptions;
+  if (!imageName || !(renderFlags & (SURF_TEX0 | SURF_TEX1))) return 0;
+  TexMap* map = new (std::nothrow) TexMap();
+  stageMap[STAGE_COLOUR] = map;
+  if (!map) {
+    ShowMessageBox("Not enough memory to create TexMap instance", "Surface::QuickSetup (error)");
+    renderFlags &= ~(SURF_TEX0 | SURF_TEX1);
+    return 5;
+  }
+  if (!GENERIC::DecodeBuffer(*map, imageName)) {
+    ShowMessageBox("File not found!", "Surface::QuickSetup (warning)");
+    map->Release();
+    delete map;
+    stageMap[STAGE_COLOUR] = nullptr;
+    renderFlags &= ~(SURF_TEX0 | SURF_TEX1);
+    return 3;
+  }
+  ConvertStage(*map, *this, STAGE_COLOUR, renderer);
+  return 0;
+}
+
+void ReleaseSurface(Surface* surface, bool ownsStageMap) {
+  if (!surface) return;
+  delete[] surface->name;
+  if (ownsStageMap && surface->stageMap[STAGE_COLOUR]) {
+    surface->stageMap[STAGE_COLOUR]->Release();
+    delete surface->stageMap[STAGE_COLOUR];
+  }
+  delete surface;
+}
+
+void LoadDefaultMaps(RenderContext& renderer) {
+  FreeDefaultMaps();
+  defaultFlareSurface =
+      MakeDefaultSurface(FLARE_IMAGE, SURF_TEX0 | SURF_POLYCOLOUR | SURF_ADDITIVE, FLARE_OPTIONS, renderer);
+  defaultSparkSurface = MakeDefaultSurface(SPARK_IMAGE, SURF_TEX0 | SURF_ADDITIVE, 0, renderer);
+  defaultSpriteSurface = MakeDefaultSurface(FLARE_IMAGE, SURF_TEX0 | SURF_ADDITIVE, 0, renderer);
+  defaultEnvMap = new TexMap();
+  if (!GENERIC::DecodeBuffer(*defaultEnvMap, ENVIRONMENT_IMAGE)) {
+    defaultEnvMap->Release();
+    delete defaultEnvMap;
+    defaultEnvMap = nullptr;
+  }
+}
+
+void FreeDefaultMaps() {
+  for (Surface** surface : {&defaultFlareSurface, &defaultSparkSurface, &defaultSpriteSurface}) {
+    ReleaseSurface(*surface, true);
+    *surface = nullptr;
+  }
+  if (defaultEnvMap) {
+    defaultEnvMap->Release();
+    delete defaultEnvMap;
+    defaultEnvMap = nullptr;
+  }
+}
