@@ -3,40 +3,6 @@
 #include "tests/images/image_fixtures.h"
 
 namespace {
-// A 24-bit Windows bitmap of the picture, bottom row first, rows padded to 4 bytes; with coreHeader the
-// 12-byte header of the first bitmap version.
-Bytes MakeBmp(const Picture& picture, bool coreHeader = false, uint32_t bitCount = 24) {
-  const uint32_t headerSize = coreHeader ? 12 : 40;
-  const uint32_t rowBytes = (picture.width * 3 + 3) & ~3u;
-  const uint32_t dataOffset = 14 + headerSize;
-  Bytes out{'B', 'M'};
-  PutLe32(out, dataOffset + rowBytes * picture.height);
-  PutLe32(out, 0);
-  PutLe32(out, dataOffset);
-  PutLe32(out, headerSize);
-  if (coreHeader) {
-    PutLe16(out, picture.width);
-    PutLe16(out, picture.height);
-    PutLe16(out, 1);
-    PutLe16(out, bitCount);
-  } else {
-    PutLe32(out, picture.width);
-    PutLe32(out, picture.height);
-    PutLe16(out, 1);
-    PutLe16(out, bitCount);
-    for (int i = 0; i < 6; ++i) PutLe32(out, 0);
-  }
-  for (uint32_t y = picture.height; y-- > 0;) {
-    for (uint32_t x = 0; x < picture.width; ++x) {
-      const uint32_t pixel = picture.At(x, y);
-      out.insert(out.end(), {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
-                             static_cast<uint8_t>(pixel >> 16)});
-    }
-    out.resize(out.size() + rowBytes - picture.width * 3, 0xAA);  // padding must not leak into pixels
-  }
-  return out;
-}
-
 struct BmpCase {
   const char* label;
   uint32_t width, height;

@@ -3,62 +3,15 @@
 #include "tests/images/image_fixtures.h"
 
 namespace {
-void PutChunk(Bytes& out, const char* id, const Bytes& data) {
-  out.insert(out.end(), id, id + 4);
-  PutBe32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  if (data.size() & 1) out.push_back(0);
-}
-
-Bytes BitmapHeader(uint32_t width, uint32_t height, uint8_t planes, uint8_t compression) {
-  Bytes header;
-  PutBe16(header, width);
-  PutBe16(header, height);
-  PutBe32(header, 0);  // position
-  header.insert(header.end(), {planes, 0, compression, 0});
-  PutBe16(header, 0);  // transparent colour
-  header.insert(header.end(), {10, 11});
-  PutBe16(header, width);
-  PutBe16(header, height);
-  return header;
-}
-
-// Uncompressed 24-plane body: per row, plane 0 (lowest red bit) to plane 23, word-aligned plane rows.
-Bytes PlanarBody(const Picture& picture) {
-  const uint32_t rowBytes = (picture.width + 15) / 16 * 2;
-  Bytes body;
-  for (uint32_t y = 0; y < picture.height; ++y)
-    for (uint32_t plane = 0; plane < 24; ++plane) {
-      Bytes row(rowBytes, 0);
-      for (uint32_t x = 0; x < picture.width; ++x) {
-        const uint32_t pixel = picture.At(x, y);
-        const uint32_t value = (pixel >> 16 & 0xFF) | (pixel & 0xFF00) | (pixel & 0xFF) << 16;  // red lowest
-        if (value >> plane & 1) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-      }
-      body.insert(body.end(), row.begin(), row.end());
+TEST(IlbmDecoder, DecodesPlainAndPackedPlanes) {
+  for (bool packed : {false, true})
+    for (uint32_t width : {16u, 7u, 33u}) {
+      SCOPED_TRACE(std::to_string(width) + (packed ? " packed" : " plain"));
+      const Picture picture = TestPattern(width, 5);
+      ImageReader reader;
+      ASSERT_EQ(DecodeBytes(DecodeIlbm, MakeIlbm(picture, packed), reader), DECODE_OK);
+      EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
     }
-  return body;
-}
-
-Bytes MakeIlbm(const Picture& picture) {
-  Bytes form{'I', 'L', 'B', 'M'};
-  PutChunk(form, "BMHD", BitmapHeader(picture.width, picture.height, 24, 0));
-  PutChunk(form, "ANNO", Bytes{'o', 'd', 'd'});  // an odd-sized chunk before the body
-  PutChunk(form, "BODY", PlanarBody(picture));
-  Bytes out{'F', 'O', 'R', 'M'};
-  PutBe32(out, static_cast<uint32_t>(form.size()));
-  out.insert(out.end(), form.begin(), form.end());
-  return out;
-}
-
-TEST(IlbmDecoder, DecodesUncompressedPlanes) {
-  for (uint32_t width : {16u, 7u, 33u}) {
-    SCOPED_TRACE(width);
-    const Picture picture = TestPattern(width, 5);
-    ImageReader reader;
-    ASSERT_EQ(DecodeBytes(DecodeIlbm, MakeIlbm(picture), reader), DECODE_OK);
-    EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
-  }
 }
 
 class IlbmFromNetpbm : public testing::TestWithParam<std::tuple<bool, uint32_t>> {};
@@ -98,7 +51,7 @@ TEST(IlbmDecoder, ByteRunPacketsFillPlaneRows) {
       body.insert(body.end(), {0xFF, 0x00});
   }
   Bytes form{'I', 'L', 'B', 'M'};
-  PutChunk(form, "BMHD", BitmapHeader(16, 1, 24, 1));
+  PutChunk(form, "BMHD", IlbmBitmapHeader(16, 1, 24, 1));
   PutChunk(form, "BODY", body);
   Bytes file{'F', 'O', 'R', 'M'};
   PutBe32(file, static_cast<uint32_t>(form.size()));

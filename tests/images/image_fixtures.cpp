@@ -8,18 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-Picture TestPattern(uint32_t width, uint32_t height) {
-  Picture picture{width, height, std::vector<uint32_t>(size_t{width} * height)};
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t red = (x * 37 + y * 11) & 0xFF;
-      const uint32_t green = (x * 5 + y * 23 + 60) & 0xFF;
-      const uint32_t blue = (x * x + y * 3 + 120) & 0xFF;
-      picture.pixels[size_t{y} * width + x] = red << 16 | green << 8 | blue;
-    }
-  return picture;
-}
-
 testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
   if (actual.width != expected.width || actual.height != expected.height)
     return testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
@@ -127,21 +115,4 @@ ScratchDir::~ScratchDir() {
 DecodeStatus DecodeBytes(DecodeModule module, const Bytes& bytes, ImageReader& reader) {
   reader.SetFileBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   return module(reader);
-}
-
-void PutLe16(Bytes& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void PutLe32(Bytes& out, uint32_t value) {
-  PutLe16(out, value & 0xFFFF);
-  PutLe16(out, value >> 16);
-}
-void PutBe16(Bytes& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
-void PutBe32(Bytes& out, uint32_t value) {
-  PutBe16(out, value >> 16);
-  PutBe16(out, value & 0xFFFF);
 }

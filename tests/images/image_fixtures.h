@@ -1,6 +1,6 @@
 #pragma once
-// Pictures and files the image tests make for themselves: a colourful test pattern, PNM files to hand
-// to the independent writers (ImageMagick, netpbm, libjpeg-turbo's programs), a scratch directory.
+// What the image tests share beyond the file writers: PNM files to hand to the independent writers
+// (ImageMagick, netpbm, libjpeg-turbo's programs), a scratch directory, picture comparison.
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,7 @@
 #include <vector>
 
 #include "images/image_decoder.h"
-
-struct Picture {
-  uint32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
-  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
-  bool operator==(const Picture&) const = default;
-};
-
-// Every channel varies with x and y, and neighbours differ, so any mix-up of rows, columns or channels
-// shows.
-Picture TestPattern(uint32_t width, uint32_t height);
+#include "tests/images/image_writers.h"
 
 // Equal sizes and pixels; otherwise says where the first difference is.
 testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected);
@@ -27,7 +17,6 @@ testing::AssertionResult SamePicture(const Picture& actual, const Picture& expec
 // The picture a reader holds after a decode.
 Picture PictureOf(const ImageReader& reader);
 
-using Bytes = std::vector<uint8_t>;
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 
@@ -55,9 +44,3 @@ class ScratchDir {
 // Runs one module on bytes held in memory.
 using DecodeModule = DecodeStatus (*)(ImageReader&);
 DecodeStatus DecodeBytes(DecodeModule module, const Bytes& bytes, ImageReader& reader);
-
-// Little-endian appenders for the file builders of the tests.
-void PutLe16(Bytes& out, uint32_t value);
-void PutLe32(Bytes& out, uint32_t value);
-void PutBe16(Bytes& out, uint32_t value);
-void PutBe32(Bytes& out, uint32_t value);

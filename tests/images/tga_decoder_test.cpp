@@ -3,65 +3,6 @@
 #include "tests/images/image_fixtures.h"
 
 namespace {
-constexpr uint8_t kTopLeft = 0x20;
-
-void PutPixel(Bytes& out, uint32_t pixel, uint32_t bits) {
-  const uint32_t red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
-  if (bits == 16) {
-    PutLe16(out, 0x8000 | (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);  // the top bit is not colour
-    return;
-  }
-  out.insert(out.end(), {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red)});
-  if (bits == 32) out.push_back(0x5A);
-}
-
-// The pixels in file order: bottom row first unless the origin is top-left.
-std::vector<uint32_t> StorageOrder(const Picture& picture, bool topLeft) {
-  std::vector<uint32_t> order;
-  for (uint32_t row = 0; row < picture.height; ++row) {
-    const uint32_t y = topLeft ? row : picture.height - 1 - row;
-    for (uint32_t x = 0; x < picture.width; ++x) order.push_back(picture.At(x, y));
-  }
-  return order;
-}
-
-// Runs of equal pixels become run packets, everything else literal packets; packets run on across rows.
-void PutRunLength(Bytes& out, const std::vector<uint32_t>& pixels, uint32_t bits) {
-  size_t i = 0;
-  while (i < pixels.size()) {
-    size_t run = 1;
-    while (i + run < pixels.size() && run < 128 && pixels[i + run] == pixels[i]) ++run;
-    if (run >= 2) {
-      out.push_back(static_cast<uint8_t>(127 + run));
-      PutPixel(out, pixels[i], bits);
-      i += run;
-      continue;
-    }
-    size_t literal = 1;
-    while (i + literal < pixels.size() && literal < 128 &&
-           (i + literal + 1 >= pixels.size() || pixels[i + literal + 1] != pixels[i + literal]))
-      ++literal;
-    out.push_back(static_cast<uint8_t>(literal - 1));
-    for (size_t k = 0; k < literal; ++k) PutPixel(out, pixels[i + k], bits);
-    i += literal;
-  }
-}
-
-Bytes MakeTga(const Picture& picture, uint8_t type, uint32_t bits, bool topLeft) {
-  Bytes out{0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  PutLe16(out, picture.width);
-  PutLe16(out, picture.height);
-  out.push_back(static_cast<uint8_t>(bits));
-  out.push_back(topLeft ? kTopLeft : 0);
-  const std::vector<uint32_t> pixels = StorageOrder(picture, topLeft);
-  if (type == 10) {
-    PutRunLength(out, pixels, bits);
-  } else {
-    for (uint32_t pixel : pixels) PutPixel(out, pixel, bits);
-  }
-  return out;
-}
-
 // Flat stretches three pixels wide give the run-length writer runs, some across a row's end; colours
 // with 5 significant bits survive 16-bit pixels.
 Picture RunFriendlyPattern(uint32_t width, uint32_t height) {
