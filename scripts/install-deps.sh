@@ -11,6 +11,8 @@ packages=(
   # libraries the engine and its platform layers use
   libjpeg62-turbo-dev libpng-dev libsdl2-dev libgtk-3-dev libopenmpt-dev
   libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  # JSON output of the vrn tool
+  nlohmann-json3-dev
   # fonts for the setup dialog
   fonts-dejavu-core fonts-liberation
   # display-less testing: X server, input synthesis, screenshots
