@@ -1,0 +1,146 @@
+#include "engine/renderer.h"
+
+#include <new>
+
+#include "content/scene.h"
+#include "engine/frame_float_mode.h"
+#include "engine/frame_target.h"
+
+namespace {
+
+template <typename T>
+bool AllocateZeroed(T*& array, uint32_t count) {
+  array = new (std::nothrow) T[count]();
+  return array != nullptr;
+}
+
+template <typename T>
+void Release(T*& array) {
+  delete[] array;
+  array = nullptr;
+}
+
+// Array sizes given in bytes of float triples, as counts of floats.
+uint32_t FloatsForTriples(uint32_t tripleCount) {
+  return (12 * tripleCount + WORK_ARRAY_MARGIN_BYTES) / 4;
+}
+
+}  // namespace
+
+void Renderer::BeginFrame(bool clearBackground) {
+  SetFrameFloatingPointMode();
+  maxDepth = 0.0f;
+  if (frameTarget && rasterTarget) frameTarget->BeginFrame(clearBackground, clearColour, *rasterTarget);
+}
+
+void Renderer::Present() {
+  if (frameTarget) frameTarget->Present();
+}
+
+void Renderer::EnterFrameFloatingPointMode() {
+  floatEnvironmentSaved = std::fegetenv(&savedFloatEnvironment) == 0;
+  SetFrameFloatingPointMode();
+}
+
+void Renderer::RestoreFloatingPointMode() {
+  if (floatEnvironmentSaved) std::fesetenv(&savedFloatEnvironment);
+}
+
+void Renderer::Reserve(const Scene& scene, bool accumulate) {
+  if (accumulate) {
+    maxPolygons += scene.polygonTotal;
+    maxCorners += scene.cornerTotal;
+    maxEntityCorners += scene.maxEntityCornersInScene;
+    maxEntityPoints = static_cast<uint16_t>(maxEntityPoints + scene.maxEntityPointsInScene);
+    return;
+  }
+  if (scene.polygonTotal > maxPolygons) maxPolygons = scene.polygonTotal;
+  if (scene.cornerTotal > maxCorners) maxCorners = scene.cornerTotal;
+  if (scene.maxEntityCornersInScene > maxEntityCorners) maxEntityCorners = scene.maxEntityCornersInScene;
+  if (scene.maxEntityPointsInScene > maxEntityPoints) maxEntityPoints = scene.maxEntityPointsInScene;
+}
+
+bool Renderer::AllocateBuffers(uint32_t divisor) {
+  FreeBuffers();
+  const uint32_t polygons = maxPolygons / divisor + POLYGON_MARGIN;
+  const uint32_t vertices = maxCorners / divisor + VERTEX_MARGIN;
+  const uint32_t points = FloatsForTriples(maxEntityPoints);
+  const uint32_t faceNormals = 3 * (maxPolygons + POLYGON_MARGIN);
+  const uint32_t cornerNormals = FloatsForTriples(maxEntityCorners);
+  bool allocated = AllocateZeroed(polygonPool, polygons) && AllocateZeroed(vertexPool, vertices);
+  for (int i = 0; i < 2 && allocated; ++i) {
+    allocated = AllocateZeroed(sortBuffer[i], polygons) && AllocateZeroed(pointBuffer[i], points) &&
+                AllocateZeroed(faceNormalBuffer[i], faceNormals) &&
+                AllocateZeroed(cornerNormalBuffer[i], cornerNormals);
+  }
+  if (!allocated) {
+    FreeBuffers();
+    return false;
+  }
+  polygonCapacity = polygons;
+  vertexCapacity = vertices;
+  pointBufferLength = points;
+  faceNormalBufferLength = faceNormals;
+  cornerNormalBufferLength = cornerNormals;
+  ResetQueue();
+  return true;
+}
+
+void Renderer::FreeBuffers() {
+  Release(polygonPool);
+  Release(vertexPool);
+  for (int i = 0; i < 2; ++i) {
+    Release(sortBuffer[i]);
+    Release(pointBuffer[i]);
+    Release(faceNormalBuffer[i]);
+    Release(cornerNormalBuffer[i]);
+  }
+  polygonCapacity = vertexCapacity = 0;
+  pointBufferLength = faceNormalBufferLength = cornerNormalBufferLength = 0;
+  ResetQueue();
+}
+
+void Renderer::ResetQueue() {
+  previousPolygonCount = polygonCount;
+  polygonCount = 0;
+  sortCursor[0] = sortBuffer[0];
+  sortCursor[1] = sortBuffer[1];
+  polygonCursor = polygonPool;
+  vertexCursor = vertexPool;
+}
+
+bool Renderer::HasRoomFor(uint32_t vertexCount) const {
+  const auto polygonsUsed = static_cast<uint64_t>(polygonCursor - polygonPool);
+  const auto verticesUsed = static_cast<uint64_t>(vertexCursor - vertexPool);
+  return polygonCount < polygonCapacity && polygonsUsed < polygonCapacity &&
+         verticesUsed + vertexCount + CLIP_GROWTH <= vertexCapacity;
+}
+
+void Renderer::CommitStaged(uint32_t vertexCount) {
+  polygonCursor->vertexCount = vertexCount;
+  vertexCursor += vertexCount;
+  ++polygonCursor;
+}
+
+bool Renderer::QueuePolygon(float depth, bool blended) {
+  if (polygonCount >= polygonCapacity) {
+    // No entry can describe it: take the committed polygon back so that pool and queue stay in step.
+    --polygonCursor;
+    vertexCursor = polygonCursor->vertices;
+    return false;
+  }
+  const float keyScale = currentScene->keyScale;
+  const float scaled = depth * keyScale;
+  // Depths behind the eye or beyond the key range would wrap; pin them to the ends of the range.
+  uint32_t key = 0;
+  if (scaled >= static_cast<float>(SORT_KEY_LIMIT))
+    key = SORT_KEY_LIMIT;
+  else if (scaled > 0.0f)
+    key = static_cast<uint32_t>(scaled);
+  const float keyDepth = static_cast<float>(key) / keyScale;
+  if (keyDepth > maxDepth) maxDepth = keyDepth;
+  if (!(blended && mode == RENDER_HARDWARE)) key += SORT_KEY_DRAW_FIRST;
+  *sortCursor[0]++ = SortEntry{key, polygonCount, currentScene};
+  ++polygonCount;
+  return true;
+}
