@@ -27,6 +27,8 @@ struct DisplayModeEntry {
 
 struct DisplayMode {
   int32_t width, height, depth;
+
+  bool operator==(const DisplayMode&) const = default;
 };
 
 struct DeviceEntry {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ GlProbe ProbeOpenGl(int display) {
   return probe;
 }
 
+// SDL falls back to these when it finds no display; nothing they show can be seen.
+bool IsHeadlessVideoDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+// Starts SDL's video subsystem on a display a viewer can see; false (and nothing started) otherwise.
+bool StartVideo(std::string* reason) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (reason) *reason = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsHeadlessVideoDriver(driver) || SDL_GetNumVideoDisplays() < 1) {
+    if (reason)
+      *reason = std::string("no X11 or Wayland display (SDL found only its ") + driver + " video driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
 struct ModeSize {
   int32_t width, height, refreshRate;
 };
@@ -70,7 +92,8 @@ std::vector<ModeSize> ModeSizes(int display) {
   const int count = SDL_GetNumDisplayModes(display);
   for (int index = 0; index < count; ++index) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(display, index, &mode) == 0 && !known(mode.w, mode.h, mode.refresh_rate, false))
+    if (SDL_GetDisplayMode(display, index, &mode) == 0 && mode.w > 0 && mode.h > 0 &&
+        !known(mode.w, mode.h, mode.refresh_rate, false))
       sizes.push_back({mode.w, mode.h, mode.refresh_rate});
   }
   SDL_DisplayMode desktop;
@@ -202,7 +225,7 @@ class SdlDisplayDriver final : public DisplayDriver {
 };
 }  // namespace
 
-SdlDisplaySource::SdlDisplaySource() : videoStarted_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+SdlDisplaySource::SdlDisplaySource() : videoStarted_(StartVideo(nullptr)) {}
 
 SdlDisplaySource::~SdlDisplaySource() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -233,12 +256,7 @@ std::unique_ptr<DisplayDriver> SdlDisplaySource::OpenDriver(const Guid* guid) {
 }
 
 bool DisplayAvailable(std::string* reason) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *reason = SDL_GetError();
-    return false;
-  }
-  const bool available = SDL_GetNumVideoDisplays() > 0;
-  if (!available) *reason = "no video display";
+  if (!StartVideo(reason)) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return available;
+  return true;
 }

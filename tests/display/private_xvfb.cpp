@@ -1,0 +1,52 @@
+#include "tests/display/private_xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+bool PrivateXvfb::Start(const std::string& screen, const std::vector<std::string>& options) {
+  // Xvfb picks a free display itself and writes its number to the descriptor once it accepts clients.
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  const std::string readyFd = std::to_string(ready[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", readyFd, "-screen", "0", screen, "-nolisten", "tcp"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, ready[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(ready[1]);
+  if (!spawned) {
+    close(ready[0]);
+    pid_ = -1;
+    return false;
+  }
+  std::string number;
+  pollfd wait = {ready[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&wait, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (number.empty()) return false;
+  display_ = ":" + number;
+  return true;
+}
+
+PrivateXvfb::~PrivateXvfb() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}

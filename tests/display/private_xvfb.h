@@ -1,0 +1,22 @@
+#pragma once
+// An X server of the test's own (Xvfb on a free display number), so that tests which open windows, move
+// the pointer and take screenshots never meet each other when ctest runs them in parallel.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class PrivateXvfb {
+ public:
+  // Starts the server with one screen of the given size and depth ("1024x768x24") and any further server
+  // options ("-extension", "GLX"); false when it fails.
+  bool Start(const std::string& screen = "1024x768x24", const std::vector<std::string>& options = {});
+  ~PrivateXvfb();
+
+  const std::string& display() const { return display_; }  // ":N"
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
