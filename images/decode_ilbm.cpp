@@ -47,16 +47,34 @@ bool UnpackRow(const ByteView& body, uint64_t& at, uint8_t* row, uint32_t rowByt
   return true;
 }
 
-// Gathers bit x of every plane row into the pixels of one picture row.
+// Byte k of kSpread[v] is bit (7 - k) of v: the eight pixels of one plane byte, one per byte lane.
+struct SpreadTable {
+  uint64_t lanes[256];
+  constexpr SpreadTable() : lanes() {
+    for (uint32_t v = 0; v < 256; ++v)
+      for (uint32_t k = 0; k < 8; ++k) lanes[v] |= uint64_t{(v >> (7 - k)) & 1} << (8 * k);
+  }
+};
+constexpr SpreadTable kSpread;
+
+// Eight consecutive planes of one plane-row byte give one channel of eight pixels: plane p adds its bit
+// at bit p of every pixel's lane.
+uint64_t GatherChannel(const uint8_t* firstPlane, uint32_t rowBytes, uint32_t byte) {
+  uint64_t lanes = 0;
+  for (uint32_t p = 0; p < 8; ++p) lanes |= kSpread.lanes[firstPlane[p * rowBytes + byte]] << p;
+  return lanes;
+}
+
+// Planes 0-7 are red, 8-15 green, 16-23 blue, lowest plane the least significant bit.
 void MergePlanes(const uint8_t* planeRows, uint32_t rowBytes, uint32_t width, uint32_t* out) {
-  for (uint32_t x = 0; x < width; ++x) {
-    const uint32_t byte = x >> 3;
-    const uint32_t shift = 7 - (x & 7);
-    uint32_t value = 0;
-    for (uint32_t plane = 0; plane < kPlanes; ++plane)
-      value |= static_cast<uint32_t>(planeRows[plane * rowBytes + byte] >> shift & 1) << plane;
-    // Planes 0-7 are red: exchange red and blue to reach 0x00RRGGBB.
-    out[x] = (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+  for (uint32_t x0 = 0, byte = 0; x0 < width; x0 += 8, ++byte) {
+    const uint64_t red = GatherChannel(planeRows, rowBytes, byte);
+    const uint64_t green = GatherChannel(planeRows + 8 * rowBytes, rowBytes, byte);
+    const uint64_t blue = GatherChannel(planeRows + 16 * rowBytes, rowBytes, byte);
+    const uint32_t count = width - x0 < 8 ? width - x0 : 8;
+    for (uint32_t k = 0; k < count; ++k)
+      out[x0 + k] = static_cast<uint32_t>((red >> (8 * k) & 0xFF) << 16 | (green >> (8 * k) & 0xFF) << 8 |
+                                          (blue >> (8 * k) & 0xFF));
   }
 }
 

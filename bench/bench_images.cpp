@@ -1,0 +1,130 @@
+// Decode throughput of each image module on a 1024 x 1024 picture (megapixels per second), and the
+// resample of a 1024 x 768 texture to 256 x 256.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "images/image_decoder.h"
+#include "images/mul_table.h"
+#include "images/tex_map.h"
+#include "tests/images/image_writers.h"
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+namespace {
+constexpr uint32_t kSide = 1024;
+
+const Picture& SourcePicture() {
+  static const Picture picture = TestPattern(kSide, kSide);
+  return picture;
+}
+
+Bytes MakeJpeg(const Picture& picture, int quality) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = picture.width;
+  info.image_height = picture.height;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  Bytes row(size_t{picture.width} * 3);
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const uint32_t pixel = picture.At(x, y);
+      row[x * 3] = static_cast<uint8_t>(pixel >> 16);
+      row[x * 3 + 1] = static_cast<uint8_t>(pixel >> 8);
+      row[x * 3 + 2] = static_cast<uint8_t>(pixel);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes jpeg(buffer, buffer + size);
+  std::free(buffer);
+  return jpeg;
+}
+
+void BenchDecode(benchmark::State& state, DecodeStatus (*module)(ImageReader&), const Bytes& file) {
+  BuildMulTable();
+  for (auto _ : state) {
+    ImageReader reader;
+    // The reader decodes the shared file in place; it must not free it.
+    reader.fileBytes = const_cast<uint8_t*>(file.data());
+    reader.fileSize = static_cast<uint32_t>(file.size());
+    const DecodeStatus status = module(reader);
+    reader.fileBytes = nullptr;
+    if (status != DECODE_OK) {
+      state.SkipWithError("decode failed");
+      break;
+    }
+    benchmark::DoNotOptimize(reader.pixels);
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      double{kSide} * kSide * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+
+void BM_DecodeBmp(benchmark::State& state) {
+  static const Bytes file = MakeBmp(SourcePicture());
+  BenchDecode(state, DecodeBmp, file);
+}
+void BM_DecodeTgaUncompressed(benchmark::State& state) {
+  static const Bytes file = MakeTga(SourcePicture(), TGA_TRUE_COLOUR, 24, false);
+  BenchDecode(state, DecodeTga, file);
+}
+void BM_DecodeTgaRunLength(benchmark::State& state) {
+  static const Bytes file = MakeTga(SourcePicture(), TGA_RUN_LENGTH, 24, false);
+  BenchDecode(state, DecodeTga, file);
+}
+void BM_DecodeIlbmUncompressed(benchmark::State& state) {
+  static const Bytes file = MakeIlbm(SourcePicture(), false);
+  BenchDecode(state, DecodeIlbm, file);
+}
+void BM_DecodeIlbmByteRun(benchmark::State& state) {
+  static const Bytes file = MakeIlbm(SourcePicture(), true);
+  BenchDecode(state, DecodeIlbm, file);
+}
+void BM_DecodeJpeg(benchmark::State& state) {
+  static const Bytes file = MakeJpeg(SourcePicture(), 90);
+  BenchDecode(state, DecodeJpeg, file);
+}
+
+void BM_Resample1024x768To256(benchmark::State& state) {
+  BuildMulTable();
+  const Picture picture = TestPattern(1024, 768);
+  TexMap map;
+  for (auto _ : state) {
+    state.PauseTiming();
+    map.Release();
+    map.width = map.rowLength = 1024;
+    map.height = 768;
+    map.texels = new uint32_t[picture.pixels.size()];
+    std::memcpy(map.texels, picture.pixels.data(), picture.pixels.size() * sizeof(uint32_t));
+    state.ResumeTiming();
+    map.Resample(256, 256, 256);
+    benchmark::DoNotOptimize(map.texels);
+  }
+  map.Release();
+  state.counters["Mtexel/s"] = benchmark::Counter(
+      256.0 * 256.0 * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+}  // namespace
+
+BENCHMARK(BM_DecodeBmp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTgaUncompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTgaRunLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIlbmUncompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIlbmByteRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample1024x768To256)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,7 @@
+// Fuzz target: DecodeTga on arbitrary bytes.
+
+#include "fuzz/image_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzImageModule(DecodeTga, data, size);
+}

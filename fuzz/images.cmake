@@ -1,0 +1,3 @@
+foreach(module bmp tga ilbm jpeg)
+  vrn_fuzz(image_${module} vrn_images)
+endforeach()
