@@ -1,0 +1,16 @@
+#pragma once
+// The software fog pass. While the queue is drawn far to near, each polygon also writes its depth into
+// the target's depth buffer (WriteFogDepth), so that the buffer ends up holding the depth of the visible
+// surface of every pixel; once the frame is drawn, ApplyFog blends each pixel of the scene's clip
+// window towards the fog colour by that depth, linearly between fogStart and fogEnd.
+
+struct ScreenPolygon;
+struct RasterTarget;
+struct Scene;
+
+// Depth along the spans as integers stepped in pairs of pixels (half the horizontal resolution of the
+// slope): an odd first pixel alone, then pairs sharing one value.
+void WriteFogDepth(const ScreenPolygon& polygon, const RasterTarget& target);
+
+// Rows ceil(clipTop x scale) + 2 .. floor(clipBottom x scale) - 3 of the frame, every column.
+void ApplyFog(const Scene& scene, const RasterTarget& target);

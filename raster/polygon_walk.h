@@ -1,0 +1,130 @@
+#pragma once
+// The polygon set-up, edge walker and span set-up every filler shares.
+//
+// Coverage follows the top-left rule: a polygon covers row r when ceil(ytop) <= r < ceil(ybottom), and
+// pixel x of a span when ceil(left x) <= x < ceil(right x). Edges start at the row line y = ceil(y0),
+// their values prestepped by the distance to it, so that neighbouring polygons share no pixel and leave
+// no gap. The left edge walks to lower vertex numbers and the right edge to higher ones; a polygon
+// listed the other way round has every span reversed and draws nothing.
+//
+// Each filler names its interpolated attributes with an extractor (vertex -> N floats) and gets one call
+// per non-empty span with the start values and per-pixel gradients of those attributes. Spans are held
+// to the target, so that rounding at the clip window's edge can never write outside the frame.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/raster_target.h"
+#include "engine/renderer.h"
+#include "raster/fixed_point.h"
+
+template <int N>
+using Attributes = std::array<float, N>;
+
+template <int N>
+struct Span {
+  int32_t y;      // row
+  int32_t x;      // first pixel
+  int32_t count;  // pixels x .. x + count - 1, at least 1
+  Attributes<N> start;
+  Attributes<N> gradient;  // per pixel
+};
+
+namespace walk_detail {
+
+template <int N>
+struct Edge {
+  uint32_t vertex;  // the vertex the edge runs towards
+  int32_t endRow;   // the first row below the edge
+  float x, xStep;
+  Attributes<N> value, step;
+
+  // Moves on to the next edge that spans at least one row line, in `direction` (+1 or -1). False when
+  // the walk has come back up: the polygon is finished.
+  template <class Extract>
+  bool Advance(const ScreenVertex* vertices, uint32_t n, int direction, int32_t row, const Extract& extract) {
+    for (uint32_t tries = 0; tries < n; ++tries) {
+      const ScreenVertex& from = vertices[vertex];
+      vertex = direction > 0 ? (vertex + 1 == n ? 0 : vertex + 1) : (vertex == 0 ? n - 1 : vertex - 1);
+      const ScreenVertex& to = vertices[vertex];
+      const int32_t toRow = CeilToInt(to.y);
+      if (toRow < row) return false;
+      if (toRow == row) continue;  // horizontal at row precision: start from its far end
+      endRow = toRow;
+      const float height = to.y - from.y;
+      const float prestep = static_cast<float>(CeilToInt(from.y)) - from.y;
+      xStep = (to.x - from.x) / height;
+      x = from.x + prestep * xStep;
+      Attributes<N> a0, a1;
+      extract(from, a0);
+      extract(to, a1);
+      for (int i = 0; i < N; ++i) {
+        step[i] = (a1[i] - a0[i]) / height;
+        value[i] = a0[i] + prestep * step[i];
+      }
+      return true;
+    }
+    return false;
+  }
+
+  void NextRow() {
+    x += xStep;
+    for (int i = 0; i < N; ++i) value[i] += step[i];
+  }
+};
+
+// Gradients divide by the span's width plus one, and the start is the left value carried to the
+// first pixel centre-line ceil(left x).
+template <int N>
+bool SetUpSpan(const Edge<N>& left, const Edge<N>& right, int32_t row, int32_t width, Span<N>& span) {
+  int32_t xa = CeilToInt(left.x), xb = CeilToInt(right.x);
+  if (xb <= xa) return false;
+  if (xa < 0) xa = 0;
+  if (xb > width) xb = width;
+  if (xb <= xa) return false;
+  const float across = right.x - left.x + 1.0f;
+  const float prestep = static_cast<float>(xa) - left.x;
+  for (int i = 0; i < N; ++i) {
+    span.gradient[i] = (right.value[i] - left.value[i]) / across;
+    span.start[i] = left.value[i] + prestep * span.gradient[i];
+  }
+  span.y = row;
+  span.x = xa;
+  span.count = xb - xa;
+  return true;
+}
+
+}  // namespace walk_detail
+
+// Walks `polygon` row by row and calls drawSpan(const Span<N>&) for every span inside the target.
+template <int N, class Extract, class DrawSpan>
+void WalkPolygon(const ScreenPolygon& polygon, const RasterTarget& target, const Extract& extract,
+                 DrawSpan&& drawSpan) {
+  using walk_detail::Edge;
+  const uint32_t n = polygon.vertexCount;
+  const ScreenVertex* vertices = polygon.vertices;
+  if (n < 3) return;
+  uint32_t top = 0;
+  int32_t topRow = CeilToInt(vertices[0].y), bottomRow = topRow;
+  for (uint32_t i = 1; i < n; ++i) {
+    const int32_t row = CeilToInt(vertices[i].y);
+    if (row < topRow) {
+      topRow = row;
+      top = i;
+    }
+    if (row > bottomRow) bottomRow = row;
+  }
+  Edge<N> left{}, right{};
+  left.vertex = right.vertex = top;
+  left.endRow = right.endRow = topRow;
+  Span<N> span;
+  for (int32_t row = topRow; row < bottomRow; ++row) {
+    if (row == left.endRow && !left.Advance(vertices, n, -1, row, extract)) return;
+    if (row == right.endRow && !right.Advance(vertices, n, +1, row, extract)) return;
+    if (row >= 0 && row < target.renderHeight &&
+        walk_detail::SetUpSpan(left, right, row, target.renderWidth, span))
+      drawSpan(static_cast<const Span<N>&>(span));
+    left.NextRow();
+    right.NextRow();
+  }
+}
