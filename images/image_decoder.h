@@ -86,6 +86,8 @@ DecodeStatus DecodeImageFile(ImageReader& reader, const char* name);
 // Runs the module of reader.type on reader.fileBytes.
 DecodeStatus RunImageModule(ImageReader& reader);
 
+// Colour, grayscale and (inverted, Adobe-style) CMYK files; CMYK needs BuildMulTable. A damaged file
+// that the library cannot finish gives DECODE_NOT_THIS_FORMAT.
 DecodeStatus DecodeJpeg(ImageReader& reader);
 DecodeStatus DecodeBmp(ImageReader& reader);
 DecodeStatus DecodeTga(ImageReader& reader);
