@@ -1,6 +1,5 @@
 #include "tests/images/image_writers.h"
 
-
 Picture TestPattern(uint32_t width, uint32_t height) {
   Picture picture{width, height, std::vector<uint32_t>(size_t{width} * height)};
   for (uint32_t y = 0; y < height; ++y)
