@@ -1,0 +1,171 @@
+#include "show/music/show_instruments.h"
+
+#include "show/music/synth.h"
+
+namespace {
+// Samples are made at four times the XM base rate of 8363 Hz, two octaves above it: played at C-4 with a
+// relative note of +24 they sound at the rate they were made. A waveform period of 128 samples is then
+// middle C but for a couple of cents, which the fine tune puts right.
+constexpr double kSampleRate = 8363.0 * 4;
+constexpr int8_t kRelativeNote = 24;
+constexpr int8_t kFinetune = 2;
+constexpr uint32_t kPeriod = 128;
+
+// Harmonic levels of a sawtooth dulled above harmonic `brightness`.
+std::vector<double> SoftSaw(int harmonics, double brightness) {
+  std::vector<double> levels(harmonics);
+  for (int h = 1; h <= harmonics; ++h) levels[h - 1] = 1.0 / h / (1.0 + (h / brightness) * (h / brightness));
+  return levels;
+}
+
+XmInstrument Tuned(const char* name, std::vector<int16_t> sample) {
+  XmInstrument instrument;
+  instrument.name = name;
+  instrument.sample = std::move(sample);
+  instrument.relativeNote = kRelativeNote;
+  instrument.finetune = kFinetune;
+  return instrument;
+}
+
+size_t Frames(double seconds) {
+  return static_cast<size_t>(seconds * kSampleRate);
+}
+
+// A sine falling from `startHz` towards `endHz`, fading out: the body of the kick drum, with a click of
+// noise on top of its first milliseconds.
+XmInstrument Kick() {
+  std::vector<double> wave(Frames(0.45));
+  const double sweep = DecayPerSample(0.035, kSampleRate);
+  const double fade = DecayPerSample(0.16, kSampleRate);
+  const double click = DecayPerSample(0.002, kSampleRate);
+  NoiseSource noise;
+  double phase = 0.0, sweepLevel = 1.0, level = 1.0, clickLevel = 0.4;
+  for (double& value : wave) {
+    phase += (46.0 + 120.0 * sweepLevel) / kSampleRate;
+    value = level * SineTurns(phase) + clickLevel * noise.Next();
+    sweepLevel *= sweep;
+    level *= fade;
+    clickLevel *= click;
+  }
+  return Tuned("kick", ToSamples(wave, 0.9));
+}
+
+// Band-limited noise over a short drum tone.
+XmInstrument Snare() {
+  std::vector<double> wave(Frames(0.3));
+  const double toneFade = DecayPerSample(0.045, kSampleRate);
+  const double noiseFade = DecayPerSample(0.09, kSampleRate);
+  NoiseSource noise;
+  OnePole body{0.35}, air{0.02};
+  double phase = 0.0, toneLevel = 0.7, noiseLevel = 1.0;
+  for (double& value : wave) {
+    phase += 185.0 / kSampleRate;
+    value = toneLevel * SineTurns(phase) + noiseLevel * air.HighPass(body.LowPass(noise.Next()));
+    toneLevel *= toneFade;
+    noiseLevel *= noiseFade;
+  }
+  return Tuned("snare", ToSamples(wave, 0.85));
+}
+
+// High-passed noise, fading in `seconds`: hi-hats and the crash cymbal.
+XmInstrument Metal(const char* name, double seconds, double length, double highPass) {
+  std::vector<double> wave(Frames(length));
+  const double fade = DecayPerSample(seconds, kSampleRate);
+  NoiseSource noise;
+  OnePole filter{highPass};
+  double level = 1.0;
+  for (double& value : wave) {
+    value = level * filter.HighPass(noise.Next());
+    level *= fade;
+  }
+  return Tuned(name, ToSamples(wave, 0.7));
+}
+
+// A bright attack that settles within 16 periods into one looped period of a round tone.
+XmInstrument Bass() {
+  constexpr uint32_t kAttackPeriods = 16;
+  constexpr int kHarmonics = 20;
+  std::vector<double> wave(kPeriod * (kAttackPeriods + 1), 0.0);
+  const std::vector<double> settled = SoftSaw(kHarmonics, 3.0);
+  const std::vector<double> bright = SoftSaw(kHarmonics, 10.0);
+  std::vector<double> attack(kHarmonics);
+  for (uint32_t period = 0; period <= kAttackPeriods; ++period) {
+    const double progress = static_cast<double>(period) / kAttackPeriods;
+    for (int h = 0; h < kHarmonics; ++h) attack[h] = bright[h] + (settled[h] - bright[h]) * progress;
+    attack[0] += 0.6;  // a sine under the saw carries the low end
+    std::vector<double> cycle(kPeriod, 0.0);
+    AddHarmonics(cycle, kPeriod, 1, attack);
+    for (uint32_t n = 0; n < kPeriod; ++n) wave[period * kPeriod + n] = cycle[n];
+  }
+  XmInstrument bass = Tuned("bass", ToSamples(wave, 0.8));
+  bass.loopStart = kPeriod * kAttackPeriods;
+  bass.loopLength = kPeriod;
+  bass.volumeEnvelope = {{0, 64}, {8, 54}, {24, 44}, {32, 0}};
+  bass.sustainPoint = 2;
+  return bass;
+}
+
+// Detuned oscillators whose whole cycle counts fit one loop, so the chorus beats without a seam.
+std::vector<double> Chorus(uint32_t loopLength, const std::vector<uint32_t>& cycleCounts,
+                           const std::vector<double>& harmonics) {
+  std::vector<double> wave(loopLength, 0.0);
+  for (uint32_t cycles : cycleCounts) AddHarmonics(wave, loopLength, cycles, harmonics);
+  return wave;
+}
+
+constexpr uint32_t kChorusLoop = kPeriod * 128;  // 128 periods: oscillators one cycle apart beat gently
+
+XmInstrument Pad() {
+  XmInstrument pad = Tuned("pad", ToSamples(Chorus(kChorusLoop, {128, 127, 129}, SoftSaw(24, 6.0)), 0.75));
+  pad.loopLength = kChorusLoop;
+  pad.volumeEnvelope = {{0, 0}, {20, 64}, {116, 0}};
+  pad.sustainPoint = 1;
+  return pad;
+}
+
+XmInstrument Lead() {
+  std::vector<double> squareish = SoftSaw(16, 7.0);
+  for (size_t h = 1; h < squareish.size(); h += 2) squareish[h] *= 0.35;  // quieter even harmonics: hollow
+  XmInstrument lead = Tuned("lead", ToSamples(Chorus(kChorusLoop, {128, 129}, squareish), 0.75));
+  lead.loopLength = kChorusLoop;
+  lead.volumeEnvelope = {{0, 0}, {2, 64}, {14, 46}, {44, 0}};
+  lead.sustainPoint = 2;
+  lead.vibratoType = 0;  // sine
+  lead.vibratoSweep = 48;
+  lead.vibratoDepth = 3;
+  lead.vibratoRate = 10;
+  return lead;
+}
+
+// Harmonics that die away the faster the higher they are, like a struck bar.
+XmInstrument Pluck() {
+  std::vector<double> wave(Frames(0.5));
+  const double levels[] = {1.0, 0.5, 0.3, 0.22, 0.0, 0.14};
+  double fades[6], current[6];
+  for (int h = 0; h < 6; ++h) {
+    fades[h] = DecayPerSample(0.22 / (1.0 + 0.8 * h), kSampleRate);
+    current[h] = levels[h];
+  }
+  for (size_t n = 0; n < wave.size(); ++n) {
+    double sum = 0.0;
+    for (int h = 0; h < 6; ++h) {
+      sum += current[h] * SineTurns(static_cast<double>(((h + 1) * n) % kPeriod) / kPeriod);
+      current[h] *= fades[h];
+    }
+    wave[n] = sum;
+  }
+  return Tuned("pluck", ToSamples(wave, 0.8));
+}
+}  // namespace
+
+std::vector<XmInstrument> ShowInstruments() {
+  return {Kick(),
+          Snare(),
+          Metal("closed hat", 0.022, 0.12, 0.55),
+          Metal("open hat", 0.16, 0.5, 0.55),
+          Bass(),
+          Pad(),
+          Lead(),
+          Pluck(),
+          Metal("crash", 0.45, 1.8, 0.25)};
+}

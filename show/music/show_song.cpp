@@ -1,0 +1,382 @@
+#include "show/music/show_song.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "show/music/show_instruments.h"
+#include "show/music/xm_writer.h"
+
+namespace {
+// A tick lasts 2.5 / 90 s, exactly 1225 samples at 44 100 Hz: the mixer counts whole samples per tick, so
+// only such a tempo keeps the music on time to the sample. Six ticks make a row of 1/6 s.
+constexpr uint16_t kSpeed = 6;  // ticks per row
+constexpr uint16_t kTempo = 90;
+constexpr int32_t kRowsPerSecond = 6;
+// The rows are the eighths of a 12/8 bar at 120 dotted quarters a minute: a bar lasts two seconds.
+constexpr int32_t kRowsPerBar = 12;
+constexpr int32_t kRowsPerBeat = 3;
+constexpr int32_t kMaxPatternRows = 4 * kRowsPerBar;
+constexpr int32_t kLeadEchoRows = kRowsPerBeat;
+constexpr int32_t kArpEchoRows = 2;  // against the beat: the echo sparkles between the notes
+
+enum Channel : int32_t {
+  CHANNEL_KICK,
+  CHANNEL_SNARE,
+  CHANNEL_HATS,
+  CHANNEL_BASS,
+  CHANNEL_PAD,  // three voices
+  CHANNEL_LEAD = CHANNEL_PAD + 3,
+  CHANNEL_LEAD_ECHO,
+  CHANNEL_ARP,
+  CHANNEL_ARP_ECHO,
+  CHANNEL_CRASH,
+  kChannels,
+};
+
+// Every note sets its channel's place in the stereo field: echoes answer from the other side.
+constexpr uint8_t kPanning[kChannels] = {128, 138, 172, 128, 76, 128, 180, 110, 178, 64, 196, 150};
+
+// ---- Notes and chords, written as note names ("A4", "C#5", "Bb3")
+
+uint8_t ParseNote(std::string_view name) {
+  static constexpr int32_t kLetterSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  int32_t semitone = kLetterSemitones[name[0] - 'A'];
+  size_t at = 1;
+  if (name[at] == '#') ++semitone, ++at;
+  if (name[at] == 'b') --semitone, ++at;
+  return XmNote(name[at] - '0', semitone);
+}
+
+struct Chord {
+  std::string_view name;
+  const char* bass;
+  const char* pad[3];
+  const char* arp[4];
+};
+
+constexpr Chord kChords[] = {
+    {"Am", "A2", {"A3", "C4", "E4"}, {"A4", "C5", "E5", "A5"}},
+    {"F", "F2", {"A3", "C4", "F4"}, {"F4", "A4", "C5", "F5"}},
+    {"C", "C3", {"G3", "C4", "E4"}, {"E4", "G4", "C5", "E5"}},
+    {"G", "G2", {"G3", "B3", "D4"}, {"D4", "G4", "B4", "D5"}},
+    {"Dm", "D3", {"A3", "D4", "F4"}, {"D4", "F4", "A4", "D5"}},
+    {"Em", "E2", {"G3", "B3", "E4"}, {"E4", "G4", "B4", "E5"}},
+    {"E", "E2", {"G#3", "B3", "E4"}, {"E4", "G#4", "B4", "E5"}},
+    {"Fmaj7", "F2", {"A3", "C4", "E4"}, {"F4", "A4", "C5", "E5"}},
+    {"Em7", "E2", {"G3", "B3", "D4"}, {"E4", "G4", "B4", "D5"}},
+};
+
+std::vector<const Chord*> ParseProgression(std::string_view progression) {
+  std::vector<const Chord*> chords;
+  while (!progression.empty()) {
+    const size_t end = std::min(progression.find(' '), progression.size());
+    const std::string_view name = progression.substr(0, end);
+    chords.push_back(&*std::find_if(std::begin(kChords), std::end(kChords),
+                                    [name](const Chord& chord) { return chord.name == name; }));
+    progression.remove_prefix(std::min(end + 1, progression.size()));
+  }
+  return chords;
+}
+
+// ---- The parts, one bar (12 rows) at a time
+
+enum DrumStyle { DRUMS_NONE, DRUMS_HATS, DRUMS_GROOVE, DRUMS_DRIVE, DRUMS_HALF_TIME, DRUMS_BUILD };
+
+// x: hit, o: ghost (kick, snare) or open hat, c: closed hat, h: soft closed hat.
+struct DrumBar {
+  const char* kick;
+  const char* snare;
+  const char* hats;
+};
+
+constexpr DrumBar kDrumBars[] = {
+    {"............", "............", "............"},
+    {"............", "............", "chhchhchhchh"},
+    {"x.....x....o", "...x.....x..", "c.hc.oc.hc.o"},
+    {"x..x..x..x..", "...x.....x.o", "chhcohchhcoh"},
+    {"x.........o.", "......x.....", "c..c..c..c.."},
+    {"x..x..x..x..", "", "c.hc.hc.hc.h"},  // the snare of a build rises bar by bar
+};
+
+// Bass: R root, O octave above, F fifth above.
+enum BassStyle { BASS_LONG, BASS_GROOVE, BASS_DRIVE, BASS_HALF_TIME };
+constexpr const char* kBassBars[] = {"R...........", "R..R.OR..F.O", "R.RO.RR.RO.R", "R.....F....."};
+
+// Arpeggio: the chord's four arpeggio notes by index.
+enum ArpStyle { ARP_NONE, ARP_QUARTERS, ARP_EIGHTHS };
+constexpr const char* kArpBars[] = {"............", "0.1.2.3.2.1.", "012321012321"};
+
+// Lead melodies, one bar a line: note names, "." holds, "^^" releases.
+using Phrase = std::span<const char* const>;
+
+constexpr const char* kMainTheme[] = {
+    "A4 . C5 E5 . . A5 . G5 E5 . .",  "F5 . E5 C5 . . A4 . . C5 . .",  "E5 . D5 C5 . . G4 . C5 E5 . G5",
+    "G5 . . D5 . . B4 . . ^^ . .",    "A4 . C5 E5 . . A5 . B5 C6 . .", "A5 . G5 F5 . . C5 . . A4 . .",
+    "G4 . C5 E5 . . G5 . E5 C5 . D5", "D5 . . . . . B4 . . G4 . .",    "E5 . E5 A5 . . G5 . E5 D5 . C5",
+    "C5 . . A4 . . F5 . . E5 . .",    "E5 . G5 C6 . . B5 . G5 E5 . .", "D5 . . B4 . D5 G5 . . ^^ . .",
+};
+constexpr const char* kLogoTheme[] = {
+    "C5 . . . . . A4 . . . . .",
+    "B4 . . . . . D5 . . . . .",
+    "E5 . . . . . . . . . . .",
+    ". . . . . . ^^ . . . . .",
+};
+constexpr const char* kChampiTheme[] = {
+    "A4 . C5 F5 . . E5 . . C5 . .",
+    "B4 . D5 G5 . . F5 . D5 B4 . .",
+    "G4 . B4 E5 . . D5 . B4 G4 . .",
+    "A4 . . . . . E5 . . C5 . .",
+};
+constexpr const char* kManorTheme[] = {
+    "D5 . . . . . F5 . . E5 . D5",
+    "C5 . . . . . E5 . . A4 . .",
+    "G#4 . . B4 . . E5 . . D5 . .",
+    "C5 . . . . . . . . ^^ . .",
+};
+constexpr const char* kClimaxTheme[] = {
+    "E5 . E5 A5 . . G5 . E5 D5 . C5", "C5 . . A4 . . F5 . . E5 . .",   "E5 . G5 C6 . . B5 . G5 E5 . .",
+    "D5 . . B4 . D5 G5 . . E5 . D5",  "A4 . C5 E5 . . A5 . B5 C6 . .", "A5 . G5 F5 . . C5 . . A4 . .",
+    "G4 . C5 E5 . . G5 . E5 C5 . D5", "D5 . . . . . B4 . . G4 . .",
+};
+constexpr const char* kOutroTheme[] = {
+    "C5 . . . . . A4 . . . . .",
+    "B4 . . . . . D5 . . . . .",
+    "A4 . . . . . . . . . . .",
+};
+
+// ---- The sections, in show order
+
+struct SectionPlan {
+  const char* progression;  // chords a bar each, repeated
+  DrumStyle drums;
+  int32_t drumsFrom, drumsUntil;  // bars of the section; a partial last bar is a fill
+  BassStyle bass;
+  int32_t bassFrom;
+  ArpStyle arp;
+  int32_t arpFrom;
+  Phrase lead;
+  uint8_t padVolume;
+  int32_t padFadeInBars;  // the pad swells to its volume over these bars
+  bool crash;             // a cymbal opens the section
+  int32_t releaseBar;     // from this bar every voice is let go and the section rings out; -1 none
+};
+
+constexpr int32_t kAll = 1 << 20;  // bars: to the end of the section
+
+// Sections end at kShowSectionEnds: the tunnel opening, the zombie, the logo and the first load, the
+// hills, the mushrooms, the girl and the second load, the way to the manor, the kitchen, the trap and the
+// last load, the wagon, the finale.
+const SectionPlan kSections[kShowSectionCount] = {
+    {"Am F C G", DRUMS_HATS, 8, kAll, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1},
+    {"Am F C G", DRUMS_GROOVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, {}, 24, 0, true, -1},
+    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, kLogoTheme, 34, 0, true, -1},
+    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_QUARTERS, 0, kMainTheme, 22, 0, true, -1},
+    {"F G Em Am", DRUMS_DRIVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kChampiTheme, 22, 0, true, -1},
+    {"Fmaj7 Em7", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_QUARTERS, 0, {}, 32, 1, false, -1},
+    {"Dm Am E Am", DRUMS_HALF_TIME, 0, kAll, BASS_HALF_TIME, 0, ARP_NONE, 0, kManorTheme, 28, 0, true, -1},
+    {"F G Am Am F G E E", DRUMS_BUILD, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, {}, 26, 0, true, -1},
+    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kClimaxTheme, 24, 0, true, -1},
+    {"Am F C G", DRUMS_GROOVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kMainTheme, 24, 0, true, -1},
+    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, kOutroTheme, 32, 0, true, 4},
+};
+
+// ---- Writing cells
+
+constexpr uint8_t kKickVolume = 60, kGhostKickVolume = 40;
+constexpr uint8_t kSnareVolume = 46, kGhostSnareVolume = 22;
+constexpr uint8_t kClosedHatVolume = 30, kSoftHatVolume = 18, kOpenHatVolume = 26;
+constexpr uint8_t kBassVolume = 46;
+constexpr uint8_t kLeadVolume = 38;
+constexpr uint8_t kArpVolume = 22, kArpOffBeatVolume = 15;
+constexpr uint8_t kCrashVolume = 34;
+constexpr double kLeadEchoLevel = 0.45, kArpEchoLevel = 0.5;
+
+struct SongGrid {
+  int32_t rows;
+  std::vector<XmCell> cells;
+
+  explicit SongGrid(int32_t totalRows) : rows(totalRows), cells(static_cast<size_t>(totalRows) * kChannels) {}
+  XmCell& At(int32_t row, int32_t channel) { return cells[static_cast<size_t>(row) * kChannels + channel]; }
+
+  void Play(int32_t row, int32_t channel, uint8_t note, uint8_t instrument, uint8_t volume) {
+    At(row, channel) = {note, instrument, static_cast<uint8_t>(XM_VOLUME_BASE + volume), XM_EFFECT_PANNING,
+                        kPanning[channel]};
+  }
+  void Release(int32_t row, int32_t channel) { At(row, channel) = {XM_NOTE_OFF, 0, 0, 0, 0}; }
+};
+
+// One bar, or the part of it that fits the section.
+struct Bar {
+  int32_t row;    // first row in the song
+  int32_t rows;   // 12, or 6 for the half bar that ends some sections
+  int32_t index;  // bar number within the section
+};
+
+void WriteDrumBar(SongGrid& grid, const Bar& bar, DrumStyle style, int32_t sectionBars) {
+  const DrumBar& pattern = kDrumBars[style];
+  for (int32_t i = 0; i < bar.rows; ++i) {
+    const int32_t row = bar.row + i;
+    if (pattern.kick[i] != '.')
+      grid.Play(row, CHANNEL_KICK, XmNote(4, 0), INSTRUMENT_KICK,
+                pattern.kick[i] == 'x' ? kKickVolume : kGhostKickVolume);
+    if (style != DRUMS_BUILD && pattern.snare[i] != '.')
+      grid.Play(row, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE,
+                pattern.snare[i] == 'x' ? kSnareVolume : kGhostSnareVolume);
+    const char hat = pattern.hats[i];
+    if (hat != '.')
+      grid.Play(row, CHANNEL_HATS, XmNote(4, 0), hat == 'o' ? INSTRUMENT_OPEN_HAT : INSTRUMENT_CLOSED_HAT,
+                hat == 'o'   ? kOpenHatVolume
+                : hat == 'c' ? kClosedHatVolume
+                             : kSoftHatVolume);
+  }
+  if (style == DRUMS_BUILD) {
+    // Every other beat, then every beat, then every eighth over the last quarter of the build, ever louder.
+    const int32_t step = bar.index * 4 < sectionBars       ? 2 * kRowsPerBeat
+                         : bar.index * 4 < sectionBars * 3 ? kRowsPerBeat
+                                                           : 1;
+    for (int32_t i = 0; i < bar.rows; i += step) {
+      const int32_t progress = (bar.index * kRowsPerBar + i) * 30 / (sectionBars * kRowsPerBar);
+      grid.Play(bar.row + i, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE,
+                static_cast<uint8_t>(kGhostSnareVolume + progress));
+    }
+  }
+}
+
+// The half bar that ends a section: a snare roll swelling into the next one.
+void WriteFill(SongGrid& grid, const Bar& bar) {
+  grid.Play(bar.row, CHANNEL_KICK, XmNote(4, 0), INSTRUMENT_KICK, kKickVolume);
+  for (int32_t i = 0; i < bar.rows; ++i)
+    grid.Play(
+        bar.row + i, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE,
+        static_cast<uint8_t>(kGhostSnareVolume + i * (kSnareVolume + 10 - kGhostSnareVolume) / bar.rows));
+}
+
+void WriteBassBar(SongGrid& grid, const Bar& bar, BassStyle style, const Chord& chord) {
+  const uint8_t root = ParseNote(chord.bass);
+  for (int32_t i = 0; i < bar.rows; ++i) {
+    const char step = kBassBars[style][i];
+    if (step == '.') continue;
+    const uint8_t note = static_cast<uint8_t>(root + (step == 'O' ? 12 : step == 'F' ? 7 : 0));
+    grid.Play(bar.row + i, CHANNEL_BASS, note, INSTRUMENT_BASS, kBassVolume);
+  }
+}
+
+void WriteArpBar(SongGrid& grid, const Bar& bar, ArpStyle style, const Chord& chord) {
+  for (int32_t i = 0; i < bar.rows; ++i) {
+    const char step = kArpBars[style][i];
+    if (step == '.') continue;
+    grid.Play(bar.row + i, CHANNEL_ARP, ParseNote(chord.arp[step - '0']), INSTRUMENT_PLUCK,
+              i % kRowsPerBeat == 0 ? kArpVolume : kArpOffBeatVolume);
+  }
+}
+
+void WritePadBar(SongGrid& grid, const Bar& bar, const SectionPlan& plan, const Chord& chord) {
+  int32_t volume = plan.padVolume;
+  if (bar.index < plan.padFadeInBars) volume = volume * (bar.index + 1) / (plan.padFadeInBars + 1);
+  for (int32_t voice = 0; voice < 3; ++voice)
+    grid.Play(bar.row, CHANNEL_PAD + voice, ParseNote(chord.pad[voice]), INSTRUMENT_PAD,
+              static_cast<uint8_t>(volume));
+}
+
+void WriteLeadBar(SongGrid& grid, const Bar& bar, std::string_view line) {
+  for (int32_t i = 0; i < bar.rows && !line.empty(); ++i) {
+    const size_t end = std::min(line.find(' '), line.size());
+    const std::string_view token = line.substr(0, end);
+    if (token == "^^") {
+      grid.Release(bar.row + i, CHANNEL_LEAD);
+    } else if (token != ".") {
+      grid.Play(bar.row + i, CHANNEL_LEAD, ParseNote(token), INSTRUMENT_LEAD, kLeadVolume);
+    }
+    line.remove_prefix(std::min(end + 1, line.size()));
+  }
+}
+
+void ReleaseEveryVoice(SongGrid& grid, int32_t row) {
+  for (int32_t channel :
+       {int32_t{CHANNEL_BASS}, CHANNEL_PAD + 0, CHANNEL_PAD + 1, CHANNEL_PAD + 2, int32_t{CHANNEL_LEAD}})
+    grid.Release(row, channel);
+}
+
+void WriteSection(SongGrid& grid, const SectionPlan& plan, int32_t firstRow, int32_t rows) {
+  const std::vector<const Chord*> chords = ParseProgression(plan.progression);
+  const int32_t bars = (rows + kRowsPerBar - 1) / kRowsPerBar;
+  if (plan.crash) grid.Play(firstRow, CHANNEL_CRASH, XmNote(4, 0), INSTRUMENT_CRASH, kCrashVolume);
+  for (int32_t index = 0; index < bars; ++index) {
+    const Bar bar{firstRow + index * kRowsPerBar, std::min(kRowsPerBar, rows - index * kRowsPerBar), index};
+    if (plan.releaseBar >= 0 && index >= plan.releaseBar) {
+      if (index == plan.releaseBar) ReleaseEveryVoice(grid, bar.row);
+      continue;
+    }
+    const Chord& chord = *chords[index % chords.size()];
+    WritePadBar(grid, bar, plan, chord);
+    if (index >= plan.drumsFrom && index < plan.drumsUntil) {
+      if (bar.rows < kRowsPerBar) {
+        WriteFill(grid, bar);
+      } else {
+        WriteDrumBar(grid, bar, plan.drums, bars);
+      }
+    }
+    if (index >= plan.bassFrom) WriteBassBar(grid, bar, plan.bass, chord);
+    if (index >= plan.arpFrom) WriteArpBar(grid, bar, plan.arp, chord);
+    if (!plan.lead.empty()) WriteLeadBar(grid, bar, plan.lead[index % plan.lead.size()]);
+  }
+}
+
+// Repeats a channel's notes on its echo channel a little later and quieter.
+void WriteEcho(SongGrid& grid, int32_t from, int32_t to, int32_t delayRows, double level) {
+  for (int32_t row = grid.rows - 1 - delayRows; row >= 0; --row) {
+    XmCell echo = grid.At(row, from);
+    if (echo.note == 0) continue;
+    if (echo.volume)
+      echo.volume = static_cast<uint8_t>(XM_VOLUME_BASE + (echo.volume - XM_VOLUME_BASE) * level);
+    if (echo.effect == XM_EFFECT_PANNING) echo.parameter = kPanning[to];
+    grid.At(row + delayRows, to) = echo;
+  }
+}
+
+XmPattern CutPattern(SongGrid& grid, int32_t firstRow, int32_t rows) {
+  XmPattern pattern;
+  pattern.rows = rows;
+  const auto begin = grid.cells.begin() + static_cast<std::ptrdiff_t>(firstRow) * kChannels;
+  pattern.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows) * kChannels);
+  return pattern;
+}
+}  // namespace
+
+ShowSong ComposeShowSong() {
+  ShowSong song;
+  XmModule& module = song.module;
+  module.name = "Lumavo: mush";
+  module.channels = kChannels;
+  module.speed = kSpeed;
+  module.tempo = kTempo;
+  module.instruments = ShowInstruments();
+
+  SongGrid grid(kShowSectionEnds.back() * kRowsPerSecond);
+  int32_t sectionStart = 0;
+  for (int32_t section = 0; section < kShowSectionCount; ++section) {
+    const int32_t sectionEnd = kShowSectionEnds[section] * kRowsPerSecond;
+    WriteSection(grid, kSections[section], sectionStart, sectionEnd - sectionStart);
+    sectionStart = sectionEnd;
+  }
+  WriteEcho(grid, CHANNEL_LEAD, CHANNEL_LEAD_ECHO, kLeadEchoRows, kLeadEchoLevel);
+  WriteEcho(grid, CHANNEL_ARP, CHANNEL_ARP_ECHO, kArpEchoRows, kArpEchoLevel);
+
+  // Patterns never straddle a section, so each boundary is also a change of order.
+  sectionStart = 0;
+  for (int32_t section = 0; section < kShowSectionCount; ++section) {
+    const int32_t sectionEnd = kShowSectionEnds[section] * kRowsPerSecond;
+    for (int32_t row = sectionStart; row < sectionEnd; row += kMaxPatternRows) {
+      module.orders.push_back(static_cast<uint8_t>(module.patterns.size()));
+      module.patterns.push_back(CutPattern(grid, row, std::min(kMaxPatternRows, sectionEnd - row)));
+      song.orderSections.push_back(section);
+    }
+    sectionStart = sectionEnd;
+  }
+  return song;
+}
+
+std::vector<uint8_t> ComposeShowModule() {
+  return WriteXm(ComposeShowSong().module);
+}
