@@ -13,19 +13,24 @@
 
 namespace {
 constexpr uint32_t GLOW_COLOUR = 0xFFFFFF;  // the glow takes the flare image as it is
-constexpr float CENTRED_RAND = 16383.0f;    // rand() - 16383 spreads a draw about 0
+constexpr float CENTRED_RAND = 16383.0f;    // a draw less 16383 spreads about 0
 
 uint32_t PackedColour(const uint8_t bgr[4]) {
   return bgr[0] | bgr[1] << 8 | bgr[2] << 16;
 }
 
+// The draws of the effects are 15-bit, 0..32767, whatever the C library's RAND_MAX.
+int Rand15() {
+  return std::rand() & 0x7FFF;
+}
+
 float CentredRand() {
-  return static_cast<float>(std::rand()) - CENTRED_RAND;
+  return static_cast<float>(Rand15()) - CENTRED_RAND;
 }
 
 // A random quarter of the spark image, so that neighbouring sparks differ.
 QuadTexture SparkQuadrant() {
-  const int r = std::rand() & 3;
+  const int r = Rand15() & 3;
   const float u = (r & 1) ? 0.5f : 0.0f, v = (r & 2) ? 0.5f : 0.0f;
   return {u, v, u + 0.5f, v + 0.5f};
 }
