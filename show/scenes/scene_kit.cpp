@@ -1,0 +1,103 @@
+#include "show/scenes/scene_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace show {
+namespace {
+
+std::vector<uint8_t> Encode(const std::string& file, const Image& image, TgaLayout tga) {
+  const std::string extension = file.substr(file.rfind('.') + 1);
+  if (extension == "bmp") return EncodeBmp(image);
+  if (extension == "tga") return EncodeTga(image, tga);
+  if (extension == "iff") return EncodeIlbm(image, true);
+  return EncodeJpeg(image);
+}
+
+}  // namespace
+
+std::string AddObject(ShowFiles& files, const std::string& name, const Mesh& mesh,
+                      const std::vector<LwoSurface>& surfaces) {
+  const std::string key = "d:/lumavo/objects/" + name + ".lwo";
+  files.Add(key, WriteLwo(mesh, surfaces));
+  return ContentName(key);
+}
+
+std::string AddImage(ShowFiles& files, const std::string& file, const Image& image, TgaLayout tga) {
+  const std::string key = "d:/lumavo/images/" + file;
+  files.Add(key, Encode(file, image, tga));
+  return ContentName(key);
+}
+
+std::string AddGizmoProject(ShowFiles& files, const std::string& name, const GizmoProject& project) {
+  const std::string key = "d:/lumavo/gizmo/" + name + ".mgp";
+  files.Add(key, WriteGizmoProject(project));
+  return ContentName(key);
+}
+
+void AddScene(ShowFiles& files, const std::string& key, const LwsScene& scene) {
+  files.Add(key, WriteLws(scene));
+}
+
+LwoSurface SmoothSurface(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
+  LwoSurface surface;
+  surface.name = name;
+  surface.red = r;
+  surface.green = g;
+  surface.blue = b;
+  surface.flags = SURFACE_SMOOTH;
+  surface.smoothAngle = kPi / 3;
+  return surface;
+}
+
+LwoSurface FlatSurface(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
+  LwoSurface surface;
+  surface.name = name;
+  surface.red = r;
+  surface.green = g;
+  surface.blue = b;
+  surface.flags = SURFACE_FLAT_COLOUR;
+  return surface;
+}
+
+LwoTexture ColourMap(const std::string& type, const std::string& image, uint16_t axis, Vec3 size,
+                     Vec3 centre) {
+  LwoTexture texture;
+  texture.type = type;
+  texture.image = image;
+  texture.flags = axis;
+  texture.size = size;
+  texture.centre = centre;
+  return texture;
+}
+
+}  // namespace show
+
+namespace show {
+
+std::pair<double, double> Aim(Vec3 from, Vec3 to) {
+  const Vec3 d = to - from;
+  const double heading = std::atan2(d.x, d.z) * 180 / kPi;
+  const double pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180 / kPi;  // positive looks down
+  return {heading, pitch};
+}
+
+Envelope FlyAlong(const std::function<Vec3(float)>& path, int first, int last, int step, float lookAhead,
+                  EndBehaviour end) {
+  std::vector<PoseKey> keys;
+  double previousHeading = 0;
+  for (int frame = first;; frame = std::min(frame + step, last)) {
+    const float t = static_cast<float>(frame - first) / (last - first);
+    const Vec3 at = path(t);
+    auto [heading, pitch] = Aim(at, path(t + lookAhead));
+    // Keep the heading continuous so the spline never swings the long way round.
+    while (heading - previousHeading > 180) heading -= 360;
+    while (heading - previousHeading < -180) heading += 360;
+    previousHeading = heading;
+    keys.push_back({frame, {at.x, at.y, at.z, heading, pitch, 0}});
+    if (frame == last) break;
+  }
+  return Motion(keys, end);
+}
+
+}  // namespace show

@@ -1,0 +1,51 @@
+#pragma once
+// What every scene file of the show uses: where objects, images and projects live in the archive,
+// and shortcuts that store a mesh, an image or a scene and hand back the name the scene text uses.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "show/mesh/mesh.h"
+#include "show/scenes/show_files.h"
+#include "show/writers/gizmo_writer.h"
+#include "show/writers/image.h"
+#include "show/writers/image_writers.h"
+#include "show/writers/lwo_writer.h"
+#include "show/writers/lws_writer.h"
+
+namespace show {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Stores "d:/lumavo/objects/NAME.lwo"; returns its content name.
+std::string AddObject(ShowFiles& files, const std::string& name, const Mesh& mesh,
+                      const std::vector<LwoSurface>& surfaces);
+// Stores "d:/lumavo/images/FILE", encoded by its extension (.jpg, .bmp, .tga, .iff); returns its
+// content name. TGA files are written uncompressed from the bottom row unless a layout is given.
+std::string AddImage(ShowFiles& files, const std::string& file, const Image& image, TgaLayout tga = {});
+// Stores "d:/lumavo/gizmo/NAME.mgp"; returns its content name.
+std::string AddGizmoProject(ShowFiles& files, const std::string& name, const GizmoProject& project);
+void AddScene(ShowFiles& files, const std::string& key, const LwsScene& scene);
+
+// A surface lit per corner (smoothed over 60 degrees) or per polygon, in one colour.
+LwoSurface SmoothSurface(const std::string& name, uint8_t r, uint8_t g, uint8_t b);
+LwoSurface FlatSurface(const std::string& name, uint8_t r, uint8_t g, uint8_t b);
+// A colour texture stage of the given projection over an image.
+LwoTexture ColourMap(const std::string& type, const std::string& image, uint16_t axis, Vec3 size,
+                     Vec3 centre = {});
+
+}  // namespace show
+
+namespace show {
+
+// A camera (or any entity) flying along path(t), t in 0..1 over frames first..last, keyed every step
+// frames, heading and pitch turned toward the point lookAhead further along the path.
+Envelope FlyAlong(const std::function<Vec3(float)>& path, int first, int last, int step, float lookAhead,
+                  EndBehaviour end = END_STOP);
+
+// Heading and pitch in degrees that turn an entity at from toward to.
+std::pair<double, double> Aim(Vec3 from, Vec3 to);
+
+}  // namespace show

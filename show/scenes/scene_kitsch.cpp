@@ -1,0 +1,242 @@
+// Scene 8, "6_HOUSEofTHEkitCH": inside the manor, a parlour of bad taste. Wallpaper from a run-length
+// TGA, a ceiling from an uncompressed TGA, a parquet floor from a BMP; a glass vase (surface
+// transparency); a plastic fern whose black texels are keyed out (chroma); a bumpy copper kettle whose
+// bump map offsets its environment map; a portrait shown as a photographic negative; a lace curtain
+// whose colour and transparency maps drift together; and a pink lamp and a green lamp whose light only
+// reaches the surfaces named for them.
+
+#include <cmath>
+
+#include "show/mesh/shapes.h"
+#include "show/scenes/paint.h"
+#include "show/scenes/scene_kit.h"
+#include "show/scenes/show_scenes.h"
+
+namespace show {
+namespace {
+
+constexpr int kLastFrame = 420;  // 16.8 s for the 16 s segment
+
+Image Wallpaper() {
+  // Flat-coloured flowers on stripes: long runs of equal pixels, which the TGA packets shrink.
+  return Paint(128, 128, [](float u, float v) {
+    const float fu = u * 4 - std::floor(u * 4) - 0.5f, fv = v * 4 - std::floor(v * 4) - 0.5f;
+    const float petal = std::sqrt(fu * fu + fv * fv) - 0.22f - 0.08f * std::cos(std::atan2(fv, fu) * 5);
+    if (petal < 0) return std::sqrt(fu * fu + fv * fv) < 0.08f ? Colour{250, 220, 60} : Colour{230, 80, 150};
+    return static_cast<int>(u * 16) % 2 ? Colour{250, 200, 210} : Colour{240, 180, 200};
+  });
+}
+
+Image Ceiling() {
+  return Paint(64, 64, [](float u, float v) {
+    const float d = std::fmin(std::fmin(u, 1 - u), std::fmin(v, 1 - v));
+    return d < 0.08f ? Colour{200, 170, 80} : Colour{250, 245, 230};
+  });
+}
+
+Image Parquet() {
+  return Paint(128, 128, [](float u, float v) {
+    const int block = static_cast<int>(u * 4) + static_cast<int>(v * 4);
+    const float grain = block % 2 ? u * 64 : v * 64;
+    return Mix(Colour{150, 90, 40}, Colour{110, 60, 30},
+               0.5f + 0.5f * std::sin(grain + Noise(u * 8, v * 8, 8, 2) * 6));
+  });
+}
+
+Image Fern() {
+  return Paint(128, 128, [](float u, float v) {
+    const float x = u - 0.5f;
+    const float stem = std::fabs(x - 0.05f * std::sin(v * 6));
+    const float leaf = std::fabs(std::fmod(v * 10, 1.0f) - 0.5f) * 0.2f + std::fabs(x) * 0.7f;
+    const bool green = stem < 0.015f || (leaf < 0.12f * v && v > 0.1f);
+    return green ? Colour{40, 200 - 80 * v, 60} : Colour{0, 0, 0};
+  });
+}
+
+Image Bumps() {
+  return Paint(256, 256, [](float u, float v) {
+    return Colour{255, 255, 255} * (0.5f + 0.5f * std::sin(u * 2 * kPi * 8) * std::sin(v * 2 * kPi * 8));
+  });
+}
+
+Image Portrait() {
+  return Paint(128, 160, [](float u, float v) {
+    const float du = (u - 0.5f) / 0.28f, dv = (v - 0.42f) / 0.3f;
+    const float head = du * du + dv * dv;
+    Colour c = Mix(Colour{60, 90, 70}, Colour{20, 40, 30}, v);
+    if (head < 1) c = Colour{240, 200, 170} * (1.1f - 0.3f * head);
+    if (v > 0.75f && std::fabs(u - 0.5f) < 0.35f) c = {40, 30, 80};
+    return c;
+  });
+}
+
+Image Lace(bool mask) {
+  return Paint(128, 128, [mask](float u, float v) {
+    const float a = std::sin(u * 2 * kPi * 8) * std::sin(v * 2 * kPi * 8);
+    const float hole = std::sqrt(std::pow(u * 8 - std::floor(u * 8) - 0.5f, 2.0f) +
+                                 std::pow(v * 8 - std::floor(v * 8) - 0.5f, 2.0f));
+    const bool thread = hole > 0.3f || std::fabs(a) < 0.15f;
+    if (mask) return thread ? Colour{30, 30, 30} : Colour{230, 230, 230};  // light lets the view through
+    return thread ? Colour{255, 250, 240} : Colour{200, 190, 180};
+  });
+}
+
+Mesh Sofa() {
+  Mesh sofa = MakeBox({-1.6f, 0, -0.5f}, {1.6f, 0.45f, 0.5f});
+  sofa.Append(MakeBox({-1.6f, 0.45f, 0.25f}, {1.6f, 1.1f, 0.5f}));
+  sofa.Append(MakeBox({-1.8f, 0, -0.5f}, {-1.6f, 0.75f, 0.5f}));
+  sofa.Append(MakeBox({1.6f, 0, -0.5f}, {1.8f, 0.75f, 0.5f}));
+  return sofa;
+}
+
+Mesh Lamp() {
+  Mesh lamp = MakeLathe({{0, 0}, {0.25f, 0}, {0.05f, 0.1f}, {0.04f, 1.2f}, {0, 1.2f}}, 10);
+  Mesh shade = MakeLathe({{0.35f, 1.1f}, {0.15f, 1.5f}}, 14);
+  Mesh inner = shade;
+  inner.FlipFaces();
+  shade.Append(inner);  // seen from both sides
+  shade.SetSurface(1);
+  lamp.Append(shade);
+  return lamp;
+}
+
+}  // namespace
+
+void BuildKitschScene(ShowFiles& files) {
+  LwoSurface wall = SmoothSurface("Wallpaper LGT_13", 255, 255, 255);
+  wall.smoothAngle = 0.1f;
+  wall.textures.push_back(ColourMap("Cubic Image Map",
+                                    AddImage(files, "kitsch_wallpaper.tga", Wallpaper(), {true, false}),
+                                    TEXTURE_AXIS_Z, {1.5f, 1.5f, 1.5f}));
+  LwoSurface ceiling = FlatSurface("Ceiling", 255, 255, 255);
+  ceiling.textures.push_back(ColourMap("Planar Image Map",
+                                       AddImage(files, "kitsch_ceiling.tga", Ceiling(), {false, true}),
+                                       TEXTURE_AXIS_Y, {1, 1, 1}));
+  LwoSurface floor = SmoothSurface("Parquet", 255, 255, 255);
+  floor.smoothAngle = 0.1f;
+  floor.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "kitsch_parquet.bmp", Parquet()),
+                                     TEXTURE_AXIS_Y, {2, 1, 2}));
+  LwoSurface glass = SmoothSurface("VaseGlass", 120, 200, 255);
+  glass.transparency = 0.6f;
+  glass.specular = 0.9f;
+  glass.glossiness = 64;
+  LwoSurface fern;
+  fern.name = "FernCHROMA";
+  fern.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "kitsch_fern.jpg", Fern()),
+                                    TEXTURE_AXIS_Z, {1.2f, 1.6f, 1}, {0, 0.8f, 0}));
+  fern.textures.back().wrapU = fern.textures.back().wrapV = kWrapClamp;
+  LwoSurface kettle = SmoothSurface("CopperKettle", 255, 160, 90);
+  kettle.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
+  LwoTexture bump = ColourMap("Planar Image Map", AddImage(files, "kitsch_bumps.jpg", Bumps()),
+                              TEXTURE_AXIS_Z, {0.6f, 0.6f, 1});
+  bump.role = TextureRole::Bump;
+  kettle.textures.push_back(bump);
+  LwoSurface portrait;
+  portrait.name = "PortraitNegative";
+  portrait.textures.push_back(ColourMap("Planar Image Map",
+                                        AddImage(files, "kitsch_portrait.jpg", Portrait()),
+                                        TEXTURE_AXIS_Z | TEXTURE_NEGATIVE, {1.0f, 1.25f, 1}, {0, 1.9f, 0}));
+  portrait.textures.back().wrapU = portrait.textures.back().wrapV = kWrapClamp;
+  LwoSurface curtain;
+  curtain.name = "LaceCurtain";
+  LwoTexture laceColour = ColourMap("Planar Image Map", AddImage(files, "kitsch_lace.jpg", Lace(false)),
+                                    TEXTURE_AXIS_Z, {0.8f, 0.8f, 1});
+  laceColour.velocity = {0.002f, 0, 0};
+  LwoTexture laceMask = laceColour;
+  laceMask.role = TextureRole::Transparency;
+  laceMask.image = AddImage(files, "kitsch_lace_mask.jpg", Lace(true));
+  curtain.textures = {laceColour, laceMask};
+  const LwoSurface velvet = SmoothSurface("VelvetSofa", 150, 20, 60);
+  const LwoSurface brass = SmoothSurface("LampBrass LGT_1", 220, 180, 80);
+  const LwoSurface pinkShade = SmoothSurface("PinkShade LGT_2", 255, 140, 200);
+  const LwoSurface greenShade = SmoothSurface("GreenShade LGT_3", 120, 255, 140);
+  const LwoSurface table = FlatSurface("TeakTable LGT_123", 110, 60, 30);
+
+  LwsScene scene;
+  scene.lastFrame = kLastFrame;
+  Mesh room = MakeBox({-5, 0, -5}, {5, 3.2f, 5}, true);
+  room.polygons[2].surface = 1;  // the floor (the -y face)
+  room.polygons[3].surface = 2;  // the ceiling
+  LwsObject roomObject;
+  roomObject.file = AddObject(files, "kitsch/room", room, {wall, floor, ceiling});
+  scene.Add(roomObject);
+  LwsObject sofa;
+  sofa.file = AddObject(files, "kitsch/sofa", Sofa(), {velvet});
+  sofa.motion = Still({0, 0, 3.8, 180, 0, 0});
+  scene.Add(sofa);
+  LwsObject coffeeTable;
+  coffeeTable.file =
+      AddObject(files, "kitsch/table", MakeBox({-0.8f, 0.35f, -0.5f}, {0.8f, 0.45f, 0.5f}), {table});
+  coffeeTable.motion = Still({0, 0, 2});
+  scene.Add(coffeeTable);
+  LwsObject vase;
+  vase.file = AddObject(
+      files, "kitsch/vase",
+      MakeLathe({{0, 0}, {0.12f, 0}, {0.2f, 0.15f}, {0.08f, 0.4f}, {0.12f, 0.5f}, {0, 0.5f}}, 14), {glass});
+  vase.motion = Still({0.3, 0.45, 2});
+  scene.Add(vase);
+  LwsObject kettleObject;
+  Mesh kettleMesh = MakeSphere(0.22f, 16, 10);
+  kettleMesh.Scale({1, 0.8f, 1});
+  kettleObject.file = AddObject(files, "kitsch/kettle", kettleMesh, {kettle});
+  kettleObject.motion = Motion({{0, {-0.35, 0.63, 2, 0, 0, 0}}, {kLastFrame, {-0.35, 0.63, 2, 360, 0, 0}}});
+  scene.Add(kettleObject);
+  LwsObject plant;
+  Mesh fronds = MakeQuad(1.2f, 1.6f);
+  fronds.Translate({0, 0.8f, 0});
+  Mesh back = fronds;
+  back.FlipFaces();
+  fronds.Append(back);
+  plant.file = AddObject(files, "kitsch/fern", fronds, {fern});
+  plant.motion = Still({-3.6, 0, 3.6, 30, 0, 0});
+  scene.Add(plant);
+  LwsObject picture;
+  picture.file = AddObject(files, "kitsch/portrait", MakeQuad(1.0f, 1.25f), {portrait});
+  picture.motion = Still({0, 1.9, 4.95, 180, 0, 0});
+  scene.Add(picture);
+  LwsObject window;
+  window.file = AddObject(files, "kitsch/curtain", MakeQuad(2.0f, 2.4f), {curtain});
+  window.motion = Still({-4.95, 1.6, 0, 90, 0, 0});
+  scene.Add(window);
+  for (int i = 0; i < 2; ++i) {
+    LwsObject lamp;
+    lamp.file = AddObject(files, i ? "kitsch/lamp_green" : "kitsch/lamp_pink", Lamp(),
+                          {brass, i ? greenShade : pinkShade});
+    lamp.motion = Still({i ? 2.6 : -2.6, 0, 4.2});
+    scene.Add(lamp);
+  }
+
+  scene.ambientIntensity = 0.3;
+  LwsLight ceilingLight;
+  ceilingLight.name = "CeilingLight";
+  ceilingLight.type = LIGHT_POINT;
+  ceilingLight.red = 255, ceilingLight.green = 240, ceilingLight.blue = 220;
+  ceilingLight.intensity = 0.9;
+  ceilingLight.motion = Still({0, 3, 0});
+  scene.lights.push_back(ceilingLight);
+  LwsLight pink;
+  pink.name = "PinkLamp";
+  pink.type = LIGHT_POINT;
+  pink.red = 255, pink.green = 100, pink.blue = 180;
+  pink.intensity = Track({{0, 1.2}, {30, 0.6}, {60, 1.2}}, END_REPEAT);
+  pink.range = 6.0;
+  pink.motion = Still({-2.6, 1.3, 4.2});
+  scene.lights.push_back(pink);
+  LwsLight green;
+  green.name = "GreenLamp";
+  green.type = LIGHT_POINT;
+  green.red = 100, green.green = 255, green.blue = 120;
+  green.intensity = 1.2;
+  green.range = 6.0;
+  green.motion = Still({2.6, 1.3, 4.2});
+  scene.lights.push_back(green);
+
+  scene.camera.motion = Motion({{0, {-3.5, 1.7, -3.5, 35, 12, 0}},
+                                {140, {3.0, 1.5, -3.0, -30, 14, 0}},
+                                {280, {3.6, 1.2, 0.5, -80, 12, 0}},
+                                {kLastFrame, {0.5, 1.1, 0.3, 0, 25, 0}}});
+  scene.camera.zoom = 1.5;
+  AddScene(files, "d:/lumavo/6_HOUSEofTHEkitCH.lws", scene);
+}
+
+}  // namespace show

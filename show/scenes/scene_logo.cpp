@@ -1,0 +1,80 @@
+// Scene 3, "2_LogoLUMAVO": the title. Six extruded block letters spin in one after another in front of
+// a painted backdrop image; their faces add a chrome environment map on top of their lit colour.
+
+#include <cmath>
+#include <string>
+
+#include "show/mesh/pixel_font.h"
+#include "show/mesh/shapes.h"
+#include "show/scenes/paint.h"
+#include "show/scenes/scene_kit.h"
+#include "show/scenes/show_scenes.h"
+
+namespace show {
+namespace {
+
+constexpr int kLastFrame = 60;  // the segment lasts 2 s; the letters have landed by frame 40
+constexpr float kPixel = 0.16f;
+const std::string kTitle = "LUMAVO";
+
+Image Backdrop() {
+  return Paint(640, 480, [](float u, float v) {
+    const float dx = u - 0.5f, dy = (v - 0.55f) * 0.75f;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 14);
+    Colour c = Mix(Colour{255, 200, 120}, Colour{40, 10, 60}, std::fmin(1.0f, r * 2.2f));
+    c = c + Colour{60, 30, 80} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
+    return c * (0.8f + 0.2f * Fractal(u * 10, v * 8, 64, 3, 31));
+  });
+}
+
+Image Chrome() {
+  return Paint(256, 256, [](float u, float v) {
+    const float band = std::sin(v * 9 + std::sin(u * 6) * 0.8f);
+    return Mix(Colour{30, 20, 90}, Colour{255, 240, 220}, 0.5f + 0.5f * band) * (0.5f + 0.5f * (1 - v));
+  });
+}
+
+}  // namespace
+
+void BuildLogoScene(ShowFiles& files) {
+  LwoSurface face = SmoothSurface("LogoFace[ADDEVMAP]", 120, 40, 150);
+  face.reflectionImage = AddImage(files, "logo_chrome.jpg", Chrome());
+  face.specular = 0.5f;
+  const LwoSurface side = SmoothSurface("LogoSide", 200, 120, 40);
+
+  LwsScene scene;
+  scene.lastFrame = kLastFrame;
+  scene.backdropImage = AddImage(files, "logo_backdrop.jpg", Backdrop());
+  const float width = TextWidth(kTitle.size(), kPixel);
+  for (size_t i = 0; i < kTitle.size(); ++i) {
+    // Each letter is modelled about its own centre so it spins in place.
+    Mesh letter = MakeText(std::string(1, kTitle[i]), kPixel, 0.3f, 0, 1);
+    LwsObject object;
+    object.file = AddObject(files, std::string("logo/letter_") + kTitle[i], letter, {face, side});
+    const double x = -width / 2 + (i * (kGlyphWidth + 1) + kGlyphWidth / 2.0) * kPixel;
+    const int land = 12 + static_cast<int>(i) * 5;
+    object.motion = Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
+                            {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
+                            {land, {x, 0, 0, 0, 0, 0}},
+                            {kLastFrame, {x, 0.05, 0, 0, -6, 0}}});
+    scene.Add(object);
+  }
+  scene.ambientIntensity = 0.3;
+  LwsLight key;
+  key.name = "Key";
+  key.motion = Still({0, 0, 0, 20, 30, 0});
+  key.intensity = 1.0;
+  scene.lights.push_back(key);
+  LwsLight rim;
+  rim.name = "Rim";
+  rim.type = LIGHT_POINT;
+  rim.red = 255, rim.green = 170, rim.blue = 90;
+  rim.motion = Motion({{0, {-4, 2, -2}}, {kLastFrame, {4, 1, -2}}});
+  scene.lights.push_back(rim);
+  scene.camera.motion = Motion({{0, {0, 0.2, -5.5, 0, 2, 0}}, {kLastFrame, {0, 0.1, -4.6, 0, 1, 0}}});
+  scene.camera.zoom = 2.2;
+  AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", scene);
+}
+
+}  // namespace show

@@ -1,0 +1,187 @@
+// Scene 7, "55_tothemanor": night walk up an avenue of trees to a haunted manor. The camera keeps its
+// eye on a null that runs ahead along the path; fireflies twinkle as point sprites; the manor's walls
+// carry a cubic brick map and its tower dome a spherical slate map; the ghostly conservatory dissolves
+// into view part-way through (its dissolve envelope is offset in time).
+
+#include <cmath>
+
+#include "show/mesh/shapes.h"
+#include "show/scenes/paint.h"
+#include "show/scenes/scene_kit.h"
+#include "show/scenes/show_scenes.h"
+
+namespace show {
+namespace {
+
+constexpr int kLastFrame = 720;  // 28.8 s for the 28 s segment
+
+Image Bricks() {
+  return Paint(256, 256, [](float u, float v) {
+    const float row = v * 16, shift = static_cast<int>(row) % 2 * 0.5f;
+    const float col = u * 8 + shift;
+    const float fx = col - std::floor(col), fy = row - std::floor(row);
+    const bool mortar = fx < 0.06f || fy < 0.1f;
+    const Colour brick =
+        Mix(Colour{140, 60, 45}, Colour{90, 50, 50}, Hash(static_cast<int>(col), static_cast<int>(row), 2));
+    return mortar ? Colour{120, 115, 105} : brick * (0.8f + 0.4f * Fractal(u * 32, v * 32, 32, 2, 3));
+  });
+}
+
+Image Slates() {
+  return Paint(256, 128, [](float u, float v) {
+    const float row = v * 12, col = u * 24 + static_cast<int>(row) % 2 * 0.5f;
+    const float fy = row - std::floor(row), fx = col - std::floor(col);
+    const float shade = 0.6f + 0.4f * fy;
+    return (fx < 0.05f ? Colour{20, 20, 30} : Colour{60, 70, 95}) * shade;
+  });
+}
+
+Mesh Manor() {
+  Mesh manor = MakeBox({-8, 0, 0}, {8, 7, 6});
+  Mesh wing = MakeBox({-12, 0, 1}, {-8, 5, 5});
+  manor.Append(wing);
+  Mesh wing2 = MakeBox({8, 0, 1}, {12, 5, 5});
+  manor.Append(wing2);
+  Mesh tower = MakeBox({-2, 7, 1}, {2, 11, 5});
+  manor.Append(tower);
+  for (int w = 0; w < 6; ++w) {  // lit windows just proud of the front wall
+    for (int f = 0; f < 2; ++f) {
+      Mesh window = MakeBox({-7 + w * 2.6f, 1.2f + f * 3, -0.05f}, {-6 + w * 2.6f, 2.6f + f * 3, 0});
+      window.SetSurface(1);
+      manor.Append(window);
+    }
+  }
+  Mesh roof = MakeExtrusion({{-8.5f, 7}, {0, 10}, {8.5f, 7}}, 6);
+  roof.SetSurface(2);
+  manor.Append(roof);
+  return manor;
+}
+
+Mesh Dome() {
+  Mesh dome = MakeSphere(2.4f, 16, 10);
+  dome.Translate({0, 11, 3});
+  return dome;
+}
+
+Mesh Avenue() {
+  Mesh avenue;
+  for (int i = 0; i < 40; ++i) {
+    const float side = i % 2 ? 1.0f : -1.0f, z = -40 + (i / 2) * 3.6f;
+    Mesh trunk = MakeLathe({{0, 0}, {0.3f, 0}, {0.2f, 3.5f}, {0, 3.6f}}, 6);
+    Mesh crown = MakeSphere(1.6f + Hash(i, 1, 8) * 0.6f, 10, 6);
+    crown.Translate({0, 4.3f, 0});
+    crown.SetSurface(1);
+    trunk.Append(crown);
+    trunk.Translate({side * (4.5f + Hash(i, 2, 8)), 0, z});
+    avenue.Append(trunk);
+  }
+  return avenue;
+}
+
+Mesh Fireflies() {
+  Mesh flies;
+  for (int i = 0; i < 160; ++i) {
+    flies.AddPoint({(Hash(i, 1, 13) - 0.5f) * 18, 0.4f + Hash(i, 2, 13) * 3.5f, -40 + Hash(i, 3, 13) * 40});
+  }
+  return flies;
+}
+
+Vec3 PathPoint(float t) {
+  return {1.2f * std::sin(t * 5), 0, -44 + t * 40};
+}
+
+Pose PoseFrom(Vec3 ground, float eyeHeight) {
+  return {ground.x, ground.y + eyeHeight, ground.z};
+}
+
+}  // namespace
+
+void BuildManorScene(ShowFiles& files) {
+  LwoSurface walls = SmoothSurface("ManorBrick", 255, 255, 255);
+  walls.smoothAngle = 0.2f;
+  walls.textures.push_back(
+      ColourMap("Cubic Image Map", AddImage(files, "manor_bricks.jpg", Bricks()), TEXTURE_AXIS_X, {3, 2, 3}));
+  LwoSurface window = FlatSurface("ManorWindow", 255, 210, 100);
+  window.luminosity = 0.9f;
+  const LwoSurface roof = FlatSurface("ManorRoof", 50, 50, 70);
+  LwoSurface dome = SmoothSurface("TowerDome", 255, 255, 255);
+  dome.textures.push_back(ColourMap("Spherical Image Map", AddImage(files, "manor_slates.jpg", Slates()),
+                                    TEXTURE_AXIS_Y, {1, 1, 1}, {0, 11, 3}));
+  const LwoSurface bark = FlatSurface("AvenueBark", 60, 45, 35);
+  const LwoSurface leaves = FlatSurface("AvenueLeaves", 30, 70, 45);
+  const LwoSurface grass = SmoothSurface("NightGrass", 50, 80, 60);
+  const LwoSurface gravel = FlatSurface("Gravel", 140, 130, 120);
+  LwoSurface ghost = SmoothSurface("GhostGlass", 150, 220, 255);
+  ghost.luminosity = 0.4f;
+  ghost.specular = 0.8f;
+
+  LwsScene scene;
+  scene.lastFrame = kLastFrame;
+  scene.backdropRed = 10, scene.backdropGreen = 15, scene.backdropBlue = 40;
+  LwsObject lawn;
+  Mesh ground = MakeGrid(30, 40, 60, 80, [](float x, float z) {
+    return 0.6f * Fractal(x * 0.1f + 5, z * 0.1f + 5, 64, 2, 4) - 0.3f;
+  });
+  Mesh path = MakeBox({-1.5f, -0.25f, -44}, {1.5f, 0.02f, 0});
+  path.SetSurface(1);
+  ground.Append(path);
+  lawn.file = AddObject(files, "manor/grounds", ground, {grass, gravel});
+  lawn.motion = Still({0, 0, -20});
+  scene.Add(lawn);
+  LwsObject trees;
+  trees.file = AddObject(files, "manor/avenue", Avenue(), {bark, leaves});
+  scene.Add(trees);
+  LwsObject manor;
+  manor.file = AddObject(files, "manor/house", Manor(), {walls, window, roof});
+  manor.motion = Still({0, 0, 4});
+  const int manorSlot = scene.Add(manor);
+  LwsObject domeObject;
+  domeObject.file = AddObject(files, "manor/dome", Dome(), {dome});
+  domeObject.parent = manorSlot;
+  scene.Add(domeObject);
+  LwsObject conservatory;
+  conservatory.file = AddObject(files, "manor/conservatory", MakeSphere(3, 16, 8), {ghost});
+  conservatory.motion = Still({13, 0, 0, 0, 0, 0, 1, 0.8, 1});
+  Envelope fade = Track({{0, 1}, {200, 0}});
+  fade.frameOffset = 260;
+  conservatory.dissolve = Animated(fade);
+  scene.Add(conservatory);
+
+  LwsObject flies;
+  flies.file = AddObject(files, "manor/fireflies", Fireflies(), {});
+  flies.polygonSize = Track({{0, 0.1}, {12, 0.22}, {25, 0.1}}, END_REPEAT);
+  flies.motion = Motion({{0, {0, 0, 0}}, {360, {0.8, 0.5, 2}}, {kLastFrame, {0, 0, 4}}});
+  scene.Add(flies);
+
+  LwsObject lookAt;
+  lookAt.nullName = "CameraTarget";
+  lookAt.motion = Motion({{0, {0, 1.5, -30}}, {400, {0.6, 2.5, -8}}, {kLastFrame, {0, 6, 4}}});
+  const int targetSlot = scene.Add(lookAt);
+
+  scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 220;
+  scene.ambientIntensity = 0.35;
+  LwsLight moon;
+  moon.name = "Moon";
+  moon.red = 170, moon.green = 190, moon.blue = 255;
+  moon.intensity = 0.8;
+  moon.motion = Still({0, 20, 20, 200, 35, 0});
+  scene.lights.push_back(moon);
+  LwsLight hall;
+  hall.name = "HallLight";
+  hall.type = LIGHT_POINT;
+  hall.red = 255, hall.green = 190, hall.blue = 90;
+  hall.intensity = 1.2;
+  hall.range = 16.0;
+  hall.motion = Still({0, 3, 2});
+  scene.lights.push_back(hall);
+
+  scene.camera.motion = Motion({{0, PoseFrom(PathPoint(0), 1.6f)},
+                                {240, PoseFrom(PathPoint(0.35f), 1.7f)},
+                                {480, PoseFrom(PathPoint(0.7f), 1.8f)},
+                                {kLastFrame, PoseFrom(PathPoint(0.95f), 2.2f)}});
+  scene.camera.target = targetSlot;
+  scene.camera.zoom = 1.7;
+  AddScene(files, "d:/lumavo/55_tothemanor.lws", scene);
+}
+
+}  // namespace show

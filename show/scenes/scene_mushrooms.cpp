@@ -1,0 +1,133 @@
+// Scene 5, "4_SceneChampi": a walk through a forest of giant mushrooms in violet fog that thins and
+// thickens (animated fog distances). The mushroom surfaces ask for the depth buffer; glowing spores
+// drift up as point sprites that the fog does not touch, and a spark emitter on the tallest cap
+// showers sparks. The driver opens this segment with a letterbox.
+
+#include <cmath>
+
+#include "show/mesh/shapes.h"
+#include "show/scenes/paint.h"
+#include "show/scenes/scene_kit.h"
+#include "show/scenes/show_scenes.h"
+
+namespace show {
+namespace {
+
+constexpr int kLastFrame = 600;  // 24 s for the 23 s segment
+
+Mesh Mushroom(float height, float capRadius) {
+  const float stem = capRadius * 0.22f;
+  Mesh stalk =
+      MakeLathe({{0, 0}, {stem * 1.3f, 0}, {stem, height * 0.5f}, {stem * 0.9f, height}, {0, height}}, 10);
+  Mesh cap = MakeLathe({{0, height - 0.1f},
+                        {capRadius * 0.9f, height - 0.05f},
+                        {capRadius, height + capRadius * 0.12f},
+                        {capRadius * 0.8f, height + capRadius * 0.4f},
+                        {capRadius * 0.45f, height + capRadius * 0.58f},
+                        {0, height + capRadius * 0.62f}},
+                       16);
+  cap.SetSurface(1);
+  stalk.Append(cap);
+  return stalk;
+}
+
+Image CapTexture() {
+  return Paint(256, 256, [](float u, float v) {
+    const float spots = Noise(u * 12, v * 12, 12, 41);
+    const Colour base = Mix(Colour{200, 40, 60}, Colour{120, 20, 80}, Fractal(u * 4, v * 4, 4, 3, 42));
+    return spots > 0.72f ? Colour{250, 240, 220} : base;
+  });
+}
+
+Mesh Spores() {
+  Mesh spores;
+  for (int i = 0; i < 240; ++i) {
+    spores.AddPoint({(Hash(i, 1, 3) - 0.5f) * 30, Hash(i, 2, 3) * 8, Hash(i, 3, 3) * 50 - 5});
+  }
+  return spores;
+}
+
+}  // namespace
+
+void BuildMushroomScene(ShowFiles& files) {
+  const LwoSurface ground = SmoothSurface("Moss[ZBUFFER]", 60, 90, 60);
+  LwoSurface stalk = SmoothSurface("ChampiStalk[ZBUFFER]", 230, 220, 200);
+  LwoSurface cap = SmoothSurface("ChampiCap[ZBUFFER]", 255, 255, 255);
+  cap.textures.push_back(ColourMap("Spherical Image Map", AddImage(files, "champi_cap.jpg", CapTexture()),
+                                   TEXTURE_AXIS_Y, {1, 1, 1}));
+  cap.specular = 0.4f;
+
+  LwsScene scene;
+  scene.lastFrame = kLastFrame;
+  scene.backdropRed = 50, scene.backdropGreen = 30, scene.backdropBlue = 70;
+  LwsObject floor;
+  floor.file = AddObject(
+      files, "champi/floor",
+      MakeGrid(40, 40, 60, 70,
+               [](float x, float z) { return 0.8f * Fractal(x * 0.1f + 20, z * 0.1f + 20, 64, 3, 12); }),
+      {ground});
+  floor.motion = Still({0, 0, 25});
+  scene.Add(floor);
+  for (int i = 0; i < 36; ++i) {
+    const float x = (Hash(i, 1, 21) - 0.5f) * 34, z = Hash(i, 2, 21) * 55 - 4;
+    if (std::fabs(x) < 2.2f) continue;  // the walkway
+    LwsObject mushroom;
+    const float height = 1.5f + Hash(i, 3, 21) * 5, radius = 1 + Hash(i, 4, 21) * 2.5f;
+    mushroom.file =
+        AddObject(files, "champi/mushroom" + std::to_string(i), Mushroom(height, radius), {stalk, cap});
+    mushroom.motion = Still({x, 0, z, Hash(i, 5, 21) * 360, 0, (Hash(i, 6, 21) - 0.5f) * 12});
+    scene.Add(mushroom);
+  }
+  LwsObject giant;
+  giant.file = AddObject(files, "champi/giant", Mushroom(9, 5), {stalk, cap});
+  giant.motion = Still({4, 0, 48});
+  scene.Add(giant);
+
+  LwsObject fountain;
+  fountain.file = AddObject(files, "champi/fountain[SPARK_]", MakeSphere(0.2f, 6, 4), {cap});
+  fountain.motion = Still({4, 12.5, 48, 0, 0, 0, 1.6, 1.0, 1.6});
+  scene.Add(fountain);
+
+  LwsObject spores;
+  spores.file = AddObject(files, "champi/spores", Spores(), {});
+  spores.unaffectedByFog = true;
+  spores.polygonSize = Track({{0, 0.12}, {40, 0.2}, {80, 0.12}}, END_REPEAT);
+  spores.motion = Motion({{0, {0, 0, 0}, 1}, {kLastFrame, {0, 4, 6}, 1}});
+  scene.Add(spores);
+
+  scene.ambientRed = 180, scene.ambientGreen = 150, scene.ambientBlue = 255;
+  scene.ambientIntensity = 0.35;
+  LwsLight glow;
+  glow.name = "CapGlow";
+  glow.type = LIGHT_POINT;
+  glow.red = 255, glow.green = 120, glow.blue = 200;
+  glow.intensity = 1.5;
+  glow.range = 30.0;
+  glow.motion = Still({4, 7, 44});
+  scene.lights.push_back(glow);
+  LwsLight lantern;
+  lantern.name = "Lantern";
+  lantern.type = LIGHT_POINT;
+  lantern.red = 255, lantern.green = 220, lantern.blue = 150;
+  lantern.range = 12.0;
+  lantern.motion = Motion({{0, {0.5, 2.5, 2}}, {kLastFrame, {0.5, 2.5, 38}}});
+  scene.lights.push_back(lantern);
+
+  scene.fog = LwsFog{1,
+                     50,
+                     30,
+                     70,
+                     Track({{0, 2}, {250, 0.5}, {kLastFrame, 6}}),
+                     Track({{0, 18}, {250, 12}, {450, 30}, {kLastFrame, 40}})};
+  scene.camera.motion = FlyAlong(
+      [](float t) {
+        const float z = -6 + t * 40;
+        return Vec3{0.8f * std::sin(t * 7), 1.9f + 0.15f * std::sin(t * 60), z};
+      },
+      0, kLastFrame, 25, 0.08f);
+  for (EnvelopeKey& key : scene.camera.motion.keys) key.values[4] -= 4;  // look a little up at the caps
+  scene.camera.zoom = 1.6;
+  AddScene(files, "d:/lumavo/4_SceneChampi.lws", scene);
+}
+
+}  // namespace show

@@ -1,0 +1,136 @@
+// Scene 9, "7_thetrap!": in a cave, a giant worm thrashes out of a pit (the worm wave deforms it)
+// while a carnivorous trap snaps its jaws again and again (a single morph target driven by a
+// repeating envelope). A spot light with a limited range picks them out; the camera cuts hard
+// between three viewpoints (keys one frame apart).
+
+#include <cmath>
+
+#include "show/mesh/shapes.h"
+#include "show/scenes/paint.h"
+#include "show/scenes/scene_kit.h"
+#include "show/scenes/show_scenes.h"
+
+namespace show {
+namespace {
+
+constexpr int kLastFrame = 500;  // 20 s for the 19 s segment
+
+Mesh Worm() {
+  std::vector<Vec3> spine;
+  for (int k = 0; k <= 48; ++k) spine.push_back({0, 0, k * 0.25f});
+  return MakeTube(
+      spine, 12,
+      [](int ring, float) {
+        const float t = ring / 48.0f;
+        return 0.55f * std::sqrt(std::sin(kPi * std::fmin(1.0f, t * 1.1f + 0.05f))) *
+               (1 + 0.12f * std::cos(ring * 1.6f));
+      },
+      false);
+}
+
+// Two jaws hinged at the origin, open by angle; the same points closed make the morph target.
+Mesh Trap(float open) {
+  Mesh trap;
+  for (int side = -1; side <= 1; side += 2) {
+    Mesh jaw = MakeLathe({{0, 0}, {1.2f, 0.05f}, {1.4f, 0.25f}, {1.2f, 0.35f}, {0, 0.3f}}, 14);
+    jaw.Scale({1, static_cast<float>(side), 1});
+    if (side < 0) jaw.FlipFaces();
+    Mesh teeth;
+    for (int k = 0; k < 10; ++k) {
+      const float a = 2 * kPi * k / 10;
+      Mesh tooth = MakeLathe({{0.09f, 0}, {0, 0.35f}}, 4);
+      tooth.Scale({1, static_cast<float>(side), 1});
+      if (side < 0) tooth.FlipFaces();
+      tooth.Translate({1.25f * std::cos(a), side * 0.3f, 1.25f * std::sin(a)});
+      teeth.Append(tooth);
+    }
+    teeth.SetSurface(1);
+    jaw.Append(teeth);
+    jaw.Translate({1.2f, 0, 0});  // hinge at the back edge
+    jaw.RotateZ(side * open);
+    trap.Append(jaw);
+  }
+  return trap;
+}
+
+Image Rock() {
+  return Paint(256, 256, [](float u, float v) {
+    const float n = Fractal(u * 6, v * 6, 6, 5, 91);
+    return Mix(Colour{50, 40, 45}, Colour{130, 110, 90}, n) * (0.7f + 0.5f * std::fabs(std::sin(n * 20)));
+  });
+}
+
+}  // namespace
+
+void BuildTrapScene(ShowFiles& files) {
+  LwoSurface wormSkin = SmoothSurface("WormSkin", 210, 120, 130);
+  wormSkin.specular = 0.5f;
+  wormSkin.glossiness = 40;
+  const LwoSurface jawSurface = SmoothSurface("TrapJaw", 90, 160, 60);
+  const LwoSurface teeth = SmoothSurface("TrapTeeth", 240, 240, 210);
+  LwoSurface cave = SmoothSurface("CaveRock", 255, 255, 255);
+  cave.textures.push_back(ColourMap("Cylindrical Image Map", AddImage(files, "trap_rock.jpg", Rock()),
+                                    TEXTURE_AXIS_Y, {1, 6, 1}));
+
+  LwsScene scene;
+  scene.lastFrame = kLastFrame;
+  LwsObject cavern;
+  cavern.file =
+      AddObject(files, "trap/cave",
+                MakeLathe({{0, -1}, {14, -1}, {16, 3}, {13, 9}, {6, 12}, {0, 12.5f}}, 28, true), {cave});
+  scene.Add(cavern);
+  LwsObject worm;
+  worm.file = AddObject(files, "trap/worm[WORM_]", Worm(), {wormSkin});
+  worm.motion = Motion(
+      {{0, {0, 3, 2, 0, -70, 0}}, {120, {0, 3.5, 2, 40, -60, 0}}, {240, {0, 3, 2, 0, -70, 0}}}, END_REPEAT);
+  scene.Add(worm);
+  LwsObject trap;
+  trap.file = AddObject(files, "trap/jaws", Trap(0.7f), {jawSurface, teeth});
+  trap.motion = Still({-5, 0.3, 4, 60, 0, 0});
+  trap.metamorph = Animated(Track({{0, 0}, {30, 0}, {36, 1}, {50, 1}, {70, 0}}, END_REPEAT));
+  const int trapSlot = scene.Add(trap);
+  LwsObject closed;
+  closed.file = AddObject(files, "trap/jaws_closed", Trap(0.05f), {jawSurface, teeth});
+  closed.motion = Still({0, 0, 0, 0, 0, 0, 0, 0, 0});  // a morph target shows only through the jaws
+  scene.objects[trapSlot - 1].morphTarget = scene.Add(closed);
+
+  scene.ambientRed = 255, scene.ambientGreen = 180, scene.ambientBlue = 150;
+  scene.ambientIntensity = 0.2;
+  LwsLight spot;
+  spot.name = "PitSpot";
+  spot.type = LIGHT_SPOT;
+  spot.red = 255, spot.green = 230, spot.blue = 200;
+  spot.intensity = 1.8;
+  spot.range = Animated(Track({{0, 14}, {100, 20}, {200, 14}}, END_REPEAT));
+  const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 2, 3});
+  spot.motion = Still({0, 11, -4, heading, pitch, 0});
+  spot.coneAngle = 35.0;
+  spot.edgeAngle = 10.0;
+  scene.lights.push_back(spot);
+  LwsLight ember;
+  ember.name = "Ember";
+  ember.type = LIGHT_POINT;
+  ember.red = 255, ember.green = 90, ember.blue = 30;
+  ember.intensity = Track({{0, 0.8}, {7, 1.3}, {13, 0.6}, {20, 0.8}}, END_REPEAT);
+  ember.range = 10.0;
+  ember.motion = Still({3, 0.5, 6});
+  scene.lights.push_back(ember);
+
+  // Three viewpoints; each change is a pair of keys one frame apart, which cuts without a move between;
+  // linear segments keep the spline from swinging around the cuts.
+  const Pose wide = {0, 4, -11, 0, 8, 0};
+  const Pose low = {-9, 1.2, -1, 70, -8, 0};
+  const Pose high = {6, 9, -4, -40, 40, 0};
+  scene.camera.motion = Motion({{0, wide, 1},
+                                {119, {0, 4, -9.5, 0, 9, 0}, 1},
+                                {120, low, 1},
+                                {239, {-8, 1.4, 0, 74, -6, 0}, 1},
+                                {240, high, 1},
+                                {359, {5, 8.5, -3, -44, 38, 0}, 1},
+                                {360, wide, 1},
+                                {kLastFrame, {0, 4.5, -8, 0, 12, 0}, 1}});
+  scene.camera.zoom = 1.6;
+  AddScene(files, "d:/lumavo/7_thetrap!.lws", scene);
+}
+
+}  // namespace show

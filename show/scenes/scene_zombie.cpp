@@ -1,0 +1,231 @@
+// Scene 2, "1_ZomBie": a swamp creature in a graveyard at night. Its face is a Morph Gizmo blend of
+// three targets (jaw, eyes, cheeks); its right arm is an IK chain whose hand reaches for a glowing orb
+// that drifts about, elbow and shoulder held within heading and pitch limits; its body carries two
+// bones. A spot light above it widens its cone and softens its edge through envelopes.
+
+#include <cmath>
+
+#include "show/mesh/shapes.h"
+#include "show/scenes/paint.h"
+#include "show/scenes/scene_kit.h"
+#include "show/scenes/show_scenes.h"
+
+namespace show {
+namespace {
+
+constexpr int kLastFrame = 340;  // 13.6 s at 25 frames per second for the 13 s segment
+
+Mesh Head() {
+  return MakeSphere(0.32f, 20, 14);
+}
+
+// The three shapes the face blends toward; each moves the head's points and keeps their order.
+enum FaceTarget { FACE_JAW, FACE_EYES, FACE_CHEEKS };
+
+Mesh FaceTarget(FaceTarget target) {
+  Mesh head = Head();
+  for (Vec3& p : head.points) {
+    const bool front = p.z < -0.12f;
+    switch (target) {
+      case FACE_JAW:
+        if (front && p.y < -0.05f) p.y -= 0.18f * (-p.y / 0.32f + 0.3f);
+        break;
+      case FACE_EYES: {
+        for (float side : {-0.12f, 0.12f}) {
+          const Vec3 eye = {side, 0.08f, -0.28f};
+          const Vec3 d = p - eye;
+          const float fall = std::exp(-Dot(d, d) * 120);
+          p = p + Normalised(p) * (0.12f * fall);
+        }
+        break;
+      }
+      case FACE_CHEEKS:
+        p.x *= 1.0f + 0.35f * std::exp(-p.y * p.y * 30);
+        p.z *= 1.0f - 0.15f * std::exp(-p.y * p.y * 30);
+        break;
+    }
+  }
+  return head;
+}
+
+Mesh Torso() {
+  return MakeLathe({{0, 0.9f},
+                    {0.28f, 0.95f},
+                    {0.36f, 1.2f},
+                    {0.42f, 1.55f},
+                    {0.34f, 1.8f},
+                    {0.14f, 1.9f},
+                    {0.12f, 2.0f},
+                    {0, 2.02f}},
+                   16);
+}
+
+// An arm segment from its joint at the origin out along -z (toward the camera).
+Mesh ArmSegment(float length, float radius) {
+  Mesh segment = MakeLathe({{0, 0}, {radius, 0.03f}, {radius * 0.8f, length - 0.03f}, {0, length}}, 8);
+  segment.RotateX(-kPi / 2);  // +y becomes -z
+  return segment;
+}
+
+Mesh Graveyard() {
+  Mesh yard = MakeGrid(36, 36, 40, 40, [](float x, float z) {
+    return 0.4f * Fractal(x * 0.15f + 50, z * 0.15f + 50, 64, 3, 5) - 0.2f;
+  });
+  yard.SetSurface(0);
+  for (int i = 0; i < 26; ++i) {
+    const float x = (Hash(i, 1, 9) - 0.5f) * 26, z = 2 + Hash(i, 2, 9) * 18;
+    if (std::fabs(x) < 2.5f && z < 5) continue;
+    Mesh stone = MakeBox({-0.35f, -0.2f, -0.08f}, {0.35f, 0.9f, 0.08f});
+    stone.RotateY((Hash(i, 3, 9) - 0.5f) * 0.6f);
+    stone.RotateZ((Hash(i, 4, 9) - 0.5f) * 0.25f);
+    stone.Translate({x, 0, z});
+    stone.SetSurface(1);
+    yard.Append(stone);
+  }
+  for (int i = 0; i < 9; ++i) {
+    std::vector<Vec3> trunk;
+    const float x = (Hash(i, 5, 9) - 0.5f) * 30, z = 6 + Hash(i, 6, 9) * 14;
+    for (int k = 0; k <= 8; ++k) trunk.push_back({x + 0.3f * std::sin(k * 0.9f + i), k * 0.6f, z});
+    Mesh tree = MakeTube(
+        trunk, 7, [](int ring, float) { return 0.28f - ring * 0.03f; }, false);
+    tree.SetSurface(2);
+    yard.Append(tree);
+  }
+  return yard;
+}
+
+}  // namespace
+
+void BuildZombieScene(ShowFiles& files) {
+  const LwoSurface ground = FlatSurface("Swamp", 60, 80, 50);
+  const LwoSurface stone = FlatSurface("Gravestone", 120, 120, 130);
+  const LwoSurface bark = FlatSurface("DeadWood", 70, 55, 45);
+  LwoSurface skin = SmoothSurface("ZombieSkin", 130, 160, 110);
+  skin.specular = 0.3f;
+  skin.glossiness = 32;
+  const LwoSurface rags = SmoothSurface("ZombieRags", 90, 70, 100);
+  LwoSurface glow = SmoothSurface("Orb", 200, 255, 160);
+  glow.luminosity = 0.8f;
+
+  LwsScene scene;
+  scene.lastFrame = kLastFrame;
+  LwsObject yard;
+  yard.file = AddObject(files, "zombie/graveyard", Graveyard(), {ground, stone, bark});
+  scene.Add(yard);
+
+  LwsObject torso;
+  torso.file = AddObject(files, "zombie/torso", Torso(), {rags});
+  torso.motion =
+      Motion({{0, {0, 0, 0, 0, 0, 0}}, {170, {0, 0, 0, -6, 4, 3}}, {kLastFrame, {0, 0, 0, 5, 2, -3}}});
+  torso.ikAnchor = true;
+  torso.boneFalloff = 4;
+  torso.bones.push_back({"Spine",
+                         {0, 0.9f, 0},
+                         {0, -90, 0},
+                         0.9,
+                         1.0,
+                         0.1,
+                         1.2,
+                         Motion({{0, {0, 0.9, 0, 0, -90, 0}}, {kLastFrame, {0, 0.9, 0, 0, -80, 0}}})});
+  torso.bones.push_back(
+      {"Neck", {0, 1.8f, 0}, {0, -90, 0}, 0.25, 0.6, 0.05, 0.4, Still({0, 1.8, 0, 0, -90, 0})});
+  const int torsoSlot = scene.Add(torso);
+
+  const std::string headFile = AddObject(files, "zombie/head", Head(), {skin});
+  GizmoProject face;
+  face.lastFrame = kLastFrame;
+  face.targets = {AddObject(files, "zombie/head_jaw", FaceTarget(FACE_JAW), {skin}),
+                  AddObject(files, "zombie/head_eyes", FaceTarget(FACE_EYES), {skin}),
+                  AddObject(files, "zombie/head_cheeks", FaceTarget(FACE_CHEEKS), {skin})};
+  const double weights[][3] = {{0, 0, 0},     {1, 0, 0.2}, {0.1, 1, 0}, {0.8, 0.2, 1},
+                               {0, 0.9, 0.4}, {1, 1, 0},   {0.3, 0, 1}, {0, 0, 0}};
+  for (int k = 0; k < 8; ++k) {
+    face.keys.push_back({k * kLastFrame / 7, 0, 0, 0, 0, {weights[k][0], weights[k][1], weights[k][2]}});
+  }
+  LwsObject head;
+  head.file = headFile;
+  head.motion = Motion({{0, {0, 2.28, 0, 0, 0, 0}},
+                        {120, {0, 2.28, 0, 20, -10, 8}},
+                        {220, {0, 2.28, 0, -25, 5, -6}},
+                        {kLastFrame, {0, 2.28, 0, 0, 15, 0}}});
+  head.parent = torsoSlot;
+  head.gizmo = GizmoPlugin{AddGizmoProject(files, "zombie_face", face), 0, 25};
+  scene.Add(head);
+
+  LwsObject upperArm;
+  upperArm.file = AddObject(files, "zombie/upper_arm", ArmSegment(0.62f, 0.09f), {rags});
+  upperArm.motion = Still({0.46, 1.68, 0, 10, 30, 0});
+  upperArm.parent = torsoSlot;
+  upperArm.headingLimits = std::pair{-70.0, 80.0};
+  upperArm.pitchLimits = std::pair{-60.0, 70.0};
+  const int upperSlot = scene.Add(upperArm);
+
+  LwsObject forearm;
+  forearm.file = AddObject(files, "zombie/forearm", ArmSegment(0.55f, 0.07f), {skin});
+  forearm.motion = Still({0, 0, -0.62, 0, 10, 0});
+  forearm.parent = upperSlot;
+  forearm.headingLimits = std::pair{-10.0, 120.0};
+  forearm.pitchLimits = std::pair{-90.0, 40.0};
+  const int forearmSlot = scene.Add(forearm);
+
+  LwsObject hand;
+  Mesh fingers = MakeBox({-0.07f, -0.03f, -0.18f}, {0.07f, 0.03f, 0});
+  hand.file = AddObject(files, "zombie/hand", fingers, {skin});
+  hand.motion = Still({0, 0, -0.55});
+  hand.parent = forearmSlot;
+  hand.fullTimeIk = true;
+  const int handSlot = scene.Add(hand);
+
+  LwsObject goal;
+  goal.nullName = "ArmGoal";
+  goal.motion = Motion({{0, {1.2, 2.4, -0.6}},
+                        {60, {0.4, 1.9, -1.0}},
+                        {130, {1.3, 1.3, -0.7}},
+                        {200, {0.2, 2.6, -0.9}},
+                        {270, {1.0, 1.7, -1.1}},
+                        {kLastFrame, {1.2, 2.4, -0.6}}},
+                       END_REPEAT);
+  const int goalSlot = scene.Add(goal);
+  scene.objects[handSlot - 1].goal = goalSlot;
+
+  LwsObject orb;
+  orb.file = AddObject(files, "zombie/orb", MakeSphere(0.09f, 10, 7), {glow});
+  orb.parent = goalSlot;
+  orb.motion = Still({0, 0, -0.1});
+  scene.Add(orb);
+
+  scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 200;
+  scene.ambientIntensity = 0.3;
+  LwsLight moon;
+  moon.name = "Moon";
+  moon.red = 140, moon.green = 160, moon.blue = 255;
+  moon.intensity = 0.6;
+  moon.motion = Still({0, 10, 10, 200, 40, 0});
+  scene.lights.push_back(moon);
+
+  LwsLight spot;
+  spot.name = "GraveSpot";
+  spot.type = LIGHT_SPOT;
+  spot.red = 255, spot.green = 240, spot.blue = 190;
+  spot.intensity = 1.6;
+  const auto [heading, pitch] = Aim({0.5f, 6, -4}, {0, 1.5f, 0});
+  spot.motion = Still({0.5, 6, -4, heading, pitch, 0});
+  spot.coneAngle = Track({{0, 8}, {100, 30}, {220, 18}, {kLastFrame, 34}});
+  spot.edgeAngle = Track({{0, 2}, {150, 12}, {kLastFrame, 6}});
+  scene.lights.push_back(spot);
+
+  LwsLight orbLight;
+  orbLight.name = "OrbGlow";
+  orbLight.type = LIGHT_POINT;
+  orbLight.red = 190, orbLight.green = 255, orbLight.blue = 120;
+  orbLight.intensity = 1.0;
+  orbLight.range = 4.0;
+  orbLight.parent = goalSlot;
+  scene.lights.push_back(orbLight);
+
+  scene.camera.motion = Motion({{0, {-1.5, 1.9, -6.5, 12, 2, 0}}, {kLastFrame, {0.6, 2.0, -3.6, -4, 4, 0}}});
+  scene.camera.zoom = 1.8;
+  AddScene(files, "d:/lumavo/1_ZomBie.lws", scene);
+}
+
+}  // namespace show
