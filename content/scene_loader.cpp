@@ -36,6 +36,11 @@ constexpr uint8_t DEFAULT_GREY = 127;
 
 enum LineResult { SKIP_LINE, CURSOR_PLACED };
 
+// The random draws of the show are 15-bit, 0..32767, whatever the C library's RAND_MAX.
+int Rand15() {
+  return std::rand() & 0x7FFF;
+}
+
 enum FrameCandidate { FIRST, LAST, STEP, PREVIEW_FIRST, PREVIEW_LAST, PREVIEW_STEP, CANDIDATES };
 
 struct SceneLoad {
@@ -370,7 +375,7 @@ LineResult LoadObjectBlock(SceneLoad& load, const char* at) {
     sparks->particleCount = SPARK_PARTICLES;
     sparks->particles = new SparkParticle[SPARK_PARTICLES];
     for (uint32_t p = 0; p < SPARK_PARTICLES; ++p)
-      sparks->particles[p].delay = static_cast<float>(std::rand() * 0.0125);
+      sparks->particles[p].delay = static_cast<float>(Rand15() * 0.0125);
     entity->sparks = sparks;
     entity->kind = ENTITY_SPARKS;
   }

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "content/entity.h"
+#include "content/object_loader.h"
+#include "content/scene.h"
+#include "content/texture_stage.h"
+#include "images/tex_map.h"
+#include "tests/content/content_fixture.h"
+#include "tests/content/lwo_builder.h"
+
+namespace {
+using lwo_builder::LwoBuilder;
+using lwo_builder::LwoSurface;
+
+class SurfaceTest : public ContentTest {
+ protected:
+  // Loads a one-square object whose only surface is `surface` (named `name`) and returns that surface.
+  Surface& LoadSurface(Scene& scene, const std::string& name, const LwoSurface& surface) {
+    char file[256];
+    std::snprintf(file, sizeof file, "%s",
+                  Write("object" + std::to_string(scene.entityCount) + ".lwo",
+                        LwoBuilder().SurfaceName(name).Square(0, 0).Surface(surface).Build())
+                      .c_str());
+    Entity* entity = new Entity();
+    entity->kind = ENTITY_OBJECT;
+    scene.entities[++scene.entityCount] = entity;
+    LWO::Load(scene, file, *entity, LoadOptions{});
+    last = entity;
+    return *entity->polygons[0].surface;
+  }
+  Entity* last = nullptr;
+};
+
+struct FlagCase {
+  const char* test;
+  std::string name;
+  std::function<void(LwoSurface&, SurfaceTest&)> build;
+  int32_t mode;
+  uint32_t renderFlags;
+  uint32_t options;
+};
+
+class SurfaceFlagTest : public SurfaceTest, public ::testing::WithParamInterface<FlagCase> {
+ public:
+  std::string Image(uint32_t width, uint32_t height) {
+    return WriteBmp("image" + std::to_string(width) + "x" + std::to_string(height) + ".bmp", width, height,
+                    0x336699);
+  }
+};
+
+TEST_P(SurfaceFlagTest, FinalFlags) {
+  const FlagCase& c = GetParam();
+  UseDefaultEnvMap();
+  renderer.mode = c.mode;
+  LwoSurface surface(c.name);
+  c.build(surface, *this);
+  Surface& s = LoadSurface(NewScene(), c.name, surface);
+  EXPECT_EQ(s.renderFlags, c.renderFlags) << std::hex << s.renderFlags;
+  EXPECT_EQ(s.options, c.options) << std::hex << s.options;
+  EXPECT_TRUE(messages.empty()) << messages[0].caption << ": " << messages[0].text;
+}
+
+auto Nothing = [](LwoSurface&, SurfaceTest&) {};
+auto ColourImage = [](const char* type, uint32_t w, uint32_t h) {
+  return [type, w, h](LwoSurface& s, SurfaceTest& t) {
+    s.Text("CTEX", type).Text("TIMG", static_cast<SurfaceFlagTest&>(t).Image(w, h));
+  };
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
+                         ::testing::Values(FlagCase{"PlainIsSolid", "Plain", Nothing, RENDER_SOFTWARE,
+                                                    SURF_SOLID, 0},
+                                           FlagCase{"SmoothAndFlatIsGouraud", "Both",
+                                                    [](LwoSurface& s, SurfaceTest&) { s.Flags(0x0084); },
+                                                    RENDER_SOFTWARE, SURF_GOURAUD, 0},
+                                           FlagCase{"NoLightIsSolid", "Both[NOLIGHT]",
+                                                    [](LwoSurface& s, SurfaceTest&) { s.Flags(0x0084); },
+                                                    RENDER_SOFTWARE, SURF_SOLID, 0},
+                                           FlagCase{"FlatAloneKeepsSolid", "Flat",
+                                                    [](LwoSurface& s, SurfaceTest&) { s.Flags(0x0080); },
+                                                    RENDER_SOFTWARE, SURF_SOLID | SURF_POLYCOLOUR, 0},
+                                           FlagCase{"BumpGetsDefaultEnvironment", "Bump",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      s.Text("BTEX", "Planar Image Map")
+                                                          .Text("TIMG",
+                                                                static_cast<SurfaceFlagTest&>(t).Image(256,
+                                                                                                       256));
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_OFFSETMAP | SURF_TEX1, 0},
+                                           FlagCase{"BumpDroppedInHardware", "Bump",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      s.Text("BTEX", "Planar Image Map")
+                                                          .Text("TIMG",
+                                                                static_cast<SurfaceFlagTest&>(t).Image(256,
+                                                                                                       256));
+                                                    },
+                                                    RENDER_HARDWARE, SURF_TEX1, 0},
+                                           FlagCase{"BigTextureKeptWhenTooBig", "Wall[WM]",
+                                                    ColourImage("Planar Image Map", 300, 16), RENDER_SOFTWARE,
+                                                    SURF_TEX0, SURFOPT_BIGTEXTURE},
+                                           FlagCase{"BigTextureDroppedWhenItFits", "Wall[WM]",
+                                                    ColourImage("Planar Image Map", 64, 16), RENDER_SOFTWARE,
+                                                    SURF_TEX0, 0},
+                                           FlagCase{"BigTextureDroppedOnGouraud", "Wall[WM]",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      ColourImage("Planar Image Map", 300, 16)(s, t);
+                                                      s.Flags(0x0004);
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_TEX0 | SURF_GOURAUD, 0},
+                                           FlagCase{"BigTextureNeverInHardware", "Wall[WM]",
+                                                    ColourImage("Planar Image Map", 300, 16), RENDER_HARDWARE,
+                                                    SURF_TEX0, 0},
+                                           FlagCase{"ChromaDroppedWhenAdditive", "CHROMAglow",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      ColourImage("Planar Image Map", 8, 8)(s, t);
+                                                      s.Flags(0x0200);
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_TEX0 | SURF_ADDITIVE, 0},
+                                           FlagCase{"ChromaKeptOtherwise", "CHROMAkey",
+                                                    ColourImage("Planar Image Map", 8, 8), RENDER_SOFTWARE,
+                                                    SURF_TEX0 | SURF_CHROMA, 0},
+                                           FlagCase{"PerspectiveKeptOnTexture", "Persp",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      ColourImage("Planar Image Map", 8, 8)(s, t);
+                                                      s.U16("TFLG", 0x44);
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_TEX0 | SURF_PERSPECTIVE, 0},
+                                           FlagCase{"PerspectiveDroppedOnFlatInSoftware", "Persp",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      ColourImage("Planar Image Map", 8, 8)(s, t);
+                                                      s.U16("TFLG", 0x44).Flags(0x0080);
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_TEX0 | SURF_POLYCOLOUR, 0},
+                                           FlagCase{"PerspectiveKeptInHardware", "Persp",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      ColourImage("Planar Image Map", 8, 8)(s, t);
+                                                      s.U16("TFLG", 0x44).Flags(0x0080);
+                                                    },
+                                                    RENDER_HARDWARE,
+                                                    SURF_TEX0 | SURF_POLYCOLOUR | SURF_PERSPECTIVE, 0},
+                                           FlagCase{"HighlightOnLitSpecular", "Shiny",
+                                                    [](LwoSurface& s, SurfaceTest&) {
+                                                      s.Flags(0x0004).Float("VSPC", 0.5f);
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_GOURAUD, SURFOPT_HIGHLIGHT},
+                                           FlagCase{
+                                               "NoHighlightUnlit", "Shiny",
+                                               [](LwoSurface& s, SurfaceTest&) { s.Float("VSPC", 0.5f); },
+                                               RENDER_SOFTWARE, SURF_SOLID, 0},
+                                           FlagCase{"NameTags", "x[FOREMOST][ADDEVMAP][ZBUFFER]", Nothing,
+                                                    RENDER_SOFTWARE, SURF_SOLID,
+                                                    SURFOPT_FOREMOST | SURFOPT_TEX1ADD | SURFOPT_ZBUFFER},
+                                           FlagCase{"ReflectionImage", "Chrome",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      s.Text("RIMG",
+                                                             static_cast<SurfaceFlagTest&>(t).Image(8, 8));
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_TEX1, 0},
+                                           FlagCase{"NoneImageSelectsNothing", "None",
+                                                    [](LwoSurface& s, SurfaceTest&) {
+                                                      s.Text("CTEX", "Planar Image Map")
+                                                          .Text("TIMG", "(none)");
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_SOLID, 0},
+                                           FlagCase{"TransparencyMap", "Glass",
+                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                      s.Text("TTEX", "Planar Image Map")
+                                                          .Text("TIMG",
+                                                                static_cast<SurfaceFlagTest&>(t).Image(8, 8));
+                                                    },
+                                                    RENDER_SOFTWARE, SURF_TRANSMAP, 0}),
+                         [](const ::testing::TestParamInfo<FlagCase>& info) {
+                           return std::string(info.param.test);
+                         });
+
+TEST_F(SurfaceTest, ZBufferTagAsksTheSceneForADepthBuffer) {
+  Scene& scene = NewScene();
+  LoadSurface(scene, "Glass[ZBUFFER]", LwoSurface("Glass[ZBUFFER]"));
+  EXPECT_EQ(scene.wantsZBuffer, 1);
+}
+
+TEST_F(SurfaceTest, SameVelocityInHardwareMergesTransparencyIntoColourAlpha) {
+  renderer.mode = RENDER_HARDWARE;
+  const std::string colour = WriteBmp("colour.bmp", 32, 16, 0x808080);
+  const std::string alpha = WriteBmp("alpha.bmp", 8, 8, 0xFF0000);
+  auto build = [&](float velocity) {
+    return LwoSurface("Ghost")
+        .Text("CTEX", "Planar Image Map")
+        .Text("TIMG", colour)
+        .Vector("TVEL", 1, 0, 0)
+        .Text("TTEX", "Planar Image Map")
+        .Text("TIMG", alpha)
+        .Vector("TVEL", velocity, 0, 0);
+  };
+  Surface& merged = LoadSurface(NewScene(), "Ghost", build(1.0f));
+  EXPECT_EQ(merged.renderFlags, SURF_TEX0);
+  EXPECT_EQ(merged.options, SURFOPT_TEXALPHA);
+  ASSERT_NE(merged.stageMap[0], nullptr);
+  EXPECT_EQ(merged.stageMap[0]->alphaSource, merged.stageMap[3]);
+  EXPECT_EQ(merged.stageMap[3]->width, merged.stageMap[0]->width);
+  ASSERT_NE(merged.stageMap[3]->transmission, nullptr);
+  EXPECT_EQ(merged.stageMap[3]->transmission[0], 54);  // pure red: BT.709 luminance
+
+  Surface& separate = LoadSurface(NewScene(), "Ghost", build(2.0f));
+  EXPECT_EQ(separate.renderFlags, SURF_TEX0 | SURF_TRANSMAP);
+  EXPECT_EQ(separate.options, 0u);
+}
+
+TEST_F(SurfaceTest, ProceduralSizesAreTwentyTimesTheScaledSize) {
+  Scene& scene = NewScene(64.0f);
+  Surface& s =
+      LoadSurface(scene, "Noise", LwoSurface("Noise").Text("CTEX", "Fractal Noise").Vector("TSIZ", 1, 0, 0));
+  EXPECT_FLOAT_EQ(s.textureSize[0][0], 1280.0f);
+  EXPECT_EQ(s.projection[0], PROJECTION_CUBIC);
+  EXPECT_EQ(s.options & SURFOPT_PROCEDURAL, SURFOPT_PROCEDURAL);
+  EXPECT_EQ(last->normalNeeds & NEED_AXIS_NORMALS, NEED_AXIS_NORMALS);
+  // The default noise image is not among this test's files: the stage is disabled with the message.
+  EXPECT_EQ(s.renderFlags, 0u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].caption, "TEXLOAD Report (warning)");
+  EXPECT_EQ(messages[0].text,
+            std::string("Could not access file '") + FRACTAL_NOISE_IMAGE + "'! Texture stage disabled...");
+}
+
+TEST_F(SurfaceTest, ImageMapSizesAreScaledAndFlipped) {
+  Scene& scene = NewScene(2.0f);
+  Surface& s = LoadSurface(scene, "Map",
+                           LwoSurface("Map")
+                               .Text("CTEX", "Cylindrical Image Map")
+                               .Text("TIMG", WriteBmp("m.bmp", 4, 4, 0))
+                               .Vector("TSIZ", 1, 2, 3)
+                               .Vector("TCTR", 4, 5, 6)
+                               .Vector("TVEL", 7, 8, 9)
+                               .Wrap(2, 1)
+                               .U16("TFLG", 0x32));
+  EXPECT_EQ(s.projection[0], PROJECTION_CYLINDRICAL);
+  EXPECT_FLOAT_EQ(s.textureSize[0][1], -4.0f);
+  EXPECT_FLOAT_EQ(s.textureCentre[0][2], 12.0f);
+  EXPECT_FLOAT_EQ(s.textureVelocity[0][1], 8.0f);
+  EXPECT_EQ(s.wrapU[0], 2);
+  EXPECT_EQ(s.wrapV[0], 1);
+  EXPECT_EQ(s.axis[0], AXIS_Y);
+  EXPECT_EQ(s.negativeImage[0], 1);
+  EXPECT_EQ(s.pixelBlend[0], 1);
+  EXPECT_EQ(s.stageMap[0]->variant & TEXMAP_NEGATIVE, TEXMAP_NEGATIVE);
+}
+
+TEST_F(SurfaceTest, MaterialValues) {
+  Surface& s = LoadSurface(NewScene(), "Mat",
+                           LwoSurface("Mat")
+                               .Colour(10, 20, 30)
+                               .Float("VLUM", 0.5f)
+                               .Float("VDIF", 0.75f)
+                               .Float("VTRN", 0.25f)
+                               .U16("GLOS", 64)
+                               .Float("SMAN", 0.0f)
+                               .Float("GLOW", 1.0f));
+  EXPECT_EQ(s.surfaceColour[0], 30);  // blue, green, red
+  EXPECT_EQ(s.surfaceColour[2], 10);
+  EXPECT_EQ(s.luminosity, 127);
+  EXPECT_FLOAT_EQ(s.diffuse, 0.75f);
+  EXPECT_FLOAT_EQ(s.transparency, 0.25f);
+  EXPECT_FLOAT_EQ(s.glossiness, 64.0f);
+  EXPECT_FLOAT_EQ(s.smoothCos, 1.0f);
+  EXPECT_EQ(s.glow, 0x3F800000u);
+  Surface& unsmoothed = LoadSurface(NewScene(), "Bare", LwoSurface("Bare"));
+  EXPECT_FLOAT_EQ(unsmoothed.smoothCos, -1.0f);
+}
+
+TEST_F(SurfaceTest, LightMaskTags) {
+  Surface& some = LoadSurface(NewScene(), "Lamp LGT_13 x", LwoSurface("Lamp LGT_13 x"));
+  EXPECT_TRUE(some.LitBy(1));
+  EXPECT_FALSE(some.LitBy(2));
+  EXPECT_TRUE(some.LitBy(3));
+  EXPECT_FALSE(some.LitBy(10));
+  Surface& none = LoadSurface(NewScene(), "LGT_0", LwoSurface("LGT_0"));
+  EXPECT_EQ(none.lightMask, 1u);
+  for (uint32_t light = 1; light <= 9; ++light) EXPECT_FALSE(none.LitBy(light));
+  Surface& all = LoadSurface(NewScene(), "Plain", LwoSurface("Plain"));
+  EXPECT_TRUE(all.LitBy(12));
+}
+
+TEST_F(SurfaceTest, MissingImageDisablesTheStageWithTheMessage) {
+  Surface& s = LoadSurface(
+      NewScene(), "Lost", LwoSurface("Lost").Text("CTEX", "Planar Image Map").Text("TIMG", Path("lost.bmp")));
+  EXPECT_EQ(s.renderFlags, 0u);  // the stage bit is cleared after the solid rule
+  EXPECT_EQ(s.stageEnabled[0], 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            (ShownMessage{"Could not access file '" + Path("lost.bmp") + "'! Texture stage disabled...",
+                          "TEXLOAD Report (warning)"}));
+}
+
+TEST_F(SurfaceTest, SurfaceChunkOfAnUnknownNameIsSkipped) {
+  Scene& scene = NewScene();
+  char file[256];
+  std::snprintf(
+      file, sizeof file, "%s",
+      Write("o.lwo",
+            LwoBuilder().SurfaceName("Known").Square(0, 0).Surface(LwoSurface("Other").Flags(4)).Build())
+          .c_str());
+  Entity* entity = new Entity();
+  scene.entities[++scene.entityCount] = entity;
+  LWO::Load(scene, file, *entity, LoadOptions{});
+  EXPECT_EQ(entity->polygons[0].surface->renderFlags, 0u);  // never read: left as created
+  EXPECT_EQ(entity->normalNeeds, 0u);
+}
+
+TEST_F(SurfaceTest, SharedImagesAreCachedPerVariant) {
+  Scene& scene = NewScene();
+  const std::string image = WriteBmp("shared.bmp", 8, 8, 0x112233);
+  Surface& a = LoadSurface(scene, "A", LwoSurface("A").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+  Surface& b = LoadSurface(scene, "B", LwoSurface("B").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+  Surface& negative = LoadSurface(
+      scene, "N", LwoSurface("N").Text("CTEX", "Planar Image Map").Text("TIMG", image).U16("TFLG", 0x10));
+  EXPECT_EQ(a.stageMap[0], b.stageMap[0]);
+  EXPECT_NE(a.stageMap[0], negative.stageMap[0]);
+  EXPECT_EQ(a.stageMap[0]->refCount, 2u);
+  EXPECT_EQ(scene.textureCount, 2);
+  int nodes = 0;
+  for (TextureNode* node = scene.sceneTextures; node; node = node->next) ++nodes;
+  EXPECT_EQ(nodes, 3);
+}
+
+TEST_F(SurfaceTest, QuickSetupStatuses) {
+  Surface surface;
+  EXPECT_EQ(surface.QuickSetup(nullptr, SURF_TEX0 | SURF_ADDITIVE, 0, renderer), 0);
+  EXPECT_EQ(surface.renderFlags, SURF_TEX0 | SURF_ADDITIVE);
+  EXPECT_EQ(surface.QuickSetup(Path("missing.bmp").c_str(), SURF_TEX0 | SURF_ADDITIVE, 4, renderer), 3);
+  EXPECT_EQ(surface.renderFlags, SURF_ADDITIVE);
+  EXPECT_EQ(surface.stageMap[0], nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], (ShownMessage{"File not found!", "Surface::QuickSetup (warning)"}));
+  EXPECT_EQ(
+      surface.QuickSetup(WriteBmp("q.bmp", 300, 20, 0xFF).c_str(), SURF_TEX0, SURFOPT_BIGTEXTURE, renderer),
+      0);
+  ASSERT_NE(surface.stageMap[0], nullptr);
+  EXPECT_EQ(surface.stageMap[0]->width, 300);  // big texture: kept as decoded with a row table
+  EXPECT_EQ(surface.options, SURFOPT_BIGTEXTURE);
+  surface.stageMap[0]->Release();
+  delete surface.stageMap[0];
+}
+
+TEST_F(SurfaceTest, MissingDefaultImagesLeaveUsableSurfacesWithoutTexture) {
+  LoadDefaultMaps(renderer);
+  ASSERT_NE(defaultFlareSurface, nullptr);
+  ASSERT_NE(defaultSparkSurface, nullptr);
+  ASSERT_NE(defaultSpriteSurface, nullptr);
+  EXPECT_EQ(defaultFlareSurface->renderFlags, SURF_POLYCOLOUR | SURF_ADDITIVE);
+  EXPECT_EQ(defaultSparkSurface->renderFlags, SURF_ADDITIVE);
+  EXPECT_EQ(defaultFlareSurface->stageMap[0], nullptr);
+  EXPECT_EQ(defaultEnvMap, nullptr);
+  // A bump map with no default environment image is dropped rather than drawn into nothing.
+  Surface& bump = LoadSurface(
+      NewScene(), "Bump",
+      LwoSurface("Bump").Text("BTEX", "Planar Image Map").Text("TIMG", WriteBmp("b.bmp", 8, 8, 1)));
+  EXPECT_EQ(bump.renderFlags, 0u);
+  EXPECT_EQ(bump.stageEnabled[STAGE_BUMP], 0);
+}
+}  // namespace
