@@ -22,5 +22,7 @@ function(vrn_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "VRN_BINARY_DIR=${PROJECT_BINARY_DIR};VRN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "VRN_BINARY_DIR=${PROJECT_BINARY_DIR}"
+                       # a second variable: a ';' inside one property value does not survive test discovery
+                       ENVIRONMENT_MODIFICATION "VRN_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()
