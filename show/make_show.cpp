@@ -6,9 +6,7 @@
 #include <fstream>
 
 #include "show/scenes/show_scenes.h"
-#ifdef VRN_SHOW_MUSIC
 #include "show/music/show_song.h"
-#endif
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -22,9 +20,7 @@ int main(int argc, char** argv) {
     scene.build(files);
     if (scene.trackKey) manifest << scene.sceneKey << ' ' << scene.trackKey << '\n';
   }
-#ifdef VRN_SHOW_MUSIC
   files.Add("d:/lumavo/bgm/mush.mo3", ComposeShowModule());
-#endif
   if (!manifest || !files.WriteTo(argv[1])) return 1;
   return 0;
 }

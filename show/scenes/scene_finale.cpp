@@ -34,6 +34,8 @@ void BuildFinaleScene(ShowFiles& files) {
   LwoSurface face = SmoothSurface("CreditFace", 230, 230, 255);
   face.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
   const LwoSurface side = SmoothSurface("CreditSide", 80, 60, 160);
+  LwoSurface title = face;
+  title.name = "CreditTitle[FOREMOST]";
   const std::string lines[] = {"LUMAVO", "MADE WITH VRN", "THANKS FOR WATCHING"};
 
   LwsScene scene;
@@ -43,7 +45,7 @@ void BuildFinaleScene(ShowFiles& files) {
     LwsObject line;
     const float pixel = i == 0 ? 0.14f : 0.07f;
     line.file = AddObject(files, "finale/credits" + std::to_string(i), MakeText(lines[i], pixel, 0.12f, 0, 1),
-                          {face, side});
+                          {i == 0 ? title : face, side});
     const double y = 1.0 - i * 1.0;
     line.motion = Motion({{0, {0, y - 0.4, 2.0 + i, 0, 25, 0}},
                           {60 + i * 20, {0, y, 0, 0, 0, 0}},
@@ -54,7 +56,8 @@ void BuildFinaleScene(ShowFiles& files) {
   LwsObject fountain;
   fountain.file = AddObject(files, "finale/embers[SPARK_]", MakeSphere(0.1f, 6, 4), {face});
   fountain.motion = Motion(
-      {{0, {-3, 2.2, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}, {kLastFrame, {3, 2.2, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}});
+      {{0, {-3, 2.2, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}, {kLastFrame, {3, 2.2, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}},
+      END_RESET);
   fountain.dissolve = Animated(dissolve);
   scene.Add(fountain);
 

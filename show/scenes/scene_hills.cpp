@@ -16,6 +16,7 @@ namespace {
 constexpr int kLastFrame = 720;  // 28.8 s for the 28 s segment
 constexpr float kSize = 160;
 constexpr int kCells = 80;
+constexpr Vec3 kHub = {0, 5.3f, -1.3f};
 
 float Height(float x, float z) {
   return 5.0f * Fractal(x / 40 + 10, z / 40 + 10, 1 << 12, 3, 17) +
@@ -72,6 +73,7 @@ Mesh Sails() {
     sail.RotateZ(k * kPi / 2);
     sails.Append(sail);
   }
+  sails.Translate(kHub);  // modelled in place on the tower; the pivot turns them about the hub
   return sails;
 }
 
@@ -120,7 +122,9 @@ void BuildHillsScene(ShowFiles& files) {
   LwsObject sails;
   sails.file = AddObject(files, "hills/sails", Sails(), {sailcloth});
   sails.parent = towerSlot;
-  sails.motion = Motion({{0, {0, 5.3, -1.3, 0, 0, 0}, 1}, {90, {0, 5.3, -1.3, 0, 0, 360}, 1}}, END_REPEAT);
+  sails.pivot = kHub;
+  sails.motion = Motion(
+      {{0, {kHub.x, kHub.y, kHub.z, 0, 0, 0}, 1}, {90, {kHub.x, kHub.y, kHub.z, 0, 0, 360}, 1}}, END_REPEAT);
   scene.Add(sails);
 
   LwsObject flock;

@@ -146,7 +146,11 @@ void BuildKitschScene(ShowFiles& files) {
   laceMask.role = TextureRole::Transparency;
   laceMask.image = AddImage(files, "kitsch_lace_mask.jpg", Lace(true));
   curtain.textures = {laceColour, laceMask};
-  const LwoSurface velvet = SmoothSurface("VelvetSofa", 150, 20, 60);
+  LwoSurface velvet = SmoothSurface("VelvetSofa", 190, 40, 90);
+  LwoTexture crumple;
+  crumple.type = "Crumple";
+  crumple.size = {0.05f, 0.05f, 0.05f};
+  velvet.textures.push_back(crumple);
   const LwoSurface brass = SmoothSurface("LampBrass LGT_1", 220, 180, 80);
   const LwoSurface pinkShade = SmoothSurface("PinkShade LGT_2", 255, 140, 200);
   const LwoSurface greenShade = SmoothSurface("GreenShade LGT_3", 120, 255, 140);

@@ -101,8 +101,7 @@ void BuildManorScene(ShowFiles& files) {
   walls.smoothAngle = 0.2f;
   walls.textures.push_back(
       ColourMap("Cubic Image Map", AddImage(files, "manor_bricks.jpg", Bricks()), TEXTURE_AXIS_X, {3, 2, 3}));
-  LwoSurface window = FlatSurface("ManorWindow", 255, 210, 100);
-  window.luminosity = 0.9f;
+  const LwoSurface window = FlatSurface("ManorWindow[NOLIGHT]", 255, 210, 100);
   const LwoSurface roof = FlatSurface("ManorRoof", 50, 50, 70);
   LwoSurface dome = SmoothSurface("TowerDome", 255, 255, 255);
   dome.textures.push_back(ColourMap("Spherical Image Map", AddImage(files, "manor_slates.jpg", Slates()),
@@ -113,6 +112,7 @@ void BuildManorScene(ShowFiles& files) {
   const LwoSurface gravel = FlatSurface("Gravel", 140, 130, 120);
   LwoSurface ghost = SmoothSurface("GhostGlass", 150, 220, 255);
   ghost.luminosity = 0.4f;
+  ghost.flags |= SURFACE_ADDITIVE;
   ghost.specular = 0.8f;
 
   LwsScene scene;
@@ -143,7 +143,7 @@ void BuildManorScene(ShowFiles& files) {
   conservatory.file = AddObject(files, "manor/conservatory", MakeSphere(3, 16, 8), {ghost});
   conservatory.motion = Still({13, 0, 0, 0, 0, 0, 1, 0.8, 1});
   Envelope fade = Track({{0, 1}, {200, 0}});
-  fade.frameOffset = 260;
+  fade.frameOffset = 200;  // the offset keeps only its low 8 bits
   conservatory.dissolve = Animated(fade);
   scene.Add(conservatory);
 

@@ -52,7 +52,7 @@ void BuildPictureScene(ShowFiles& files) {
   picture.red = picture.green = picture.blue = 255;
   const float width = 4, height = width * kHeight / kWidth;
   picture.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "champi_girl.iff", Painting()),
-                                       TEXTURE_AXIS_Z, {width, height, 1}));
+                                       TEXTURE_AXIS_Z | TEXTURE_PIXEL_BLEND, {width, height, 1}));
   picture.textures.back().wrapU = picture.textures.back().wrapV = kWrapClamp;
 
   LwsScene scene;

@@ -97,7 +97,11 @@ Mesh Graveyard() {
 }  // namespace
 
 void BuildZombieScene(ShowFiles& files) {
-  const LwoSurface ground = FlatSurface("Swamp", 60, 80, 50);
+  LwoSurface ground = FlatSurface("Swamp", 70, 110, 60);
+  LwoTexture mud;
+  mud.type = "Fractal Noise";
+  mud.size = {0.2f, 0.2f, 0.2f};
+  ground.textures.push_back(mud);
   const LwoSurface stone = FlatSurface("Gravestone", 120, 120, 130);
   const LwoSurface bark = FlatSurface("DeadWood", 70, 55, 45);
   LwoSurface skin = SmoothSurface("ZombieSkin", 130, 160, 110);

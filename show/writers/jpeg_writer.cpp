@@ -1,7 +1,9 @@
-#include <jpeglib.h>
-
+// jpeglib.h uses size_t and FILE without including their headers.
 #include <cstdio>
 #include <cstdlib>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 #include "show/writers/image_writers.h"
 

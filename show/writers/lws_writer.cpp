@@ -87,7 +87,7 @@ void WriteObject(SceneLines& out, const LwsObject& object) {
   }
   if (object.gizmo) {
     out.Line("Plugin DisplacementHandler 1 Morph_Gizmo_Render");
-    out.Line(object.gizmo->projectPath);
+    out.Line(" " + object.gizmo->projectPath);  // the plug-in's data lines start one character in
     out.Line(FormatNumber(object.gizmo->startFrame) + " " + FormatNumber(object.gizmo->framesPerSecond));
     out.Line("EndPlugin");
   }
