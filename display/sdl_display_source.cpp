@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ bool IsHeadlessVideoDriver(const char* name) {
 
 // Starts SDL's video subsystem on a display a viewer can see; false (and nothing started) otherwise.
 bool StartVideo(std::string* reason) {
+  // Without any display named, SDL would only find a headless driver, after its Wayland probe has
+  // complained on standard error: say so at once.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (reason) *reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (reason) *reason = SDL_GetError();
     return false;

@@ -21,6 +21,7 @@ constexpr const char* kStyleSheet = R"css(
 .template-dialog checkbutton, .template-dialog radiobutton { min-height: 0; padding: 0; }
 .template-dialog check, .template-dialog radio { min-width: 12px; min-height: 12px; margin: 0 5px 0 0; }
 .template-dialog frame > border { border-radius: 0; }
+.template-dialog frame > label { margin: 0 2px 0 5px; }
 .template-dialog > frame > border { border-width: 1px; }
 )css";
 

@@ -13,19 +13,26 @@ std::string Vrn() {
   return std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
 }
 
-struct Run {
+struct CommandRun {
   int status;
   std::string output;
 };
 
-Run Displays(const std::string& arguments, const std::string& environment = "") {
-  Run run;
-  run.status = RunCommand(environment + " " + Vrn() + " displays " + arguments + " 2>&1", &run.output);
+// Leaks of the desktop libraries SDL loads are not ours to report (sanitizer builds only).
+std::string LeakSuppressions() {
+  return "LSAN_OPTIONS=print_suppressions=0:suppressions=" + std::string(std::getenv("VRN_SOURCE_DIR")) +
+         "/tests/lsan.supp";
+}
+
+CommandRun Displays(const std::string& arguments, const std::string& environment = "") {
+  CommandRun run;
+  const std::string command = LeakSuppressions() + " " + environment + " " + Vrn() + " displays " + arguments;
+  run.status = RunCommand(command + " 2>&1", &run.output);
   return run;
 }
 
 TEST(DisplaysCommandTest, ScriptedSetListsDriversDevicesAndModes) {
-  const Run run = Displays("--scripted add-on");
+  const CommandRun run = Displays("--scripted add-on");
   ASSERT_EQ(run.status, 0) << run.output;
   for (const char* line :
        {"2 display drivers, desktop depth 16 bits\n", "driver 0 (primary): Scripted 2D display adapter\n",
@@ -45,7 +52,7 @@ TEST(DisplaysCommandTest, ScriptedSetListsDriversDevicesAndModes) {
 }
 
 TEST(DisplaysCommandTest, EmptySetHasNoDriver) {
-  const Run run = Displays("--scripted empty");
+  const CommandRun run = Displays("--scripted empty");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "0 display drivers, desktop depth 0 bits\n");
 }
@@ -53,7 +60,9 @@ TEST(DisplaysCommandTest, EmptySetHasNoDriver) {
 TEST(DisplaysCommandTest, ThisMachinesDisplay) {
   PrivateXvfb server;
   ASSERT_TRUE(server.Start("640x480x24"));
-  const Run run = Displays("", "DISPLAY=" + server.display());
+  // The OpenGL driver leaks as SDL unloads it, where a leak report can no longer name it; our side of
+  // this path is leak-checked in sdl_display_source_test.
+  const CommandRun run = Displays("", "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + server.display());
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("1 display driver, desktop depth 32 bits\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("  modes: 4\n"), std::string::npos) << run.output;
@@ -72,11 +81,12 @@ TEST(DisplaysCommandTest, ErrorsAreOneLineAndFail) {
       {"--scripted", "", "vrn displays: --scripted needs a value\n"},
       {"--colour", "", "vrn displays: unknown option --colour\n"},
       {"extra", "", "vrn displays: unexpected argument 'extra'\n"},
-      {"", "env -u SDL_VIDEODRIVER DISPLAY=:65000 WAYLAND_DISPLAY=nowhere",
-       "vrn displays: cannot open a display: "},
+      {"", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+       "vrn displays: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+      {"", "DISPLAY=:65000 SDL_VIDEODRIVER=x11", "vrn displays: cannot open a display: "},
   };
   for (const Case& c : cases) {
-    const Run run = Displays(c.arguments, c.environment);
+    const CommandRun run = Displays(c.arguments, c.environment);
     EXPECT_EQ(run.status, 1) << c.arguments;
     EXPECT_EQ(run.output.rfind(c.message, 0), 0u) << run.output;
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
@@ -84,7 +94,7 @@ TEST(DisplaysCommandTest, ErrorsAreOneLineAndFail) {
 }
 
 TEST(DisplaysCommandTest, HelpDescribesTheOptions) {
-  const Run run = Displays("--help");
+  const CommandRun run = Displays("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.output.find("--scripted NAME"), std::string::npos);
 }

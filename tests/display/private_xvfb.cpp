@@ -17,7 +17,10 @@ bool PrivateXvfb::Start(const std::string& screen, const std::vector<std::string
   int ready[2];
   if (pipe(ready) != 0) return false;
   const std::string readyFd = std::to_string(ready[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", readyFd, "-screen", "0", screen, "-nolisten", "tcp"};
+  std::vector<std::string> args = {
+      "Xvfb", "-displayfd", readyFd, "-screen", "0", screen, "-nolisten", "tcp",
+      // a server that resets when its last client leaves refuses the next one meanwhile
+      "-noreset"};
   args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
