@@ -17,12 +17,12 @@ namespace {
 constexpr int kLastFrame = 620;  // 24.8 s at 25 frames per second: longer than the 24 s segment
 constexpr float kLength = 170;   // tunnel length in LightWave units
 constexpr float kRadius = 2.2f;
-constexpr int kChunks = 12;
-constexpr int kRingsPerChunk = 36;
+constexpr int kChunks = 24;
+constexpr int kRingsPerChunk = 18;
 constexpr int kSegments = 40;
 
 Vec3 TunnelCentre(float z) {
-  return {1.4f * std::sin(z * 2 * kPi / 46), 0.9f * std::sin(z * 2 * kPi / 31 + 1), z};
+  return {2.6f * std::sin(z * 2 * kPi / 44), 1.2f * std::sin(z * 2 * kPi / 29 + 1), z};
 }
 
 Image WallTexture() {
@@ -71,12 +71,18 @@ Mesh Ribs() {
 
 void BuildTunnelScene(ShowFiles& files) {
   const std::string wallImage = AddImage(files, "tunnel_wall.jpg", WallTexture());
-  LwoSurface wall = SmoothSurface("TunnelWall", 255, 255, 255);
-  wall.smoothAngle = kPi / 2;
-  LwoTexture wallMap =
-      ColourMap("Cylindrical Image Map", wallImage, TEXTURE_AXIS_Z | TEXTURE_PERSPECTIVE, {1, 1, 12});
-  wallMap.velocity = {0.0015f, 0.012f, 0};
-  wall.textures.push_back(wallMap);
+  // Each chunk maps the wall about its own stretch of the winding axis, so the map wraps cleanly
+  // round the tube however far the tunnel has swung from the z axis.
+  const auto wallSurface = [&](int chunk) {
+    LwoSurface wall = SmoothSurface("TunnelWall" + std::to_string(chunk), 255, 255, 255);
+    wall.smoothAngle = kPi / 2;
+    const Vec3 centre = TunnelCentre((chunk + 0.5f) * kLength / kChunks);
+    LwoTexture map = ColourMap("Cylindrical Image Map", wallImage, TEXTURE_AXIS_Z | TEXTURE_PERSPECTIVE,
+                               {1, 1, 12}, {centre.x, centre.y, 0});
+    map.velocity = {0.0015f, 0.012f, 0};
+    wall.textures.push_back(map);
+    return wall;
+  };
 
   LwoSurface rib = SmoothSurface("TunnelRib", 200, 200, 220);
   rib.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
@@ -86,7 +92,8 @@ void BuildTunnelScene(ShowFiles& files) {
   scene.lastFrame = kLastFrame;
   for (int chunk = 0; chunk < kChunks; ++chunk) {
     LwsObject object;
-    object.file = AddObject(files, "tunnel/chunk" + std::to_string(chunk), TunnelChunk(chunk), {wall});
+    object.file =
+        AddObject(files, "tunnel/chunk" + std::to_string(chunk), TunnelChunk(chunk), {wallSurface(chunk)});
     scene.Add(object);
   }
   LwsObject ribs;

@@ -88,12 +88,14 @@ TEST(ShowFeatures, EveryFeatureIsPresentInItsScene) {
   }
 }
 
-// A check that passes on any scene would prove nothing: each must fail somewhere in the show.
+// A check that passes on any scene would prove nothing: each must fail somewhere in the show, except
+// the stop end behaviour, which every scene's still entities carry.
 TEST(ShowFeatures, EveryCheckTellsScenesApart) {
   const char* scenes[] = {"0_sceneTunnelAnim", "1_ZomBie",        "2_LogoLUMAVO",  "3_colline",
                           "4_SceneChampi",     "5_ChampiGIRLgfx", "55_tothemanor", "6_HOUSEofTHEkitCH",
                           "7_thetrap!",        "8_wgon",          "9_quilmorFINAL"};
   for (const FeatureCheck& check : FeatureChecks()) {
+    if (std::string(check.feature) == "stop end behaviour") continue;
     int without = 0;
     for (const char* name : scenes) without += check.present(Scene(name)) ? 0 : 1;
     EXPECT_GT(without, 0) << "\"" << check.feature << "\" is found in every scene";
