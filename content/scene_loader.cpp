@@ -514,7 +514,8 @@ const Keyword<SceneLoad> SCENE_KEYS[] = {
        at = text.NextValue(at);
        const int64_t green = text.Integer(at);
        const int64_t blue = text.Integer(text.NextValue(at));
-       scene.fogColour = static_cast<uint32_t>(red * 65536 + green * 256 + blue);
+       scene.fogColour = static_cast<uint32_t>(red) * 65536u + static_cast<uint32_t>(green) * 256u +
+                         static_cast<uint32_t>(blue);
        scene.fogRed = static_cast<uint16_t>(red);
        scene.fogGreen = static_cast<uint16_t>(green);
        scene.fogBlue = static_cast<uint16_t>(blue);

@@ -1,0 +1,1 @@
+vrn_bench(content vrn_content vrn_engine)
