@@ -52,6 +52,15 @@ using DeviceCallback = bool (*)(const char* description, const char* name, const
 using ModeCallback = bool (*)(const ModeDescription& mode, void* context);
 using FormatCallback = bool (*)(const PixelFormat& format, void* context);
 
+// Reports each format of a list until the callback asks to stop.
+template <typename Formats>
+bool ReportFormats(const Formats& formats, FormatCallback callback, void* context) {
+  for (const PixelFormat& format : formats) {
+    if (!callback(format, context)) break;
+  }
+  return true;
+}
+
 // One opened display driver. Destroying it releases everything it opened.
 class DisplayDriver {
  public:

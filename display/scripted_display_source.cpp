@@ -13,13 +13,6 @@ uint32_t RenderBitDepths(const std::vector<int32_t>& depths) {
   }
   return bits;
 }
-
-bool ReportFormats(const std::vector<PixelFormat>& formats, FormatCallback callback, void* context) {
-  for (const PixelFormat& format : formats) {
-    if (!callback(format, context)) break;
-  }
-  return true;
-}
 }  // namespace
 
 class ScriptedDisplaySource::Driver final : public DisplayDriver {

@@ -12,7 +12,7 @@
 namespace {
 constexpr uint8_t kDisplayGuidTag = 0x5D;  // marks a guid as naming an SDL display
 constexpr int32_t kMaxTextureSize = 2048;  // the largest texture the show asks for
-constexpr int32_t kMaxTextureStages = 8;
+constexpr int32_t kMaxTextureStages = 8;   // fixed-function devices combine at most eight stages
 
 // GL 1.1 queries, looked up through SDL so that the GL library SDL loaded is the one asked.
 constexpr unsigned kGlRenderer = 0x1F01;
@@ -75,8 +75,7 @@ bool StartVideo(std::string* reason) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (IsHeadlessVideoDriver(driver) || SDL_GetNumVideoDisplays() < 1) {
-    if (reason)
-      *reason = std::string("no X11 or Wayland display (SDL found only its ") + driver + " video driver)";
+    if (reason) *reason = std::string("no display that can show windows (SDL video driver: ") + driver + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -140,14 +139,6 @@ constexpr PixelFormat kTextureFormats[] = {
     RgbFormat(16, 0x7C00, 0x3E0, 0x1F),      RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
     RgbFormat(16, 0xF00, 0xF0, 0xF, 0xF000), RgbFormat(16, 0x7C00, 0x3E0, 0x1F, 0x8000),
 };
-
-template <size_t N>
-bool ReportFormats(const PixelFormat (&formats)[N], FormatCallback callback, void* context) {
-  for (const PixelFormat& format : formats) {
-    if (!callback(format, context)) break;
-  }
-  return true;
-}
 
 class SdlDisplayDriver final : public DisplayDriver {
  public:
