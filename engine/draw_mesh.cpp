@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "content/scene.h"
+#include "engine/blending.h"
 #include "engine/commit_listener.h"
 #include "engine/lighting.h"
 #include "engine/order_track.h"
@@ -34,11 +35,6 @@ bool BoxInside(const Scene& scene, const Projection& projection, const float* bo
   }
   return scene.clipLeft < minX && maxX < scene.clipRight && scene.clipTop < minY && maxY < scene.clipBottom &&
          scene.nearClip < minZ;
-}
-
-bool Blended(const Surface& surface, float transparency) {
-  return (surface.renderFlags & (SURF_ADDITIVE | SURF_TRANSMAP)) || (surface.options & SURFOPT_TEXALPHA) ||
-         transparency > 0.0f;
 }
 
 // Projects the staged vertices straight to render pixels and commits them.
@@ -84,7 +80,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
         std::clamp((1.0f - surface.transparency) * dissolve + surface.transparency, 0.0f, 1.0f);
     staged.vertices = r.vertexCursor;
     staged.flatColour = 0;
-    const bool blended = Blended(surface, staged.transparency);
+    const bool blended = MeshPolygonBlended(surface, staged.transparency);
     if (flags & SURF_POLYCOLOUR) {
       LightSurfacePoint(r, *this, surface, faceNormals + 3 * index, points + corners[0]);
       staged.flatColour = r.litColour;

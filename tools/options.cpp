@@ -2,6 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "archive/data_archive.h"
 
 bool ArgList::TakeFlag(const std::string& name) {
   for (auto it = args_.begin(); it != args_.end(); ++it) {
@@ -78,6 +83,17 @@ ContentOptions TakeContentOptions(ArgList& args) {
       options.width = w, options.height = h;
   }
   return options;
+}
+
+std::string OpenDataSource(const std::string& data) {
+  if (data.empty()) return {};
+  std::error_code error;
+  if (std::filesystem::is_directory(data, error)) {
+    if (chdir(data.c_str()) != 0) return data + ": cannot enter the directory";
+    return {};
+  }
+  if (!dataArchive.Mount(data.c_str())) return data + ": not a data archive, or it cannot be opened";
+  return {};
 }
 
 int CommandError(const std::string& command, const std::string& message) {

@@ -42,5 +42,9 @@ struct ContentOptions {
 // Takes the shared options out of `args`; failures are reported through args.error().
 ContentOptions TakeContentOptions(ArgList& args);
 
+// Makes --data the source of content files: a directory becomes the current one (plain files), an
+// archive is mounted. Returns an error text, empty on success or when `data` is empty.
+std::string OpenDataSource(const std::string& data);
+
 // Prints "vrn <command>: <message>" on standard error and returns the failing exit status 1.
 int CommandError(const std::string& command, const std::string& message);

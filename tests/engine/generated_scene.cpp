@@ -1,0 +1,121 @@
+#include "tests/engine/generated_scene.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+
+#include "tests/images/image_writers.h"
+
+using lwo_builder::LwoBuilder;
+using lwo_builder::LwoSurface;
+using lwo_builder::SceneTextBuilder;
+
+GeneratedFiles::GeneratedFiles() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  directory_ =
+      std::filesystem::temp_directory_path() / ("vrn_engine_" + std::string(info->test_suite_name()) + "_" +
+                                                info->name() + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(directory_);
+  std::filesystem::create_directories(directory_);
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(directory_);
+}
+
+GeneratedFiles::~GeneratedFiles() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(directory_);
+}
+
+std::string GeneratedFiles::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  std::ofstream(directory_ / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return name;
+}
+
+std::string GeneratedFiles::Write(const std::string& name, const std::string& text) const {
+  return Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+uint16_t AddBox(LwoBuilder& object, uint16_t firstPoint, float cx, float cy, float cz, float half,
+                int16_t surface) {
+  using V = std::array<float, 3>;
+  // Each face: outward normal n and a tangent u; v = n x u. Corners -u-v, u-v, u+v, -u+v run clockwise
+  // seen from outside in LightWave's left-handed view.
+  const std::array<std::pair<V, V>, 6> faces = {{{{0, 0, -1}, {0, 1, 0}},
+                                                 {{0, 0, 1}, {1, 0, 0}},
+                                                 {{-1, 0, 0}, {0, 0, 1}},
+                                                 {{1, 0, 0}, {0, 1, 0}},
+                                                 {{0, -1, 0}, {1, 0, 0}},
+                                                 {{0, 1, 0}, {0, 0, 1}}}};
+  for (const auto& [n, u] : faces) {
+    const V v = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::vector<uint16_t> corners;
+    for (const auto& s : signs) {
+      corners.push_back(firstPoint++);
+      object.Point(cx + half * (n[0] + s[0] * u[0] + s[1] * v[0]),
+                   cy + half * (n[1] + s[0] * u[1] + s[1] * v[1]),
+                   cz + half * (n[2] + s[0] * u[2] + s[1] * v[2]));
+    }
+    object.Polygon(lwo_builder::LwoPolygon{corners, surface, {}});
+  }
+  return firstPoint;
+}
+
+std::string WritePanningScene(const GeneratedFiles& files, const PanningSceneOptions& options) {
+  LwoBuilder row;
+  row.SurfaceName("Boxes");
+  uint16_t point = 0;
+  for (int i = 0; i < options.boxes; ++i) point = AddBox(row, point, -55.0f + 10.0f * i, 0, 30, 3);
+  row.Surface(LwoSurface("Boxes").Colour(200, 160, 120).Float("VDIF", 1.0f).Flags(options.boxFlags));
+  files.Write("row.lwo", row.Build());
+
+  LwoBuilder single;
+  single.SurfaceName("Turning");
+  AddBox(single, 0, 0, 0, 0, 4);
+  single.Surface(LwoSurface("Turning").Colour(90, 200, 90).Float("VDIF", 1.0f).Flags(0x0080));
+  files.Write("turning.lwo", single.Build());
+
+  SceneTextBuilder s;
+  s.Line("FirstFrame 0").Line("LastFrame " + std::to_string(options.lastFrame)).Line("FrameStep 1");
+  s.Line("FramesPerSecond " + std::to_string(options.framesPerSecond));
+  s.Line("").Line("LoadObject row.lwo").StillMotion("ObjectMotion").Line("ShadowOptions 7");
+  if (options.turningBox) {
+    s.Line("").Line("LoadObject turning.lwo");
+    s.Motion("ObjectMotion (unnamed)", 9,
+             {{{0, 0, 15, 0, 0, 0, 1, 1, 1}, 0}, {{0, 0, 15, 360, 0, 0, 1, 1, 1}, options.lastFrame, 1}});
+    s.Line("ShadowOptions 7");
+  }
+  if (options.extras) {
+    LwoBuilder dots;
+    dots.SurfaceName("Dots");
+    dots.Point(-2, 0, 0).Point(2, 0, 0).Point(0, 2, 0).Polygon({0, 1, 2});
+    dots.Surface(LwoSurface("Dots").Colour(255, 255, 255));
+    files.Write("dots.lwo", dots.Build());
+    files.Write("fountain[SPARK_1].lwo", dots.Build());
+    s.Line("").Line("LoadObject dots.lwo").StillMotion("ObjectMotion", -10, 0, 25).Line("PolygonSize 0.5");
+    s.Line("ShadowOptions 7");
+    s.Line("").Line("LoadObject fountain[SPARK_1].lwo").StillMotion("ObjectMotion", 10, -5, 25);
+    s.Line("ShadowOptions 7");
+  }
+  s.Line("").Line("AmbientColor 255 255 255").Line("AmbIntensity 0.25");
+  s.Line("").Line("AddLight").Line("LightName Sun").StillMotion("LightMotion");
+  s.Line("LightColor 255 240 220").Line("LgtIntensity 1").Line("LightType 0").Line("ShadowType 0");
+  s.Line("").Line("AddLight").Line("LightName Lamp").StillMotion("LightMotion", 0, 5, 20);
+  s.Line("LightColor 120 160 255").Line("LgtIntensity 0.8").Line("LightType 1");
+  if (options.extras) s.Line("LensFlare 1").Line("FlareIntensity 0.5");
+  s.Line("ShadowType 0");
+  s.Line("");
+  s.Motion("CameraMotion (unnamed)", 9,
+           {{{-60, 0, 0, 0, 0, 0, 1, 1, 1}, 0}, {{60, 0, 0, 0, 0, 0, 1, 1, 1}, options.lastFrame, 1}});
+  s.Line("ZoomFactor 3.2").Line("DepthOfField 0");
+  s.Line("").Line("BackdropColor 10 20 40").Line("GridSize 1");
+  if (options.extras) {
+    files.Write("backdrop.bmp", MakeBmp(TestPattern(64, 32)));
+    s.Line("BGImage backdrop.bmp");
+    s.Line("FogType 1").Line("FogMinDist 10").Line("FogMaxDist 100").Line("FogColor 40 40 40");
+  }
+  return files.Write("panning.lws", s.Build());
+}
