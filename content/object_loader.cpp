@@ -76,6 +76,7 @@ struct ObjectReader {
   ByteView view;
   const char* name;
   uint32_t filePoints = 0;
+  uint32_t polygonChunk = 0, polygonChunkEnd = 0;
   bool warnedSurfaces = false;
 
   bool PolygonKept(const PolygonWalk& walk) const {
@@ -221,9 +222,12 @@ struct ObjectReader {
       else if (IsChunk(id, "PNTS"))
         ReadPoints(data, end);
       else if (IsChunk(id, "POLS"))
-        ReadPolygons(data, end);
+        polygonChunk = data, polygonChunkEnd = end;
       at = declaredEnd;
     }
+    // Polygons are checked against the points and surface names of the whole file, whatever the order
+    // of its chunks; a later POLS chunk replaces an earlier one.
+    if (polygonChunkEnd) ReadPolygons(polygonChunk, polygonChunkEnd);
   }
 };
 }  // namespace

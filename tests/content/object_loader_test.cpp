@@ -224,6 +224,22 @@ TEST_F(ObjectLoaderTest, CornerNormalsOnlyForSurfacesThatNeedThem) {
   for (int i = 12; i < 24; ++i) EXPECT_EQ(e.cornerNormals[i], 0.0f);
 }
 
+TEST_F(ObjectLoaderTest, PolygonsAreCheckedAgainstTheLastPointChunk) {
+  lwo_builder::ByteWriter onePoint;
+  onePoint.F32(0), onePoint.F32(0), onePoint.F32(0);
+  LwoBuilder object;
+  object.SurfaceName("A").Square(0, 0).Chunk("PNTS", onePoint.bytes());
+  Entity& e = Load(NewScene(), object);
+  EXPECT_EQ(e.pointCount, 1 + BOX_CORNERS);
+  EXPECT_EQ(e.polygonCount, 0u);
+  // Surface names that come after the polygons still count.
+  lwo_builder::ByteWriter names;
+  names.Name("Late");
+  Entity& late = Load(NewScene(), LwoBuilder().Square(0, 0).Chunk("SRFS", names.bytes()), "late.lwo");
+  ASSERT_EQ(late.polygonCount, 1u);
+  EXPECT_STREQ(late.polygons[0].surface->name, "Late");
+}
+
 TEST_F(ObjectLoaderTest, TruncatedAndLyingChunksStayInsideTheFile) {
   std::vector<uint8_t> file = LwoBuilder().SurfaceName("A").Square(0, 0).Build();
   for (size_t cut = 0; cut < file.size(); cut += 3) {
