@@ -234,9 +234,12 @@ uint32_t SlotOf(const Scene& scene, const Entity* entity) {
 }  // namespace
 
 SceneScales ShowSceneScales(const std::string& key) {
-  std::string lower = key;
-  for (char& c : lower) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == FIRST_SHOW_SCENE) return {64.0f, 256.0f};
+  // Data-file keys ignore letter case and the kind of slash.
+  auto normalised = [](std::string name) {
+    for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  if (normalised(key) == normalised(FIRST_SHOW_SCENE)) return {64.0f, 256.0f};
   return {32.0f, 128.0f};
 }
 
