@@ -1,0 +1,103 @@
+// The LZARI decoder. It follows the reference decoder's arithmetic exactly, also on damaged streams,
+// but keeps only value - low (all the decisions depend on), renormalises by bit counting, reads bits in
+// groups, and copies matches straight from the output instead of through a ring buffer.
+
+#include "archive/lzari.h"
+#include "archive/lzari_model.h"
+
+namespace {
+using namespace lzari;
+
+// Delivers the stream's bits most significant first; past the end of the stream every bit is 0.
+struct BitReader {
+  const uint8_t* in;
+  const uint8_t* end;
+  uint64_t ahead = 0;  // the next `count` bits, highest first
+  uint32_t count = 0;
+
+  BitReader(const uint8_t* packed, uint32_t length) : in(packed), end(packed + length) {}
+
+  uint32_t Take(uint32_t n) {  // n <= 17
+    if (count < n) {
+      for (; count <= 56; count += 8) ahead |= uint64_t{in != end ? *in++ : uint8_t{0}} << (56 - count);
+    }
+    uint32_t bits = static_cast<uint32_t>((ahead >> 1) >> (63 - n));  // two shifts: n may be 0
+    ahead <<= n;
+    count -= n;
+    return bits;
+  }
+};
+
+struct Decoder {
+  CharacterModel model;
+  BitReader bits;
+  uint32_t low = 0, high = Q4;
+  uint32_t offset;  // value - low of the reference decoder, modulo 2^32 like its arithmetic
+
+  Decoder(const uint8_t* packed, uint32_t length) : bits(packed, length) {
+    offset = bits.Take(M + 2);
+    model.Start();
+  }
+
+  // Narrows the interval to [loCum, hiCum) of total and renormalises, reading the bits shifted in.
+  void Narrow(uint32_t range, uint32_t hiCum, uint32_t loCum, uint32_t total) {
+    uint32_t lowStep = range * loCum / total;
+    high = low + range * hiCum / total;
+    low += lowStep;
+    offset -= lowStep;
+    Renormalisation step = Renormalise(&low, &high);
+    uint32_t shifted = step.halves + step.middles;
+    offset = (offset << shifted) + bits.Take(shifted);
+  }
+
+  uint32_t DecodeChar() {
+    uint32_t range = high - low, total = model.total;
+    uint32_t below;
+    uint32_t sym = model.Find(((offset + 1) * total - 1) / range, &below);
+    uint32_t hiCum = total - below;
+    Narrow(range, hiCum, hiCum - model.freq[sym], total);
+    uint32_t ch = model.symToChar[sym];
+    model.Update(sym);
+    return ch;
+  }
+
+  uint32_t DecodePosition() {
+    uint32_t range = high - low, total = positionModel.Total();
+    uint32_t position = positionModel.Find(((offset + 1) * total - 1) / range);
+    Narrow(range, positionModel.cum[position], positionModel.cum[position + 1], total);
+    return position;
+  }
+};
+
+// Before the first output byte the window holds F unwritten (zero) bytes and then N - F spaces;
+// `back` (1..N) counts back from output byte 0.
+uint8_t InitialWindowByte(uint32_t back) {
+  return back <= N - F ? ' ' : 0;
+}
+}  // namespace
+
+uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t length) {
+  if (length == 0) return nullptr;
+  uint8_t* out = new uint8_t[length];
+  Decoder decoder(packed, packedLength);
+  uint32_t count = 0;
+  while (count < length) {
+    uint32_t c = decoder.DecodeChar();
+    if (c < 256) {
+      out[count++] = static_cast<uint8_t>(c);
+      continue;
+    }
+    uint32_t distance = decoder.DecodePosition() + 1;
+    uint32_t matchLength = c - 255 + THRESHOLD;
+    if (matchLength > length - count) matchLength = length - count;
+    uint32_t stop = count + matchLength;
+    if (distance <= count) {
+      const uint8_t* from = out + count - distance;  // may overlap what is being written: byte by byte
+      for (uint8_t* to = out + count; count < stop; ++count) *to++ = *from++;
+    } else {
+      for (; count < stop; ++count)
+        out[count] = count >= distance ? out[count - distance] : InitialWindowByte(distance - count);
+    }
+  }
+  return out;
+}
