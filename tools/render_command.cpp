@@ -1,0 +1,151 @@
+// vrn render: frames of a scene drawn by the software rasterizer as the show draws them, written as PNG
+// files: one frame, a numbered sequence, or a contact sheet of evenly spaced frames.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "raster/offscreen_target.h"
+#include "tools/command.h"
+#include "tools/options.h"
+#include "tools/playback_session.h"
+#include "tools/png_writer.h"
+
+namespace {
+constexpr const char* HELP =
+    "usage: vrn render [OPTIONS] SCENE --frame F OUT.png\n"
+    "       vrn render [OPTIONS] SCENE --frames A:B:STEP OUTDIR/\n"
+    "       vrn render [OPTIONS] SCENE --sheet COLSxROWS OUT.png\n\n"
+    "Loads the scene SCENE (a data-file key) as the show does, with its draw-order track when the data\n"
+    "holds one, plays it with the fixed-step clock from its first frame and draws frames with the\n"
+    "software rasterizer. --frame writes frame F; --frames writes frames A, A + STEP, ... up to B into\n"
+    "OUTDIR as 00000.png, 00001.png, ...; --sheet writes COLS x ROWS frames spread evenly over the\n"
+    "scene's frame range side by side, each of the render size.\n\n"
+    "options:\n"
+    "  --data A.klx|DIR     mount the archive, or read plain files relative to DIR\n"
+    "  --size WxH           render size the 640 x 480 layout is scaled to (default 640x480)\n"
+    "  --world-scale S      positions are multiplied by S (default: the show's value for the scene)\n"
+    "  --key-scale K        depth-to-sort-key factor (default: the show's value for the scene)\n"
+    "  --fog                switch on the fog and depth buffer the scene asks for\n";
+
+struct Request {
+  std::vector<float> frames;
+  std::string output;  // a file, or the directory of a sequence
+  bool sequence = false;
+  int columns = 0, rows = 0;  // a contact sheet when set
+};
+
+// Fills the frames of `request` from --frame, --frames or --sheet; an error text when that fails.
+std::string TakeFrames(ArgList& list, Request& request) {
+  const std::optional<double> frame = list.TakeNumber("--frame");
+  const std::optional<std::string> frames = list.TakeValue("--frames");
+  const std::optional<std::string> sheet = list.TakeValue("--sheet");
+  if (int(frame.has_value()) + int(frames.has_value()) + int(sheet.has_value()) != 1)
+    return "needs exactly one of --frame, --frames and --sheet";
+  if (frame) request.frames = {static_cast<float>(*frame)};
+  if (frames) {
+    double first, last, step;
+    char tail;
+    if (std::sscanf(frames->c_str(), "%lf:%lf:%lf%c", &first, &last, &step, &tail) != 3 || !(step > 0) ||
+        last < first)
+      return "--frames is FIRST:LAST:STEP with STEP > 0, not '" + *frames + "'";
+    for (double f = first; f <= last; f += step) request.frames.push_back(static_cast<float>(f));
+    request.sequence = true;
+  }
+  if (sheet) {
+    char tail;
+    if (std::sscanf(sheet->c_str(), "%dx%d%c", &request.columns, &request.rows, &tail) != 2 ||
+        request.columns <= 0 || request.rows <= 0 || request.columns * request.rows > 1024)
+      return "--sheet is COLSxROWS with at most 1024 frames, not '" + *sheet + "'";
+  }
+  return {};
+}
+
+// The contact sheet's frames: the frame range divided evenly, starting at the first frame.
+std::vector<float> SheetFrames(const Scene& scene, int count) {
+  std::vector<float> frames;
+  for (int i = 0; i < count; ++i)
+    frames.push_back(scene.firstFrame + (scene.lastFrame - scene.firstFrame) * static_cast<float>(i) / count);
+  return frames;
+}
+
+std::string FrameRangeError(float frame, const Scene& scene) {
+  char text[128];
+  std::snprintf(text, sizeof text, "frame %g lies outside the scene's frames %g to %g", frame,
+                scene.firstFrame, scene.lastFrame);
+  return text;
+}
+
+int Render(const CommandArgs& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s", HELP);
+      return 0;
+    }
+  ArgList list(args);
+  const ContentOptions options = TakeContentOptions(list);
+  const bool fog = list.TakeFlag("--fog");
+  Request request;
+  std::string error = list.failed() ? std::string() : TakeFrames(list, request);
+  if (!error.empty()) return CommandError("render", error);
+  if (!list.failed()) list.RejectUnknownOptions();
+  if (list.failed()) return CommandError("render", list.error());
+  if (options.mode != RENDER_SOFTWARE)
+    return CommandError("render", "draws with the software rasterizer only");
+  if (list.positional().size() != 2) return CommandError("render", "needs SCENE and an output (see --help)");
+  const std::string& name = list.positional()[0];
+  // Outputs are named relative to where the tool was started, before --data may change directory.
+  const std::filesystem::path output = std::filesystem::absolute(list.positional()[1]);
+  if (std::string source = OpenDataSource(options.data); !source.empty())
+    return CommandError("render", source);
+
+  PlaybackSession session;
+  if (!session.Open(name, options, true, POOL_DIVISOR, error)) return CommandError("render", error);
+  Scene& scene = session.scene();
+  Renderer& renderer = session.renderer();
+  OffscreenTarget frame(options.width, options.height);
+  frame.Attach(session.target);
+  renderer.frameTarget = &frame;
+  if (fog) scene.PrepareDepthAndFog();
+  if (request.columns) request.frames = SheetFrames(scene, request.columns * request.rows);
+  if (request.sequence) std::filesystem::create_directories(output);
+
+  const int width = options.width, height = options.height;
+  std::vector<uint32_t> sheet(request.columns ? size_t(width) * height * request.columns * request.rows : 0);
+  int status = 0;
+  for (size_t i = 0; i < request.frames.size() && status == 0; ++i) {
+    const float f = request.frames[i];
+    if (!session.PlayTo(f)) {
+      status = CommandError("render", FrameRangeError(f, scene));
+      break;
+    }
+    renderer.DrawFrame();
+    renderer.Present();
+    if (request.columns) {
+      const size_t left = (i % request.columns) * width, top = (i / request.columns) * height;
+      const size_t sheetPitch = size_t(width) * request.columns;
+      for (int y = 0; y < height; ++y)
+        std::copy_n(frame.pixels() + size_t(y) * frame.pitch(), width,
+                    sheet.data() + (top + y) * sheetPitch + left);
+      continue;
+    }
+    char file[32];
+    std::snprintf(file, sizeof file, "%05zu.png", i);
+    const std::string path = request.sequence ? (output / file).string() : output.string();
+    if (!WritePng(path, frame.pixels(), width, height, frame.pitch()))
+      status = CommandError("render", path + ": cannot be written");
+    else if (request.sequence)
+      std::printf("frame %g -> %s\n", f, path.c_str());
+  }
+  if (status == 0 && request.columns &&
+      !WritePng(output.string(), sheet.data(), width * request.columns, height * request.rows,
+                width * request.columns))
+    status = CommandError("render", output.string() + ": cannot be written");
+  session.target.FreeDepthBuffer();
+  return status;
+}
+
+const VrnCommand family("render", "draw frames of a scene with the software rasterizer into PNG files",
+                        Render);
+}  // namespace
