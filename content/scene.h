@@ -103,8 +103,9 @@ struct Scene {
   // Prepares the scene for loading into renderer r: active, frameStep 1, the full layout as viewport;
   // a worldScale of 0 means 1, a keyScale of 0 means 32. r's currentScene becomes this scene.
   void Configure(RenderContext& r, float newWorldScale, float newKeyScale);
-  // Loads the scene text `name` (a data-file key) and everything it names. False when the file is
-  // absent (no message) or written with bare line feeds (with a message).
+  // Loads the scene text `name` (a data-file key) and everything it names. False when the scene was
+  // not configured (no renderer), when the file is absent (no message) or written with bare line feeds
+  // (with a message).
   bool Load(const char* name);
 
   // --- Playback and frame update (engine/) ---
