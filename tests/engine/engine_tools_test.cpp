@@ -1,0 +1,156 @@
+// The engine's vrn commands end to end on a small generated scene: `vrn render` draws pixels that follow
+// from the scene's geometry and colours, `vrn scene queue` lists the committed polygons, `vrn track
+// build` writes a track the player reads.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "tests/engine/generated_scene.h"
+
+namespace {
+using lwo_builder::LwoBuilder;
+using lwo_builder::LwoSurface;
+using lwo_builder::SceneTextBuilder;
+
+std::string Vrn() {
+  return std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
+}
+
+// Runs a vrn command line; returns its exit status and leaves its standard output in `out`.
+int RunVrn(const std::string& arguments, std::string* out = nullptr) {
+  FILE* pipe = popen((Vrn() + " " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::string text;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  const int status = pclose(pipe);
+  if (out) *out = text;
+  if (status != 0) ADD_FAILURE() << "vrn " << arguments << ":\n" << text;
+  return status;
+}
+
+struct Image {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(uint32_t x, uint32_t y) const {
+    const uint8_t* p = &rgb[3 * (size_t(y) * width + x)];
+    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+  }
+};
+
+Image ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Image result;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
+  image.format = PNG_FORMAT_RGB;
+  result.width = image.width, result.height = image.height;
+  result.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) result = {};
+  return result;
+}
+
+// A square facing the camera (clockwise seen from -z in LightWave's axes) of half-size h around the
+// object's origin, in one solid, unlit surface.
+std::vector<uint8_t> Square(float h, const char* surface, uint8_t r, uint8_t g, uint8_t b) {
+  LwoBuilder object;
+  object.SurfaceName(surface);
+  object.Point(-h, -h, 0).Point(-h, h, 0).Point(h, h, 0).Point(h, -h, 0).Polygon({0, 1, 2, 3});
+  object.Surface(LwoSurface(surface).Colour(r, g, b));
+  return object.Build();
+}
+
+// Camera at the origin with zoom 3.2: a point (x, y, z) lands at layout (320 + 768 x / z, 240 - 768 y / z).
+// The red square (half-size 4 at z 20) covers layout x 166.4 .. 473.6, y 86.4 .. 393.6; the green one
+// (half-size 1 at (2, 0, 10)) covers x 396.8 .. 550.4, y 163.2 .. 316.8, in front of the red one.
+struct EngineTools : testing::Test {
+  GeneratedFiles files;
+  void SetUp() override {
+    files.Write("far.lwo", Square(4, "Red", 200, 0, 0));
+    files.Write("near.lwo", Square(1, "Green", 0, 200, 0));
+    SceneTextBuilder s;
+    s.Line("FirstFrame 0").Line("LastFrame 60").Line("FrameStep 1").Line("FramesPerSecond 25");
+    s.Line("LoadObject far.lwo").StillMotion("ObjectMotion", 0, 0, 20).Line("ShadowOptions 7");
+    s.Line("LoadObject near.lwo").StillMotion("ObjectMotion", 2, 0, 10).Line("ShadowOptions 7");
+    s.StillMotion("CameraMotion").Line("ZoomFactor 3.2").Line("DepthOfField 0");
+    s.Line("BackdropColor 10 20 40").Line("GridSize 1");
+    files.Write("squares.lws", s.Build());
+  }
+  std::string Data() const {
+    return "--data " + files.directory().string() + " --world-scale 1 --key-scale 128 ";
+  }
+};
+
+TEST_F(EngineTools, RenderDrawsTheSquaresWhereTheirGeometryPutsThem) {
+  const std::string out = (files.directory() / "frame.png").string();
+  ASSERT_EQ(RunVrn("render " + Data() + "squares.lws --frame 10 --size 320x240 " + out), 0);
+  const Image image = ReadPng(out);
+  ASSERT_EQ(image.width, 320u);
+  ASSERT_EQ(image.height, 240u);
+  struct Probe {
+    uint32_t layoutX, layoutY, colour;
+  };
+  for (const Probe& p : {Probe{10, 10, 0x0A1428}, Probe{320, 240, 0xC80000}, Probe{200, 100, 0xC80000},
+                         Probe{430, 240, 0x00C800}, Probe{500, 200, 0x00C800}, Probe{600, 240, 0x0A1428},
+                         Probe{320, 420, 0x0A1428}})
+    EXPECT_EQ(image.At(p.layoutX / 2, p.layoutY / 2), p.colour)
+        << "at layout " << p.layoutX << ", " << p.layoutY;
+}
+
+TEST_F(EngineTools, RenderSheetHoldsEveryFrame) {
+  const std::string out = (files.directory() / "sheet.png").string();
+  ASSERT_EQ(RunVrn("render " + Data() + "squares.lws --sheet 3x2 --size 64x48 " + out), 0);
+  const Image image = ReadPng(out);
+  EXPECT_EQ(image.width, 3u * 64);
+  EXPECT_EQ(image.height, 2u * 48);
+  for (uint32_t cell = 0; cell < 6; ++cell)  // the still scene looks the same in every cell
+    EXPECT_EQ(image.At((cell % 3) * 64 + 32, (cell / 3) * 48 + 24), 0xC80000u) << cell;
+}
+
+TEST_F(EngineTools, QueueListsTheCommittedPolygons) {
+  std::string out;
+  ASSERT_EQ(RunVrn("scene queue " + Data() + "squares.lws --frame 5", &out), 0);
+  const nlohmann::json json = nlohmann::json::parse(out);
+  ASSERT_EQ(json["polygonCount"], 2);
+  const auto& far = json["polygons"][0];
+  EXPECT_EQ(far["owner"], 1);
+  EXPECT_EQ(far["surface"], "Red");
+  EXPECT_EQ(far["blended"], false);
+  EXPECT_EQ(far["key"], 20 * 128 + 0x40000000);
+  ASSERT_EQ(far["vertices"].size(), 4u);
+  EXPECT_FLOAT_EQ(far["vertices"][0]["x"].get<float>(), 320 - 153.6f);
+  EXPECT_FLOAT_EQ(far["vertices"][0]["y"].get<float>(), 240 + 153.6f);
+  EXPECT_FLOAT_EQ(far["vertices"][0]["z"].get<float>(), 20);
+  EXPECT_EQ(json["polygons"][1]["surface"], "Green");
+}
+
+TEST_F(EngineTools, TrackBuildWritesATrackThePlayerAttaches) {
+  const std::string track = (files.directory() / "squares.moa").string();
+  std::string out;
+  ASSERT_EQ(RunVrn("track build " + Data() + "squares.lws " + track, &out), 0);
+  std::ifstream file(track, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 32u + 2 * 4);
+  EXPECT_EQ(std::string(bytes.data(), 4), "VMOA");
+  // Two windows (frames 0..40 and 41..60), each listing both squares: count 2, polygons 0 and 1.
+  EXPECT_EQ(bytes.size(), 32u + 2 * 6);
+  EXPECT_EQ(bytes[32], 2);
+  EXPECT_EQ(bytes[34], 0);
+  EXPECT_EQ(bytes[36], 1);
+  ASSERT_EQ(RunVrn("scene queue " + Data() + "squares.lws --frame 50", &out), 0);
+  EXPECT_EQ(nlohmann::json::parse(out)["track"], true);
+}
+
+TEST_F(EngineTools, FramesOutsideTheSceneAreRefused) {
+  std::string out;
+  EXPECT_NE(system((Vrn() + " render " + Data() + "squares.lws --frame 60 x.png >/dev/null 2>&1").c_str()),
+            0);
+  EXPECT_NE(system((Vrn() + " scene queue " + Data() + "squares.lws --frame -1 >/dev/null 2>&1").c_str()), 0);
+}
+}  // namespace
