@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "images/mul_table.h"
 #include "images/tex_map.h"
 
@@ -31,13 +35,25 @@ inline uint32_t Modulate(uint32_t a, uint32_t b) {
   return Pack(MulRow(Red(a))[Red(b)], MulRow(Green(a))[Green(b)], MulRow(Blue(a))[Blue(b)]);
 }
 
-// min(255, d.c + s.c) per channel without a branch: the three bytes are added below their top bits, the
-// top bits are put back, and every byte that carried out is filled with 255.
-inline uint32_t SaturatingAdd(uint32_t d, uint32_t s) {
+// min(255, d.c + s.c) per channel without a branch, on any processor: the three bytes are added below
+// their top bits, the top bits are put back, and every byte that carried out is filled with 255.
+inline uint32_t SaturatingAddBytes(uint32_t d, uint32_t s) {
   const uint32_t low = (d & 0x7F7F7F) + (s & 0x7F7F7F);
   const uint32_t topDiffers = (d ^ s) & 0x808080;
   const uint32_t overflow = ((d & s) | (topDiffers & low)) & 0x808080;
   return (low ^ topDiffers) | ((overflow << 1) - (overflow >> 7));
+}
+
+// The same; where the processor has a saturating byte add, that one instruction (which also adds the
+// meaningless fourth bytes).
+inline uint32_t SaturatingAdd(uint32_t d, uint32_t s) {
+#if defined(__SSE2__)
+  const __m128i sum =
+      _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_cvtsi32_si128(static_cast<int>(s)));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+#else
+  return SaturatingAddBytes(d, s);
+#endif
 }
 
 // Weights of a polygon's transparency t: the frame keeps floor(255 t), the source adds floor(255 (1 - t)).

@@ -21,7 +21,10 @@ TEST(SaturatingAddTest, AddsEachChannelAndStopsAtFull) {
       {Rgb(0, 0, 255), Rgb(0, 0, 1), Rgb(0, 0, 255)},  // a full blue byte carries nothing into green
       {Rgb(129, 3, 130), Rgb(127, 252, 2), Rgb(255, 255, 132)},
   };
-  for (const Case& c : cases) EXPECT_EQ(SaturatingAdd(c.d, c.s), c.sum) << std::hex << c.d << " + " << c.s;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SaturatingAdd(c.d, c.s), c.sum) << std::hex << c.d << " + " << c.s;
+    EXPECT_EQ(SaturatingAddBytes(c.d, c.s), c.sum) << std::hex << c.d << " + " << c.s;
+  }
 }
 
 using Fill = std::function<void(const ScreenPolygon&, const RasterTarget&)>;

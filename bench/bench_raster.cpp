@@ -1,0 +1,233 @@
+// Fill rates of the software fillers, each next to a plain fill of the same pixels in the same run, and
+// the cost of the sort and of a whole software frame of many small polygons.
+//
+// Items are pixels (fillers) or queue entries (sort, frame): items_per_second / 1e6 is megapixels per
+// second for the fillers.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/scene.h"
+#include "content/surface.h"
+#include "engine/raster_target.h"
+#include "engine/renderer.h"
+#include "images/mul_table.h"
+#include "images/tex_map.h"
+#include "raster/fillers.h"
+#include "raster/offscreen_target.h"
+
+namespace {
+
+struct Texture {
+  std::vector<uint32_t> texels;
+  std::vector<uint8_t> opacity, transmission;
+  std::vector<uint32_t> rowStart;
+  TexMap map;
+};
+
+// A 256 x 256 pattern, usable both wrapped and through a row table.
+Texture& Pattern() {
+  static Texture texture = [] {
+    Texture t;
+    t.texels.resize(256 * 256);
+    t.opacity.resize(256 * 256);
+    t.transmission.resize(256 * 256);
+    t.rowStart.resize(257);
+    for (uint32_t i = 0; i < 256 * 256; ++i) {
+      t.texels[i] = (i * 2654435761u) & 0xFFFFFF;
+      t.transmission[i] = static_cast<uint8_t>(i ^ (i >> 8));
+      t.opacity[i] = static_cast<uint8_t>(255 - t.transmission[i]);
+    }
+    for (uint32_t i = 0; i <= 256; ++i) t.rowStart[i] = i * 256;
+    t.map.width = t.map.height = t.map.rowLength = 256;
+    t.map.texels = t.texels.data();
+    t.map.opacity = t.opacity.data();
+    t.map.transmission = t.transmission.data();
+    t.map.rowStart = t.rowStart.data();
+    return t;
+  }();
+  return texture;
+}
+
+using Filler = std::function<void(const ScreenPolygon&, const RasterTarget&)>;
+
+struct Family {
+  const char* name;
+  Filler fill;
+};
+
+Surface& GeneralSurface() {
+  static Surface surface = [] {
+    Surface s;
+    s.renderFlags = SURF_TEX0 | SURF_POLYCOLOUR | SURF_ADDITIVE;
+    s.stageMap[0] = &Pattern().map;
+    return s;
+  }();
+  return surface;
+}
+
+std::vector<Family> Families() {
+  const TexMap& map = Pattern().map;
+  return {
+      {"FillFlat", [](const ScreenPolygon& p, const RasterTarget& t) { FillFlat(p, 0x336699, t); }},
+      {"FillFlatBlend", [](const ScreenPolygon& p, const RasterTarget& t) { FillFlatBlend(p, 0x336699, t); }},
+      {"FillGouraud", FillGouraud},
+      {"FillGouraudBlend", FillGouraudBlend},
+      {"FillTex", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTex(p, map, t, 0); }},
+      {"FillTexBlend", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexBlend(p, map, t, 0); }},
+      {"FillTexAdd", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexAdd(p, map, t, 0); }},
+      {"FillTexModColour",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexModColour(p, map, 0x808080, t, 0); }},
+      {"FillTexGouraud", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexGouraud(p, map, t, 0); }},
+      {"FillTexPersp", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexPersp(p, map, t, 0); }},
+      {"FillBigTex", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillBigTex(p, map, t, 0); }},
+      {"FillTransMap",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTransMap(p, 0x336699, map, t); }},
+      {"FillGeneral",
+       [](const ScreenPolygon& p, const RasterTarget& t) { FillGeneral(p, GeneralSurface(), t); }},
+  };
+}
+
+// A width x height quad at the frame's top left, the whole texture across it, depth rising to the
+// right for the perspective fillers, half transparent for the blending ones.
+std::vector<ScreenVertex> Quad(float width, float height) {
+  std::vector<ScreenVertex> v(4);
+  const float x[4] = {0, width, width, 0}, y[4] = {0, 0, height, height}, u[4] = {0, 1, 1, 0},
+              vv[4] = {0, 0, 1, 1}, z[4] = {1, 3, 3, 1};
+  const uint32_t colour[4] = {0x102030, 0xF0E0D0, 0x8090A0, 0x405060};
+  for (int i = 0; i < 4; ++i) {
+    v[i] = ScreenVertex{x[i], y[i], z[i], colour[i], 0, {}, {}};
+    v[i].u[0] = v[i].u[3] = u[i];
+    v[i].v[0] = v[i].v[3] = vv[i];
+  }
+  return v;
+}
+
+struct Frame {
+  OffscreenTarget frame;
+  RasterTarget target;
+  Frame(int32_t width, int32_t height) : frame(width, height) { frame.Attach(target); }
+};
+
+void FillRate(benchmark::State& state, const Filler& fill, int32_t width, int32_t height, int32_t frameWidth,
+              int32_t frameHeight) {
+  BuildMulTable();
+  Frame f(frameWidth, frameHeight);
+  std::vector<ScreenVertex> vertices = Quad(static_cast<float>(width), static_cast<float>(height));
+  const ScreenPolygon polygon{4, nullptr, &GeneralSurface(), 0.5f, vertices.data(), 0x80C0FF};
+  for (auto _ : state) {
+    fill(polygon, f.target);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+// The same pixels written row by row with std::fill_n: the floor a filler is measured against.
+void PlainFill(benchmark::State& state, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight) {
+  Frame f(frameWidth, frameHeight);
+  uint32_t colour = 0;
+  for (auto _ : state) {
+    ++colour;
+    for (int32_t y = 0; y < height; ++y) std::fill_n(f.frame.pixels() + y * f.frame.pitch(), width, colour);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+struct Size {
+  const char* name;
+  int32_t width, height, frameWidth, frameHeight;
+};
+constexpr Size SIZES[] = {
+    {"quad64", 64, 64, 640, 480},
+    {"quad256", 256, 256, 640, 480},
+    {"screen640x480", 640, 480, 640, 480},
+    {"screen1920x1080", 1920, 1080, 1920, 1080},
+};
+
+const bool fillRatesRegistered = [] {
+  for (const Size& size : SIZES) {
+    benchmark::RegisterBenchmark((std::string("PlainFill/") + size.name).c_str(), PlainFill, size.width,
+                                 size.height, size.frameWidth, size.frameHeight);
+    for (const Family& family : Families())
+      benchmark::RegisterBenchmark((std::string(family.name) + "/" + size.name).c_str(), FillRate, family.fill,
+                                   size.width, size.height, size.frameWidth, size.frameHeight);
+  }
+  return true;
+}();
+
+// A queue of `count` small polygons (8 x 8 pixel quads, flat or textured) scattered over 640 x 480.
+struct SmallPolygonQueue {
+  Frame frame{640, 480};
+  Renderer renderer;
+  Scene scene;
+  Surface flat, textured;
+  std::vector<SortEntry> entries;
+
+  explicit SmallPolygonQueue(uint32_t count) {
+    BuildMulTable();
+    flat.renderFlags = SURF_SOLID;
+    textured.renderFlags = SURF_TEX0;
+    textured.stageMap[0] = &Pattern().map;
+    scene.keyScale = 256.0f;
+    renderer.currentScene = &scene;
+    renderer.rasterTarget = &frame.target;
+    renderer.frameTarget = &frame.frame;
+    renderer.maxPolygons = count * POOL_DIVISOR;
+    renderer.maxCorners = 4 * count * POOL_DIVISOR;
+    renderer.AllocateBuffers(POOL_DIVISOR);
+    std::mt19937 random(1);
+    for (uint32_t i = 0; i < count; ++i) {
+      const float x = static_cast<float>(random() % 632), y = static_cast<float>(random() % 472);
+      const float depth = 1.0f + static_cast<float>(random() % 10000) * 0.1f;
+      ScreenPolygon& polygon = *renderer.polygonCursor;
+      polygon = ScreenPolygon{4, nullptr, (i & 1) ? &textured : &flat, 0.0f, renderer.vertexCursor, 0};
+      const float px[4] = {x, x + 8, x + 8, x}, py[4] = {y, y, y + 8, y + 8};
+      for (int k = 0; k < 4; ++k) {
+        renderer.vertexCursor[k] = ScreenVertex{px[k], py[k], depth, 0, 0, {}, {}};
+        renderer.vertexCursor[k].u[0] = (k == 1 || k == 2) ? 0.1f : 0.0f;
+        renderer.vertexCursor[k].v[0] = k >= 2 ? 0.1f : 0.0f;
+      }
+      renderer.CommitStaged(4);
+      renderer.QueuePolygon(depth, false);
+    }
+    entries.assign(renderer.sortBuffer[0], renderer.sortBuffer[0] + count);
+  }
+
+  // Puts the queue back as the update left it (DrawFrame and SortQueue consume it).
+  void Restore() {
+    std::copy(entries.begin(), entries.end(), renderer.sortBuffer[0]);
+    renderer.polygonCount = static_cast<uint32_t>(entries.size());
+  }
+};
+
+void DrawFrameOfSmallPolygons(benchmark::State& state) {
+  SmallPolygonQueue queue(static_cast<uint32_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    queue.Restore();
+    state.ResumeTiming();
+    queue.renderer.DrawFrame();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DrawFrameOfSmallPolygons)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void SortQueue(benchmark::State& state) {
+  SmallPolygonQueue queue(static_cast<uint32_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    queue.Restore();
+    state.ResumeTiming();
+    queue.renderer.SortQueue();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SortQueue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,1 @@
+vrn_bench(raster vrn_raster)
