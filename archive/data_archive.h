@@ -11,6 +11,7 @@ enum ArchiveStatus : int32_t {
   ARCHIVE_ALREADY_OPEN = 10,
   ARCHIVE_NOT_OPEN = 11,
   ARCHIVE_NOT_AN_ARCHIVE = 13,
+  ARCHIVE_WRITE_FAILED = 20,  // writer side: the file could not be written in full
 };
 
 struct ArchiveEntry {
@@ -31,6 +32,12 @@ struct DataArchive {
   ArchiveEntry* entries = nullptr;
   uint32_t dataBase = 0;
   bool mounted = false;
+  // Set by Open when the file starts with the magic but is not whole: a truncated header or directory
+  // (Open then fails with ARCHIVE_NOT_AN_ARCHIVE), a directory whose last record runs past its end,
+  // or entries whose bytes lie beyond the end of the file or are too few for their size (those entries
+  // read as absent).
+  bool damaged = false;
+  uint64_t fileLength = 0;  // reader side: where every entry's stored bytes must end
 
   DataArchive() = default;
   DataArchive(const DataArchive&) = delete;
@@ -45,10 +52,18 @@ struct DataArchive {
   uint8_t* LoadFile(const char* name);
   int32_t Close();
 
+  // The first entry `name` matches and the file offset of its stored bytes, or none when the archive is
+  // not open for reading or has no such entry. EntrySize and LoadEntry also treat as absent an entry
+  // whose bytes a damaged archive lacks.
+  const ArchiveEntry* FindEntry(const char* name, uint64_t* dataOffset) const;
+
   // Writer side: Create opens a new archive file and writes the magic; AddEntry stores an entry packed
-  // when that is smaller, else masked; Close writes the directory and the data.
+  // when that is smaller, else masked; Close writes the directory and the data and reports
+  // ARCHIVE_WRITE_FAILED when any of it did not reach the file.
   int32_t Create(const char* path);
   bool AddEntry(const char* name, const uint8_t* bytes, uint32_t size);
+  // The closing write of Close in write mode: directory sizes, packed directory, the entries' bytes.
+  bool WriteBody();
 };
 
 extern DataArchive dataArchive;    // mounted by the player
