@@ -151,7 +151,8 @@ struct Renderer : RenderContext {
   // when the sort buffer is full.
   bool QueuePolygon(float depth, bool blended);
 
-  // Orders sortBuffer[0][0 .. polygonCount - 1] by ascending key, stably (raster/).
+  // Orders sortBuffer[0][0 .. polygonCount - 1] by ascending key, stably; the two sort buffers may
+  // trade places on the way (raster/).
   void SortQueue();
   // Draws the queue in the current mode, then empties it (raster/).
   void DrawFrame();

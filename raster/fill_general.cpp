@@ -45,15 +45,13 @@ void TexelPass(uint32_t* pixel, int32_t count, const TexMap& map, const CoordRam
   RunSpan(pixel, count, texels, op);
 }
 
-template <class Source>
-void LightOrReplace(uint32_t* pixel, int32_t count, bool lit, Source source) {
-  if (lit) {
-    ModulateFrame op;
-    RunSpan(pixel, count, source, op);
-  } else {
-    Replace op;
-    RunSpan(pixel, count, source, op);
-  }
+// A texture pass: modulates a lit colour by the texel, or replaces an unlit one with it.
+template <class Pass>
+void LightOrReplace(bool lit, const Pass& pass) {
+  if (lit)
+    pass(ModulateFrame{});
+  else
+    pass(Replace{});
 }
 
 // Merges the span buffer into the frame through a transparency-map operation.
@@ -113,22 +111,19 @@ void FillGeneral(const ScreenPolygon& polygon, const Surface& surface, const Ras
     }
     bool lit = litBase;
     if (flags & SURF_TEX0) {
-      if (lit)
-        TexelPass(colour, count, *maps[0], ramp(0), ModulateFrame{});
-      else
-        TexelPass(colour, count, *maps[0], ramp(0), Replace{});
+      LightOrReplace(lit, [&](auto op) { TexelPass(colour, count, *maps[0], ramp(0), op); });
       lit = true;
     }
     if (flags & SURF_TEX1) {
       if (flags & SURF_OFFSETMAP) {
-        LightOrReplace(
-            colour, count, lit,
-            OffsetTexels{maps[1]->texels, maps[2]->offsets, ToWrapCoords<WrapCoords16>(ramp(1), TRUNCATED),
-                         ToWrapCoords<WrapCoords16>(ramp(2), TRUNCATED)});
-      } else if (lit) {
-        TexelPass(colour, count, *maps[1], ramp(1), ModulateFrame{});
+        LightOrReplace(lit, [&](auto op) {
+          OffsetTexels texels{maps[1]->texels, maps[2]->offsets,
+                              ToWrapCoords<WrapCoords16>(ramp(1), TRUNCATED),
+                              ToWrapCoords<WrapCoords16>(ramp(2), TRUNCATED)};
+          RunSpan(colour, count, texels, op);
+        });
       } else {
-        TexelPass(colour, count, *maps[1], ramp(1), Replace{});
+        LightOrReplace(lit, [&](auto op) { TexelPass(colour, count, *maps[1], ramp(1), op); });
       }
     }
     if (inPlace) return;
