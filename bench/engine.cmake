@@ -1,0 +1,1 @@
+vrn_bench(engine vrn_engine vrn_content)
