@@ -76,7 +76,9 @@ void RunSparkEmitter(Renderer& renderer, const Scene& scene, Entity& emitter) {
   // The drawn particles and the emitter itself go through the view in one batch.
   float* world = renderer.pointBuffer[0];
   float* camera = renderer.pointBuffer[1];
-  const uint32_t limit = renderer.pointBufferLength / 3 - 1;
+  const uint32_t capacity = renderer.pointBufferLength / 3;  // points, the emitter's own among them
+  if (capacity == 0) return;
+  const uint32_t limit = capacity - 1;
   const uint32_t live =
       MoveParticles(*emitter.sparks, limit, WorldPosition(emitter), scale, ws, scene.frameDelta, world);
   std::copy_n(WorldPosition(emitter), 3, world + 3 * live);

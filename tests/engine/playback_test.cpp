@@ -189,3 +189,39 @@ TEST_F(Playback, MissingTrackLeavesTheSceneWithout) {
   EXPECT_EQ(scene.orderTrack, nullptr);
 }
 }  // namespace
+
+namespace {
+// A cached image referenced by `scenes`, as LoadTextureStage leaves it.
+TexMap* CacheImage(Renderer& renderer, std::initializer_list<Scene*> scenes) {
+  TexMap* map = new TexMap();
+  map->texels = new uint32_t[4]();
+  renderer.textureList.head = new TextureNode{map, renderer.textureList.head};
+  map->cacheLink = renderer.textureList.head;
+  for (Scene* scene : scenes) {
+    scene->sceneTextures = new TextureNode{map, scene->sceneTextures};
+    ++map->refCount;
+  }
+  return map;
+}
+
+TEST(SceneRelease, DropsTextureReferencesAndTheLastOneDestroysTheImage) {
+  EngineFixture f;
+  Scene second;
+  second.Configure(f.renderer, 1.0f, 128.0f);
+  TexMap* shared = CacheImage(f.renderer, {&f.scene, &second});
+  CacheImage(f.renderer, {&f.scene});
+  CacheImage(f.renderer, {});  // held by the cache alone until the group ends
+  f.scene.Release();
+  EXPECT_FALSE(f.scene.active);
+  EXPECT_EQ(f.scene.sceneTextures, nullptr);
+  EXPECT_EQ(shared->refCount, 1u);
+  const TextureNode* newest = f.renderer.textureList.head;
+  EXPECT_NE(newest->map, nullptr);
+  EXPECT_EQ(newest->next->map, nullptr);  // the image only the first scene used is gone, its node stays
+  EXPECT_EQ(newest->next->next->map, shared);
+  second.Release();
+  EXPECT_EQ(newest->next->next->map, nullptr);
+  f.renderer.ReleaseTextureList();
+  EXPECT_EQ(f.renderer.textureList.head, nullptr);
+}
+}  // namespace
