@@ -1,0 +1,300 @@
+// vrn archive: build, list, extract and read data archives (.klx) for content authors.
+//   create  packs files and directory trees; the same inputs always give the same bytes
+//   list    one line per entry: name, unpacked size, stored size, packed or masked
+//   extract writes entries as files below a directory, refusing names that would leave it
+//   cat     writes one entry's bytes to standard output
+// Names are looked up as the player does: letter case and the kind of slash do not matter.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/archive_names.h"
+#include "archive/data_archive.h"
+#include "tools/command.h"
+#include "tools/options.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  const char* help;
+  int (*run)(ArgList& args);
+};
+
+int Fail(const char* subcommand, const std::string& message) {
+  return CommandError(std::string("archive ") + subcommand, message);
+}
+
+// Opens `path` for reading; on failure the one-line reason, naming the file.
+std::string OpenArchive(DataArchive& archive, const std::string& path) {
+  switch (archive.Open(path.c_str())) {
+    case ARCHIVE_OK:
+      return {};
+    case ARCHIVE_CANNOT_OPEN: {
+      std::error_code error;
+      return path + (fs::exists(path, error) ? ": cannot be opened" : ": no such file");
+    }
+    default:
+      return path + (archive.damaged ? ": damaged archive (its header or directory is cut short)"
+                                     : ": not an archive");
+  }
+}
+
+std::string DamagedMessage(const std::string& path) {
+  return path + ": damaged archive (its directory is cut short or entries lie beyond its end)";
+}
+
+// ---- create ----
+
+struct InputFile {
+  std::string name;  // as it will be stored, before normalisation
+  fs::path path;
+};
+
+// Adds `name` (a file or a directory tree below `base`) to `files`, directories in sorted order.
+std::string CollectInputs(const fs::path& base, const std::string& name, const fs::path& output,
+                          std::vector<InputFile>& files) {
+  fs::path path = base / name;
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return path.string() + ": no such file or directory";
+  if (fs::is_regular_file(status)) {
+    if (!fs::equivalent(path, output, error)) files.push_back({name, path});
+    return {};
+  }
+  if (!fs::is_directory(status)) return path.string() + ": neither a file nor a directory";
+  std::vector<std::string> children;
+  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+    children.push_back(it->path().filename().string());
+  if (error) return path.string() + ": cannot be read (" + error.message() + ")";
+  std::sort(children.begin(), children.end());
+  for (const std::string& child : children) {
+    std::string failure = CollectInputs(base, name == "." ? child : name + "/" + child, output, files);
+    if (!failure.empty()) return failure;
+  }
+  return {};
+}
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string StoredName(std::string name) {
+  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+  return name;
+}
+
+int RunCreate(ArgList& args) {
+  std::optional<std::string> base = args.TakeValue("-C");
+  if (args.RejectUnknownOptions() || args.failed()) return Fail("create", args.error());
+  const std::vector<std::string>& positional = args.positional();
+  if (positional.size() < 2) return Fail("create", "needs OUT.klx and at least one PATH (see --help)");
+  const std::string& out = positional[0];
+  fs::path basePath = base ? fs::path(*base) : fs::path(".");
+
+  std::vector<InputFile> files;
+  for (size_t i = 1; i < positional.size(); ++i) {
+    if (positional[i].empty()) return Fail("create", "an empty PATH names no file");
+    std::string failure = CollectInputs(basePath, StoredName(positional[i]), out, files);
+    if (!failure.empty()) return Fail("create", failure);
+  }
+  std::set<std::string> names;
+  for (const InputFile& file : files) {
+    std::unique_ptr<char[]> normalised(NormaliseArchiveName(file.name.c_str()));
+    if (!names.insert(normalised.get()).second)
+      return Fail("create", file.path.string() + ": its entry name '" + normalised.get() +
+                                "' is given twice (names ignore letter case and slashes)");
+  }
+
+  DataArchive archive;
+  if (archive.Create(out.c_str()) != ARCHIVE_OK) return Fail("create", out + ": cannot be created");
+  std::vector<uint8_t> bytes;
+  std::string failure;
+  for (const InputFile& file : files) {
+    if (!ReadWholeFile(file.path, bytes)) {
+      failure = file.path.string() + ": cannot be read";
+    } else if (bytes.size() > UINT32_MAX) {
+      failure = file.path.string() + ": larger than an entry can be (4 GiB)";
+    } else {
+      archive.AddEntry(file.name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+      continue;
+    }
+    break;
+  }
+  if (archive.Close() != ARCHIVE_OK && failure.empty()) failure = out + ": cannot be written in full";
+  if (failure.empty()) return 0;
+  std::error_code error;
+  fs::remove(out, error);
+  return Fail("create", failure);
+}
+
+// ---- list ----
+
+int RunList(ArgList& args) {
+  if (args.RejectUnknownOptions()) return Fail("list", args.error());
+  if (args.positional().size() != 1) return Fail("list", "needs exactly one archive (see --help)");
+  const std::string& path = args.positional()[0];
+  DataArchive archive;
+  std::string failure = OpenArchive(archive, path);
+  if (!failure.empty()) return Fail("list", failure);
+  for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
+    std::printf("%s\t%u\t%u\t%s\n", entry->name, entry->unpackedSize, entry->storedSize,
+                entry->storedSize == entry->unpackedSize ? "masked" : "packed");
+  }
+  if (std::fflush(stdout) != 0) return Fail("list", "cannot write to standard output");
+  return archive.damaged ? Fail("list", DamagedMessage(path)) : 0;
+}
+
+// ---- extract ----
+
+// The path below the target directory an entry name stands for, or empty when the name would leave
+// it (an absolute name, a ".." component) or names nothing.
+fs::path RelativeEntryPath(const std::string& name) {
+  if (name.empty() || name[0] == '\\') return {};
+  fs::path relative;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('\\', start);
+    if (end == std::string::npos) end = name.size();
+    std::string component = name.substr(start, end - start);
+    if (component == "..") return {};
+    if (!component.empty() && component != ".") relative /= component;
+    start = end + 1;
+  }
+  return relative;
+}
+
+bool WriteWholeFile(const fs::path& path, const uint8_t* bytes, uint32_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes), size);
+  out.close();
+  return !out.fail();
+}
+
+int RunExtract(ArgList& args) {
+  std::optional<std::string> target = args.TakeValue("-C");
+  if (args.RejectUnknownOptions() || args.failed()) return Fail("extract", args.error());
+  if (args.positional().empty()) return Fail("extract", "needs an archive (see --help)");
+  const std::string& path = args.positional()[0];
+  DataArchive archive;
+  std::string failure = OpenArchive(archive, path);
+  if (!failure.empty()) return Fail("extract", failure);
+
+  // The entries to write: those named, or every entry a lookup reaches (the first of repeated names).
+  std::vector<const ArchiveEntry*> chosen;
+  uint64_t offset = 0;
+  if (args.positional().size() > 1) {
+    for (size_t i = 1; i < args.positional().size(); ++i) {
+      const ArchiveEntry* entry = archive.FindEntry(args.positional()[i].c_str(), &offset);
+      if (entry == nullptr) return Fail("extract", path + ": no such entry '" + args.positional()[i] + "'");
+      chosen.push_back(entry);
+    }
+  } else {
+    for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
+      if (archive.FindEntry(entry->name, &offset) == entry) chosen.push_back(entry);
+    }
+  }
+  fs::path base = target ? fs::path(*target) : fs::path(".");
+  for (const ArchiveEntry* entry : chosen) {
+    if (RelativeEntryPath(entry->name).empty())
+      return Fail("extract",
+                  path + ": entry '" + entry->name + "' would be written outside " + base.string());
+  }
+  for (const ArchiveEntry* entry : chosen) {
+    std::unique_ptr<uint8_t[]> bytes(archive.LoadEntry(entry->name));
+    if (bytes == nullptr) return Fail("extract", path + ": entry '" + entry->name + "' is damaged");
+    fs::path file = base / RelativeEntryPath(entry->name);
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error || !WriteWholeFile(file, bytes.get(), entry->unpackedSize))
+      return Fail("extract", file.string() + ": cannot be written");
+  }
+  return 0;
+}
+
+// ---- cat ----
+
+int RunCat(ArgList& args) {
+  if (args.RejectUnknownOptions()) return Fail("cat", args.error());
+  if (args.positional().size() != 2) return Fail("cat", "needs an archive and one entry name (see --help)");
+  const std::string& path = args.positional()[0];
+  const std::string& name = args.positional()[1];
+  DataArchive archive;
+  std::string failure = OpenArchive(archive, path);
+  if (!failure.empty()) return Fail("cat", failure);
+  uint64_t offset = 0;
+  const ArchiveEntry* entry = archive.FindEntry(name.c_str(), &offset);
+  if (entry == nullptr) return Fail("cat", path + ": no such entry '" + name + "'");
+  std::unique_ptr<uint8_t[]> bytes(archive.LoadEntry(name.c_str()));
+  if (bytes == nullptr) return Fail("cat", path + ": entry '" + name + "' is damaged");
+  if (std::fwrite(bytes.get(), 1, entry->unpackedSize, stdout) != entry->unpackedSize ||
+      std::fflush(stdout) != 0)
+    return Fail("cat", "cannot write to standard output");
+  return 0;
+}
+
+const Subcommand subcommands[] = {
+    {"create", "create OUT.klx [-C DIR] PATH...",
+     "Packs the files PATH... into a new archive OUT.klx. Directories are taken with everything below\n"
+     "them, in sorted order. Each entry is named by its path as given (relative to DIR, the current\n"
+     "directory by default), lower-cased with backslashes: '-C build d:/lumavo' stores\n"
+     "'d:\\lumavo\\1_zombie.lws'. Entries are packed when that makes them smaller, else stored masked.\n",
+     RunCreate},
+    {"list", "list A.klx",
+     "Prints one line per entry: its name, unpacked size, stored size and 'packed' or 'masked',\n"
+     "separated by tabs.\n",
+     RunList},
+    {"extract", "extract A.klx [-C DIR] [NAME...]",
+     "Writes the entries NAME... (all of them by default) as files below DIR (the current directory by\n"
+     "default); backslashes in names become directories. Names that would leave DIR (absolute names,\n"
+     "'..') are refused before anything is written.\n",
+     RunExtract},
+    {"cat", "cat A.klx NAME", "Writes the bytes of entry NAME to standard output.\n", RunCat},
+};
+
+void PrintFamilyHelp(FILE* out) {
+  std::fprintf(out, "usage: vrn archive SUBCOMMAND ...\n\nsubcommands:\n");
+  for (const Subcommand& sub : subcommands) std::fprintf(out, "  vrn archive %s\n", sub.usage);
+  std::fprintf(out,
+               "\nNames are looked up as the player does: letter case and slash or backslash do not matter.\n"
+               "'vrn archive SUBCOMMAND --help' describes one subcommand.\n");
+}
+
+int RunArchive(const CommandArgs& args) {
+  if (args.empty()) {
+    PrintFamilyHelp(stderr);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    PrintFamilyHelp(stdout);
+    return 0;
+  }
+  for (const Subcommand& sub : subcommands) {
+    if (args[0] != sub.name) continue;
+    ArgList list(CommandArgs(args.begin() + 1, args.end()));
+    if (list.TakeFlag("--help") || list.TakeFlag("-h")) {
+      std::printf("usage: vrn archive %s\n\n%s", sub.usage, sub.help);
+      return 0;
+    }
+    return sub.run(list);
+  }
+  CommandError("archive", "unknown subcommand '" + args[0] + "'");
+  PrintFamilyHelp(stderr);
+  return 2;
+}
+
+const VrnCommand archiveCommand("archive", "create, list, extract and read data archives (.klx)", RunArchive);
+}  // namespace
