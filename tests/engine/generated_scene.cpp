@@ -64,6 +64,62 @@ uint16_t AddBox(LwoBuilder& object, uint16_t firstPoint, float cx, float cy, flo
   return firstPoint;
 }
 
+namespace {
+// A triangle with its own surface: the shape of the extras and of their morph and Gizmo targets.
+std::vector<uint8_t> Triangle(const char* surface, float size, uint16_t flags) {
+  LwoBuilder object;
+  object.SurfaceName(surface);
+  object.Point(-size, 0, 0).Point(size, 0, 0).Point(0, size, 0).Polygon({2, 1, 0});
+  object.Surface(LwoSurface(surface).Colour(255, 255, 255).Flags(flags));
+  return object.Build();
+}
+
+// Slots from `slot` on of the panning scene: point sprites, a spark emitter, a worm, a Morph Gizmo object, a
+// morph with its target, and a chain of three nulls reaching for a goal with full-time IK.
+void WriteExtras(const GeneratedFiles& files, SceneTextBuilder& s, int slot) {
+  const auto Slot = [slot](int offset) { return std::to_string(slot + offset); };
+  files.Write("dots.lwo", Triangle("Dots", 2, 0));
+  files.Write("fountain[SPARK_1].lwo", Triangle("Dots", 2, 0));
+  files.Write("snake[WORM_1].lwo", Triangle("Snake", 3, 0x0004));
+  files.Write("blob.lwo", Triangle("Blob", 2, 0x0004));
+  files.Write("blob_a.lwo", Triangle("Blob", 3, 0x0004));
+  files.Write("blob_b.lwo", Triangle("Blob", 4, 0x0004));
+  files.Write("morpher.lwo", Triangle("Morph", 2, 0x0080));
+  files.Write("morph_target.lwo", Triangle("Morph", 5, 0x0080));
+  files.Write("blob.mgz",
+              "MORPHGIZMO\nVERSION 1\nFIRSTFRAME 0\nLASTFRAME 100\nFRAMESPERSECOND 25\nSPEEDADJUST 1\n"
+              "\tNUMOBJECTS 2\n\tLOADOBJECT blob_a.lwo\n\tLOADOBJECT blob_b.lwo\n\t\tKEYFRAMES 2\n\n"
+              "\t\t\t0 0 0 0 0\n\t\t\t0\n\t\t\t0\n\n\t\t\t100 0 0 0 0\n\t\t\t1\n\t\t\t0.5\n");
+  s.Line("").Line("LoadObject dots.lwo").StillMotion("ObjectMotion", -10, 0, 25).Line("PolygonSize 0.5");
+  s.Line("ShadowOptions 7");
+  s.Line("").Line("LoadObject fountain[SPARK_1].lwo").StillMotion("ObjectMotion", 10, -5, 25);
+  s.Line("ShadowOptions 7");
+  s.Line("")
+      .Line("LoadObject snake[WORM_1].lwo")
+      .StillMotion("ObjectMotion", 0, 0, 200)
+      .Line("ShadowOptions 7");
+  s.Line("").Line("LoadObject blob.lwo").StillMotion("ObjectMotion", -5, 3, 20);
+  s.Line("Plugin DisplacementHandler 1 Morph_Gizmo_Render").Line(" blob.mgz").Line("0 25").Line("EndPlugin");
+  s.Line("ShadowOptions 7");
+  s.Line("").Line("LoadObject morpher.lwo").StillMotion("ObjectMotion", 5, 3, 20);
+  s.Motion("Metamorph (envelope)", 1, {{{0}, 0}, {{1}, 100}});
+  s.Line("MorphTarget " + Slot(5)).Line("ShadowOptions 7");
+  s.Line("")
+      .Line("LoadObject morph_target.lwo")
+      .StillMotion("ObjectMotion", 0, -20, 40)
+      .Line("ShadowOptions 7");
+  s.Line("").Line("AddNullObject Shoulder").StillMotion("ObjectMotion", 0, 0, 30).Line("ShadowOptions 7");
+  s.Line("").Line("AddNullObject Elbow").StillMotion("ObjectMotion", 0, 0, 5).Line("ParentObject " + Slot(6));
+  s.Line("ShadowOptions 7");
+  s.Line("").Line("AddNullObject Hand").StillMotion("ObjectMotion", 0, 0, 5).Line("ParentObject " + Slot(7));
+  s.Line("GoalObject " + Slot(9)).Line("FullTimeIK 1").Line("ShadowOptions 7");
+  s.Line("").Line("AddNullObject Goal");
+  s.Motion("ObjectMotion (unnamed)", 9,
+           {{{4, 4, 36, 0, 0, 0, 1, 1, 1}, 0}, {{-4, 2, 34, 0, 0, 0, 1, 1, 1}, 100, 1}});
+  s.Line("ShadowOptions 7");
+}
+}  // namespace
+
 std::string WritePanningScene(const GeneratedFiles& files, const PanningSceneOptions& options) {
   LwoBuilder row;
   row.SurfaceName("Boxes");
@@ -88,18 +144,7 @@ std::string WritePanningScene(const GeneratedFiles& files, const PanningSceneOpt
              {{{0, 0, 15, 0, 0, 0, 1, 1, 1}, 0}, {{0, 0, 15, 360, 0, 0, 1, 1, 1}, options.lastFrame, 1}});
     s.Line("ShadowOptions 7");
   }
-  if (options.extras) {
-    LwoBuilder dots;
-    dots.SurfaceName("Dots");
-    dots.Point(-2, 0, 0).Point(2, 0, 0).Point(0, 2, 0).Polygon({0, 1, 2});
-    dots.Surface(LwoSurface("Dots").Colour(255, 255, 255));
-    files.Write("dots.lwo", dots.Build());
-    files.Write("fountain[SPARK_1].lwo", dots.Build());
-    s.Line("").Line("LoadObject dots.lwo").StillMotion("ObjectMotion", -10, 0, 25).Line("PolygonSize 0.5");
-    s.Line("ShadowOptions 7");
-    s.Line("").Line("LoadObject fountain[SPARK_1].lwo").StillMotion("ObjectMotion", 10, -5, 25);
-    s.Line("ShadowOptions 7");
-  }
+  if (options.extras) WriteExtras(files, s, options.turningBox ? 3 : 2);
   s.Line("").Line("AmbientColor 255 255 255").Line("AmbIntensity 0.25");
   s.Line("").Line("AddLight").Line("LightName Sun").StillMotion("LightMotion");
   s.Line("LightColor 255 240 220").Line("LgtIntensity 1").Line("LightType 0").Line("ShadowType 0");

@@ -98,6 +98,19 @@ TEST(FrameLoop, AllocatesNothing) {
   scene.Configure(renderer, 1.0f, 128.0f);
   ASSERT_TRUE(scene.Load(name.c_str()));
   ASSERT_TRUE(scene.hasBackdropImage);
+  ASSERT_NE(scene.ikChains, nullptr);
+  int worms = 0, gizmos = 0, morphs = 0, sparks = 0, sprites = 0;
+  for (uint32_t slot = 1; slot <= scene.objectCount; ++slot) {
+    const Entity& e = *scene.entities[slot];
+    worms += e.worm, gizmos += e.gizmoOn, morphs += e.morphOn, sparks += e.kind == ENTITY_SPARKS;
+    sprites += e.polygonSize.value != 1.0f;
+  }
+  // Every deformation and effect takes part.
+  EXPECT_EQ(worms, 1);
+  EXPECT_EQ(gizmos, 1);
+  EXPECT_EQ(morphs, 1);
+  EXPECT_EQ(sparks, 1);
+  EXPECT_EQ(sprites, 1);
   renderer.Reserve(scene, false);
   ASSERT_TRUE(renderer.AllocateBuffers(POOL_DIVISOR));
   scene.ResetClock(true, 0);
