@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree. Usage: scripts/build.sh [release|sanitize|fuzz]
+# Configures and builds one build tree, all of it or the TARGETs named.
+# Usage: scripts/build.sh [release|sanitize|fuzz] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
+targets=()
+[ $# -gt 1 ] && targets=(--target "${@:2}")
 jobs=$(nproc)
 case "$kind" in
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
@@ -15,4 +18,4 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 [ -f "$dir/CMakeCache.txt" ] && generator=()
 cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
