@@ -5,6 +5,13 @@
 #include "platform/sdl/png_icon.h"
 
 namespace {
+// SDL's video, once started, stays up until the process ends: starting it again after a stop now and then
+// fails to reach the X server.
+bool StartVideo() {
+  static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return started;
+}
+
 WindowKey TranslateKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_ESCAPE:
@@ -44,13 +51,10 @@ bool TranslateEvent(const SDL_Event& from, WindowEvent& to) {
 }
 }  // namespace
 
-SdlWindowHost::SdlWindowHost() {
-  videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
+SdlWindowHost::SdlWindowHost() : videoReady_(StartVideo()) {}
 
 SdlWindowHost::~SdlWindowHost() {
   Destroy();
-  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 WindowMetrics SdlWindowHost::Metrics() {

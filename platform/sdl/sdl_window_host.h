@@ -29,6 +29,6 @@ class SdlWindowHost final : public WindowHost {
   SDL_Window* window() const { return window_; }
 
  private:
-  bool videoReady_ = false;
+  const bool videoReady_;
   SDL_Window* window_ = nullptr;
 };
