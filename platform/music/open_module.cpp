@@ -9,6 +9,7 @@ constexpr int32_t kSmoothInterpolationTaps = 8;
 constexpr int32_t kNearestInterpolationTaps = 1;
 constexpr int32_t kDefaultVolumeRamping = -1;
 constexpr int32_t kNoVolumeRamping = 0;
+constexpr int64_t kNoDither = 0;
 }  // namespace
 
 openmpt_module* OpenModule(const void* data, size_t size, uint32_t flags) {
@@ -25,5 +26,8 @@ openmpt_module* OpenModule(const void* data, size_t size, uint32_t flags) {
   openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
                                   smooth ? kDefaultVolumeRamping : kNoVolumeRamping);
   openmpt_module_set_repeat_count(module, (flags & MUSIC_PLAY_ONCE) ? 0 : -1);
+  // Without dither the 16-bit mix is a function of the module alone: a capture comes out the same every
+  // time and however it is cut into pieces.
+  openmpt_module_ctl_set_integer(module, "dither", kNoDither);
   return module;
 }
