@@ -28,7 +28,10 @@ struct SdlWindowTest : testing::Test {
     window.destRect = &destRect;
     window.canRenderWindowed = true;
     window.displaySwitch.release = [] {};
-    window.displaySwitch.setup = [this] { return ++rebuilds > 0; };
+    window.displaySwitch.setup = [this] {
+      ++rebuilds;
+      return true;
+    };
     settings.showState = SHOW_PLAY;
     settings.showRunning = true;
     settings.windowed = true;
