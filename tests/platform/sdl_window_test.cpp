@@ -80,6 +80,13 @@ TEST_F(SdlWindowTest, TheCloseRequestDestroysTheWindowAndStopsTheShow) {
   EXPECT_EQ(settings.showState, SHOW_STOP);
 }
 
+// Without a window manager taking it first, Alt+F4 reaches the window, which closes itself.
+TEST_F(SdlWindowTest, AltF4ClosesTheWindow) {
+  ASSERT_TRUE(SendKeys(xWindow, "alt+F4"));
+  EXPECT_TRUE(PumpUntil([this] { return !host.IsOpen(); }));
+  EXPECT_EQ(settings.showState, SHOW_STOP);
+}
+
 TEST_F(SdlWindowTest, MovingTheWindowMovesThePresentation) {
   ASSERT_EQ(std::system(("xdotool windowmove " + std::to_string(xWindow) + " 200 150").c_str()), 0);
   EXPECT_TRUE(PumpUntil([this] { return destRect.left == 200 && destRect.top == 150; }));
