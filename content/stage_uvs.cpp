@@ -66,10 +66,21 @@ void SphericalUV(uint8_t axis, const double* d, float* uv) {
   uv[0] = static_cast<float>(1.0 - h / TWO_PI);
   uv[1] = static_cast<float>(0.5 - latitude / TWO_PI);
 }
+
+// A surface may be defined by an earlier object and only named by this one, so whether the object needs a
+// stage's coordinates is decided from its polygons' surfaces, not only from the chunks it carried itself.
+bool PolygonsUseStage(const Entity& entity, int32_t stage) {
+  for (uint32_t p = 0; p < entity.polygonCount; ++p) {
+    const Surface* surface = entity.polygons[p].surface;
+    if (surface && (surface->renderFlags & STAGE_RENDER_FLAG[stage])) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void GenerateStageUVs(Entity& entity) {
   for (int32_t stage : STATIC_STAGES) {
+    if (!entity.stageUsed[stage] && PolygonsUseStage(entity, stage)) entity.stageUsed[stage] = 1;
     if (!entity.stageUsed[stage]) continue;
     delete[] entity.stageUV[stage];
     // Corners of polygons without the stage keep (0, 0); the renderer never reads them.

@@ -103,4 +103,24 @@ TEST(StageUvs, CornersOfPolygonsWithoutTheStageStayZero) {
   EXPECT_FLOAT_EQ(entity.stageUV[0][6], 5.5f);
   delete[] entity.stageUV[0];
 }
+TEST(StageUvs, ASurfaceSharedFromAnotherObjectStillGetsCoordinates) {
+  // The object carried no SURF chunk of its own, so its loader never marked the stage.
+  Surface shared;
+  shared.renderFlags = SURF_TEX0;
+  shared.textureSize[0][0] = shared.textureSize[0][1] = shared.textureSize[0][2] = 1;
+  float points[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  uint32_t corners[3] = {0, 3, 6};
+  MeshPolygon polygon = {3, 0, &shared, corners};
+  Entity entity;
+  entity.points = points;
+  entity.corners = corners;
+  entity.polygons = &polygon;
+  entity.polygonCount = 1;
+  entity.cornerCount = 3;
+  GenerateStageUVs(entity);
+  ASSERT_NE(entity.stageUV[STAGE_COLOUR], nullptr);
+  EXPECT_EQ(entity.stageUsed[STAGE_COLOUR], 1);
+  EXPECT_EQ(entity.stageUV[STAGE_BUMP], nullptr);
+  delete[] entity.stageUV[STAGE_COLOUR];
+}
 }  // namespace
