@@ -1,8 +1,8 @@
 // The LZARI encoder: binary search trees over the window find the longest earlier match of the
 // look-ahead (the nearest one among equals on the search path), and the arithmetic coder writes
 // literals, match lengths and distances. Tree shape, match choice and coder arithmetic are those of the
-// reference coder; only how the work is done differs (word-wide string compares, renormalisation by
-// bit counting, bits written in groups).
+// reference coder; only how the work is done differs: the first bytes of each string copied into the
+// tree links, word-wide compares of the rest, renormalisation by bit counting, bits written in groups.
 
 #include <cstring>
 
@@ -36,7 +36,8 @@ struct BitWriter {
   }
 };
 
-// Eight bytes as a big-endian number: the first byte is the most significant.
+// Bytes as a big-endian number: the first byte is the most significant, so numbers order like strings
+// and the first different bit of two of them lies in their first different byte.
 uint64_t LoadBigEndian64(const uint8_t* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
@@ -44,31 +45,46 @@ uint64_t LoadBigEndian64(const uint8_t* p) {
   return word;
 }
 
+uint16_t LoadBigEndian16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
 struct Encoder {
   // The window and its first F - 1 bytes mirrored behind it, plus room for the last word compare to
   // read past the mirror (those bytes lie beyond F and never decide anything).
   uint8_t text[N + F - 1 + 8];
-  // A node's children and parent side by side, in 16 bits (node numbers stay below N + 257), so that
-  // the trees keep to the first-level cache. Nodes N + 1 + c are the roots of the strings starting with
-  // byte c and use only their right child; node NIL absorbs the parent links written for absent
-  // children.
-  struct Node {
-    int16_t lson, rson, dad;
+
+  // A link to a child node carries bytes 1 and 2 of the child's string. A step down the tree then
+  // needs one load: when those bytes differ from the key's, they give the direction of the next step,
+  // and the match is too short to count (it must exceed THRESHOLD = 2 bytes). The copies never go
+  // stale: a string's first F bytes are never overwritten while its node is in a tree, because the
+  // window only writes at the look-ahead's end.
+  struct Link {
+    int16_t node;
+    uint16_t head;
   };
-  Node tree[N + 257];
+  Link son[N + 257][2];  // son[p][0] left, son[p][1] right; roots N + 1 + c use only the right link
+  int16_t dad[N + 1];    // dad[NIL] absorbs the parent links written for absent children
   int32_t matchPosition = 0, matchLength = 0;
   CharacterModel model;
   uint32_t low = 0, high = Q4, shifts = 0;
   BitWriter bits;
 
+  int32_t Child(int32_t p, int side) const { return son[p][side].node; }
+  void SetChild(int32_t p, int side, int32_t child) {
+    son[p][side] = {static_cast<int16_t>(child), LoadBigEndian16(text + child + 1)};
+  }
+  // The side of p on which child hangs.
+  int Side(int32_t p, int32_t child) const { return Child(p, 1) == child ? 1 : 0; }
+
   void InitTree() {
-    for (int i = N + 1; i <= N + 256; ++i) tree[i].rson = NIL;
-    for (int i = 0; i < N; ++i) tree[i].dad = NIL;
+    for (int i = N + 1; i <= N + 256; ++i) son[i][1].node = NIL;
+    for (int i = 0; i < N; ++i) dad[i] = NIL;
   }
 
-  void AttachLeaf(int16_t* link, int32_t r, int32_t parent, int32_t length, int32_t position) {
-    *link = static_cast<int16_t>(r);
-    tree[r].dad = parent;
+  void AttachLeaf(Link* link, int32_t r, uint16_t head, int32_t parent, int32_t length, int32_t position) {
+    *link = {static_cast<int16_t>(r), head};
+    dad[r] = static_cast<int16_t>(parent);
     matchLength = length;
     matchPosition = position;
   }
@@ -77,90 +93,86 @@ struct Encoder {
   // way down (the nearest among equally long ones), as the reference does.
   void InsertNode(int32_t r) {
     const uint8_t* key = text + r;
+    const uint16_t keyHead = LoadBigEndian16(key + 1);
     int32_t p = N + 1 + key[0];
-    bool right = true;
+    int right = 1;
     int32_t length = 0, position = 0;
-    tree[r].rson = tree[r].lson = NIL;
+    son[r][0].node = son[r][1].node = NIL;
     for (;;) {
       // Two arms, each with its own exit: a predicted branch lets the next loads start early, where
-      // a selected pointer (a conditional move) would make them wait for this compare.
+      // an indexed load would wait for this step's compare.
+      Link next;
       if (right) {
-        if (tree[p].rson == NIL) return AttachLeaf(&tree[p].rson, r, p, length, position);
-        p = tree[p].rson;
+        next = son[p][1];
+        if (next.node == NIL) return AttachLeaf(&son[p][1], r, keyHead, p, length, position);
       } else {
-        if (tree[p].lson == NIL) return AttachLeaf(&tree[p].lson, r, p, length, position);
-        p = tree[p].lson;
+        next = son[p][0];
+        if (next.node == NIL) return AttachLeaf(&son[p][0], r, keyHead, p, length, position);
       }
+      p = next.node;
+      if (next.head != keyHead) {
+        right = keyHead > next.head;
+        continue;
+      }
+      // Bytes 0 to 2 agree: compare on from byte 3, eight at a time.
       const uint8_t* node = text + p;
-      int32_t i = 1;
-      if (key[1] != node[1]) {
-        right = key[1] > node[1];  // most steps: decided by the first byte, as early as possible
-      } else {
-        // As big-endian numbers the words order like the strings, and their first different bit lies
-        // in the first different byte.
-        uint64_t a, b;
-        do {
-          ++i;
-          a = LoadBigEndian64(key + i);
-          b = LoadBigEndian64(node + i);
-        } while (a == b && (i += 7) < F);
-        if (a != b) {
-          i += std::countl_zero(a ^ b) >> 3;
-          right = a > b;
-        }
+      int32_t i = 3;
+      uint64_t a, b;
+      while ((a = LoadBigEndian64(key + i)) == (b = LoadBigEndian64(node + i)) && (i += 8) < F) {
       }
-      if (i > THRESHOLD) {
-        int32_t distance = (r - p) & (N - 1);
-        if (i > length) {
-          position = distance;
-          length = i < F ? i : F;
-          if (i >= F) break;
-        } else if (i == length && distance < position) {
-          position = distance;
-        }
+      if (a != b) {
+        i += std::countl_zero(a ^ b) >> 3;
+        right = a > b;
+      }
+      int32_t distance = (r - p) & (N - 1);
+      if (i >= F) {
+        position = distance;
+        break;
+      }
+      if (i > length) {
+        length = i;
+        position = distance;
+      } else if (i == length && distance < position) {
+        position = distance;
       }
     }
     matchLength = F;
     matchPosition = position;
     // A full match: r takes p's place in the tree, p leaves it.
-    tree[r].dad = tree[p].dad;
-    tree[r].lson = tree[p].lson;
-    tree[r].rson = tree[p].rson;
-    tree[tree[p].lson].dad = r;
-    tree[tree[p].rson].dad = r;
-    if (tree[tree[p].dad].rson == p)
-      tree[tree[p].dad].rson = r;
-    else
-      tree[tree[p].dad].lson = r;
-    tree[p].dad = NIL;
+    int32_t parent = dad[p];
+    dad[r] = static_cast<int16_t>(parent);
+    son[r][0] = son[p][0];
+    son[r][1] = son[p][1];
+    dad[Child(p, 0)] = static_cast<int16_t>(r);
+    dad[Child(p, 1)] = static_cast<int16_t>(r);
+    SetChild(parent, Side(parent, p), r);
+    dad[p] = NIL;
   }
 
   void DeleteNode(int32_t p) {
-    if (tree[p].dad == NIL) return;
+    if (dad[p] == NIL) return;
     int32_t q;
-    if (tree[p].rson == NIL) {
-      q = tree[p].lson;
-    } else if (tree[p].lson == NIL) {
-      q = tree[p].rson;
+    if (Child(p, 1) == NIL) {
+      q = Child(p, 0);
+    } else if (Child(p, 0) == NIL) {
+      q = Child(p, 1);
     } else {
-      q = tree[p].lson;
-      if (tree[q].rson != NIL) {
-        do q = tree[q].rson;
-        while (tree[q].rson != NIL);
-        tree[tree[q].dad].rson = tree[q].lson;
-        tree[tree[q].lson].dad = tree[q].dad;
-        tree[q].lson = tree[p].lson;
-        tree[tree[p].lson].dad = q;
+      q = Child(p, 0);
+      if (Child(q, 1) != NIL) {
+        do q = Child(q, 1);
+        while (Child(q, 1) != NIL);
+        son[dad[q]][1] = son[q][0];
+        dad[Child(q, 0)] = dad[q];
+        son[q][0] = son[p][0];
+        dad[Child(p, 0)] = static_cast<int16_t>(q);
       }
-      tree[q].rson = tree[p].rson;
-      tree[tree[p].rson].dad = q;
+      son[q][1] = son[p][1];
+      dad[Child(p, 1)] = static_cast<int16_t>(q);
     }
-    tree[q].dad = tree[p].dad;
-    if (tree[tree[p].dad].rson == p)
-      tree[tree[p].dad].rson = q;
-    else
-      tree[tree[p].dad].lson = q;
-    tree[p].dad = NIL;
+    int32_t parent = dad[p];
+    dad[q] = static_cast<int16_t>(parent);
+    SetChild(parent, Side(parent, p), q);
+    dad[p] = NIL;
   }
 
   // Writes `bit`, then the underflow bits held back for it, which are its opposite.

@@ -1,4 +1,4 @@
-// LZARI throughput on a 1 MiB mix of scene text and binary mesh data, next to the straightforward
+// LZARI throughput on a 1 MiB mix of what the show's archive holds, next to the straightforward
 // transcription of the reference coder; and the time to open an archive of 500 entries and load them all.
 
 #include <benchmark/benchmark.h>
@@ -128,9 +128,47 @@ void BM_ReferenceDecode(benchmark::State& state) {
                                                   static_cast<uint32_t>(Sample().size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Sample().size()));
 }
+// An archive of 500 entries of 1 to 4 KiB cut from the sample, written once per run.
+const std::string& FiveHundredEntryArchive() {
+  static const std::string path = [] {
+    std::string file = (std::filesystem::temp_directory_path() / "bench_archive_500.klx").string();
+    DataArchive writer;
+    writer.Create(file.c_str());
+    const Bytes& sample = Sample();
+    size_t at = 0;
+    for (int i = 0; i < 500; ++i) {
+      size_t size = 1024 + (i * 2654435761u) % 3072;
+      if (at + size > sample.size()) at = 0;
+      std::string name = "d:\\lumavo\\content\\entry" + std::to_string(i) + (i % 3 ? ".lwo" : ".lws");
+      writer.AddEntry(name.c_str(), sample.data() + at, static_cast<uint32_t>(size));
+      at += size;
+    }
+    writer.Close();
+    return file;
+  }();
+  return path;
+}
+
+void BM_ArchiveOpenAndLoadAll(benchmark::State& state) {
+  const std::string& path = FiveHundredEntryArchive();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    DataArchive archive;
+    if (archive.Open(path.c_str()) != ARCHIVE_OK) state.SkipWithError("the archive does not open");
+    for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
+      std::unique_ptr<uint8_t[]> loaded(archive.LoadEntry(entry->name));
+      benchmark::DoNotOptimize(loaded.get());
+      bytes += entry->unpackedSize;
+    }
+    archive.Close();
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(int64_t(state.iterations()) * 500);
+}
 }  // namespace
 
 BENCHMARK(BM_LzariEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzariDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpenAndLoadAll)->Unit(benchmark::kMillisecond);
