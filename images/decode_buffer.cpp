@@ -93,6 +93,7 @@ bool DecodeBuffer(TexMap& texmap, const char* name) {
   texmap.width = static_cast<uint16_t>(reader.width);
   texmap.height = static_cast<uint16_t>(reader.height);
   texmap.rowLength = static_cast<uint16_t>(reader.width);
+  texmap.storedRows = texmap.height;
   texmap.texels = reader.TakePixels();
   return true;
 }

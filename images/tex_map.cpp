@@ -87,6 +87,7 @@ void TexMap::Resample(uint32_t newWidth, uint32_t newHeight, uint32_t newRowLeng
   width = static_cast<uint16_t>(newWidth);
   height = static_cast<uint16_t>(newHeight);
   rowLength = static_cast<uint16_t>(newRowLength);
+  storedRows = height;
   if (rowStart) {
     delete[] rowStart;
     rowStart = new uint32_t[height + 1u];

@@ -22,6 +22,7 @@ struct TexMap {
   char* name = nullptr;  // owned copy of the image's name, its extension lower-cased
   uint16_t width = 0, height = 0, rowLength = 0;
   uint32_t* texels = nullptr;       // 0x00RRGGBB, rowLength per row
+  uint16_t storedRows = 0;          // rows the arrays hold: height, or 256 for a wrapped software texture
   uint16_t* offsets = nullptr;      // offset map: one texel-index distance per texel
   uint8_t* transmission = nullptr;  // luminance per texel, rowLength per row
   uint8_t* opacity = nullptr;       // 255 - transmission
@@ -33,12 +34,17 @@ struct TexMap {
   Renderer* renderer = nullptr;
   DirectDrawSurface* d3dTexture = nullptr;
 
+  // Rows every per-texel array holds (a hand-made map that leaves storedRows 0 holds its height).
+  uint32_t StoredRows() const { return storedRows > height ? storedRows : height; }
   // Filters the texels to newWidth x newHeight, newRowLength texels per row (the rest of each row is 0).
   // Needs BuildMulTable. Nothing happens when all three already match.
   void Resample(uint32_t newWidth, uint32_t newHeight, uint32_t newRowLength);
   // Releases the hardware texture and frees every array and the name; the record itself belongs to
   // whoever created it. Safe to call twice.
   void Release();
+  // Creates the hardware texture (images/texture_upload.h) and frees the texels; true at once when it
+  // exists already, false when the device makes none.
+  bool Upload();
 };
 
 // How the hardware texture of a TexMap is given back: installed by the device layer, which is the only

@@ -17,6 +17,19 @@ void BuildRowTable(TexMap& map) {
   map.variant |= TEXMAP_ROW_TABLE;
 }
 
+// The fillers wrap the row index at 256 as well as the column, so a texture that does not repeat
+// vertically and is less than 256 rows high would be read past its last row by coordinates outside 0..1:
+// its arrays get all 256 rows, the ones below the image black.
+void PadToWrappedRows(TexMap& map) {
+  if (map.StoredRows() >= SOFTWARE_ROW_LENGTH) return;
+  const size_t used = size_t{map.StoredRows()} * map.rowLength;
+  uint32_t* padded = new uint32_t[size_t{SOFTWARE_ROW_LENGTH} * map.rowLength]();
+  for (size_t i = 0; i < used; ++i) padded[i] = map.texels[i];
+  delete[] map.texels;
+  map.texels = padded;
+  map.storedRows = SOFTWARE_ROW_LENGTH;
+}
+
 uint32_t NextPowerOfTwo(uint32_t value) {
   uint32_t power = 1;
   while (power < value) power <<= 1;
@@ -43,6 +56,7 @@ void ConvertForSoftware(TexMap& map, StageConversion& stage) {
   const uint32_t height =
       stage.wrapV == WRAP_REPEAT || map.height > SOFTWARE_ROW_LENGTH ? SOFTWARE_ROW_LENGTH : map.height;
   map.Resample(width, height, SOFTWARE_ROW_LENGTH);
+  PadToWrappedRows(map);
 }
 
 void ConvertForHardware(TexMap& map, const StageConversion& stage, const TextureLimits& limits) {

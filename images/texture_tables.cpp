@@ -28,7 +28,7 @@ void SmoothHeights(std::vector<int32_t>& h, uint32_t stride, uint32_t rows) {
 
 void BuildTransparency(TexMap& map) {
   if (map.transmission) return;
-  const size_t count = size_t{map.height} * map.rowLength;
+  const size_t count = size_t{map.StoredRows()} * map.rowLength;
   map.transmission = new uint8_t[count];
   map.opacity = new uint8_t[count];
   for (size_t i = 0; i < count; ++i) {
@@ -49,7 +49,8 @@ void BuildOffsetMap(TexMap& map) {
   std::vector<int32_t> h(count);
   for (size_t i = 0; i < count; ++i) h[i] = static_cast<int32_t>(Luminance(map.texels[i]) & 0xFF);
   SmoothHeights(h, stride, rows);
-  map.offsets = new uint16_t[count];
+  // Rows a wrapped texture holds below the image get no offset.
+  map.offsets = new uint16_t[size_t{map.StoredRows()} * stride]();
   for (uint32_t y = 0; y < rows; ++y)
     for (uint32_t x = 0; x < stride; ++x) {
       const size_t i = size_t{y} * stride + x;

@@ -65,6 +65,24 @@ TEST_F(TexMapTest, SameWidthSoftwareCopyIsExact) {
   }
 }
 
+TEST_F(TexMapTest, WrappedSoftwareTextureHoldsEveryRowTheFillersCanAddress) {
+  // The fillers wrap the row index at 256 too, so coordinates past the bottom of a short texture that
+  // does not repeat still land inside its arrays (black, no offset) rather than past them.
+  ScopedTexMap texture(Uniform(100, 30, 0xFFFFFF));
+  StageConversion stage;
+  ConvertForSoftware(texture.map, stage);
+  BuildTransparency(texture.map);
+  BuildOffsetMap(texture.map);
+  EXPECT_EQ(texture.map.height, 30);
+  EXPECT_EQ(texture.map.StoredRows(), 256u);
+  const size_t last = size_t{256} * 256 - 1;
+  EXPECT_EQ(texture.map.texels[last], 0u);
+  EXPECT_EQ(texture.map.transmission[last], 0);
+  EXPECT_EQ(texture.map.opacity[last], 255);
+  EXPECT_EQ(texture.map.offsets[last], 0);
+  EXPECT_EQ(texture.map.transmission[29 * 256], 255);
+}
+
 TEST_F(TexMapTest, NegativeImageInvertsEveryChannel) {
   ScopedTexMap software(Uniform(4, 4, 0x10C0FF));
   StageConversion negative{true, 0, 0, false};
