@@ -107,6 +107,8 @@ struct Scene {
   // not configured (no renderer), when the file is absent (no message) or written with bare line feeds
   // (with a message).
   bool Load(const char* name);
+  // Hardware mode: uploads every image the scene references, then its backdrop's (content/).
+  void UploadTextures();
 
   // --- Playback and frame update (engine/) ---
   // Attaches the draw-order track `key` of the data files; false (and nothing changed) when absent.

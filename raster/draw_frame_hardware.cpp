@@ -1,6 +1,110 @@
-// The Direct3D branch of Renderer::DrawFrame lands here with the device layer; until then a hardware
-// frame draws nothing (DrawFrame still empties the queue).
+// Renderer::DrawFrame in hardware mode: the sorted queue drawn through the device as triangle fans of
+// pre-transformed vertices, opaque polygons first (their keys carry the offset), then a second, additive
+// pass of the specular highlights; the depth buffer is cleared for the next frame.
 
+#include <algorithm>
+#include <bit>
+
+#include "content/scene.h"
+#include "content/surface.h"
+#include "display/hardware_display.h"
 #include "engine/renderer.h"
+#include "raster/hw_polygon_state.h"
 
-void Renderer::DrawFrameHardware() {}
+namespace {
+// The vertices of one polygon are built here; a polygon with more is not drawn.
+constexpr uint32_t MAX_FAN_VERTICES = 999;
+
+uint32_t BaseColour(const ScreenVertex& v, const ScreenPolygon& polygon, const Surface& s) {
+  const uint32_t f = s.renderFlags;
+  if (f & SURF_GOURAUD) return v.colour;
+  if (f & SURF_POLYCOLOUR) return polygon.flatColour;
+  if (f & (SURF_TEX0 | SURF_TEX1)) return 0xFFFFFF;
+  return s.surfaceColour[0] | (s.surfaceColour[1] << 8) | (s.surfaceColour[2] << 16);
+}
+
+// The alpha byte of the transparency, wrapped as the byte of a truncated integer.
+uint32_t AlphaOf(float transparency) {
+  const float scaled = std::clamp(transparency * 255.0f, -2147483520.0f, 2147483520.0f);
+  return static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
+}
+
+// Builds the fan of `polygon`; `depthBias` moves every vertex nearer (the highlight pass), and the
+// highlight pass takes the specular colour instead of the base colour.
+uint32_t BuildFan(const ScreenPolygon& polygon, float depthScale, bool highlight, D3DTLVertex4* out) {
+  const Surface& s = *polygon.surface;
+  const uint32_t f = s.renderFlags;
+  const uint32_t alpha = AlphaOf(polygon.transparency) << 24;
+  for (uint32_t i = 0; i < polygon.vertexCount; ++i) {
+    const ScreenVertex& v = polygon.vertices[i];
+    D3DTLVertex4& h = out[i];
+    const float depth = highlight ? v.z - 1.0f : v.z;
+    h.x = v.x;
+    h.y = v.y;
+    h.z = depth * depthScale;
+    h.rhw = 1.0f / depth;
+    h.diffuse = alpha + (highlight ? v.specular : BaseColour(v, polygon, s));
+    uint32_t pair = 0;
+    for (int stage : {STAGE_COLOUR, STAGE_ENVIRONMENT, STAGE_TRANSPARENCY}) {
+      if (!(f & STAGE_RENDER_FLAG[stage])) continue;
+      h.tex[pair][0] = v.u[stage];
+      h.tex[pair][1] = v.v[stage];
+      ++pair;
+    }
+    for (; pair < 4; ++pair) h.tex[pair][0] = h.tex[pair][1] = 0.0f;
+  }
+  return polygon.vertexCount;
+}
+
+bool HasHighlight(const ScreenPolygon& polygon) {
+  if (!(polygon.surface->options & SURFOPT_HIGHLIGHT)) return false;
+  uint32_t grey = 0;
+  for (uint32_t i = 0; i < polygon.vertexCount; ++i) grey += (polygon.vertices[i].specular >> 8) & 0xFF;
+  return grey > 0;
+}
+
+bool IsSameStateMark(float transparency) {
+  return std::bit_cast<uint32_t>(transparency) == SAME_STATE_TRANSPARENCY_BITS;
+}
+}  // namespace
+
+void Renderer::DrawFrameHardware() {
+  Direct3DDevice* device = hardwareDisplay.device;
+  if (!device) return;
+  device->BeginScene();
+  if (polygonCount > 0) {
+    SortQueue();
+    const float depthRange = maxDepth + 1.0f;
+    const float depthScale = 1.0f / depthRange;
+    if (fogEnabled && currentScene) {
+      device->SetRenderState(D3DRENDERSTATE_FOGSTART, FloatBits(currentScene->fogStart.value / depthRange));
+      device->SetRenderState(D3DRENDERSTATE_FOGEND, FloatBits(currentScene->fogEnd.value / depthRange));
+    }
+    D3DTLVertex4 fan[MAX_FAN_VERTICES];
+    const Surface* lastSurface = nullptr;
+    const SortEntry* const first = sortBuffer[0];
+    for (const SortEntry* entry = first + polygonCount; entry-- != first;) {
+      const ScreenPolygon& polygon = polygonPool[entry->polygon];
+      if (polygon.vertexCount > MAX_FAN_VERTICES) continue;
+      const Surface* surface = polygon.surface;
+      const uint32_t count = BuildFan(polygon, depthScale, false, fan);
+      if (surface != lastSurface || !IsSameStateMark(polygon.transparency)) {
+        const bool blended = SetBlendState(*device, polygon, fogEnabled);
+        if (fogEnabled) SetPolygonFog(*device, polygon);
+        if (surface != lastSurface) SetSurfaceState(*device, *surface, blended);
+      }
+      lastSurface = surface;
+      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_PRETRANSFORMED_TEX4, fan, count, 0);
+    }
+    SetHighlightState(*device);
+    for (const SortEntry* entry = first + polygonCount; entry-- != first;) {
+      const ScreenPolygon& polygon = polygonPool[entry->polygon];
+      if (polygon.vertexCount > MAX_FAN_VERTICES || !HasHighlight(polygon)) continue;
+      const uint32_t count = BuildFan(polygon, depthScale, true, fan);
+      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_PRETRANSFORMED_TEX4, fan, count, 0);
+    }
+    EndHighlightState(*device);
+  }
+  device->EndScene();
+  device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+}

@@ -7,7 +7,7 @@
 #include "display/display_source.h"
 
 class DirectDraw;
-class DirectDrawSurface;
+struct DirectDrawSurface;
 class Direct3DDevice;
 
 class Direct3D final : public DeviceObject {

@@ -20,7 +20,7 @@
 #include "display/device/stage_program.h"
 #include "display/display_source.h"
 
-class DirectDrawSurface;
+struct DirectDrawSurface;
 
 constexpr HRESULT D3DERR_SCENE_IN_SCENE = static_cast<HRESULT>(0x887602D0u);
 constexpr HRESULT D3DERR_SCENE_NOT_IN_SCENE = static_cast<HRESULT>(0x887602D1u);

@@ -15,7 +15,7 @@
 
 struct WindowHost;
 struct GlShared;
-class DirectDrawSurface;
+struct DirectDrawSurface;
 class Direct3D;
 
 class DirectDrawClipper final : public DeviceObject {

@@ -10,7 +10,7 @@
 #include "display/device/gl.h"
 #include "display/device/gl_context.h"
 
-class DirectDrawSurface;
+struct DirectDrawSurface;
 
 // The device that may hold drawing not yet handed to GL.
 struct PendingDrawing {

@@ -24,7 +24,7 @@ class DirectDrawClipper;
 
 enum class SurfaceKind { PRIMARY, RENDER, ZBUFFER, TEXTURE, SYSTEM };
 
-class DirectDrawSurface final : public DeviceObject {
+struct DirectDrawSurface final : public DeviceObject {
  public:
   // Made by DirectDraw::CreateSurface.
   DirectDrawSurface(std::shared_ptr<GlShared> gl, SurfaceKind kind, const SurfaceDesc& desc);
