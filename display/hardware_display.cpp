@@ -7,8 +7,8 @@ HardwareDisplay hardwareDisplay;
 namespace {
 constexpr int8_t RANK_FORCED_16_BIT = -1;
 
-void SetError(DisplayConfigList& configs, const char* text) {
-  std::snprintf(configs.deviceErrorText, sizeof configs.deviceErrorText, "%s", text);
+void SetError(char (&errorText)[DISPLAY_TEXT_SIZE], const char* text) {
+  std::snprintf(errorText, sizeof errorText, "%s", text);
 }
 
 bool HasMasks(const PixelFormat& f, uint32_t red, uint32_t green, uint32_t blue) {
@@ -44,9 +44,9 @@ void Forget(HardwareDisplay& display) {
   display.primarySurface = display.renderSurface = display.zBufferSurface = nullptr;
 }
 
-bool SetupWindowed(HardwareDisplay& display, DisplayConfigList& configs) {
+bool SetupWindowed(HardwareDisplay& display, char (&errorText)[DISPLAY_TEXT_SIZE]) {
   DirectDraw& dd = *display.directDraw;
-  SetError(configs, "Could not set cooperative level!");
+  SetError(errorText, "Could not set cooperative level!");
   if (Failed(dd.SetCooperativeLevel(display.window, DDSCL_NORMAL | DDSCL_FPUSETUP))) return false;
   if (display.window) {
     display.srcRect = display.window->ClientRectangle();
@@ -54,18 +54,18 @@ bool SetupWindowed(HardwareDisplay& display, DisplayConfigList& configs) {
   } else {
     display.srcRect = display.destRect = {0, 0, display.renderWidth, display.renderHeight};
   }
-  SetError(configs, "Could not create windowed primary surface!");
+  SetError(errorText, "Could not create windowed primary surface!");
   SurfaceDesc primary;
   primary.flags = DDSD_CAPS;
   primary.caps = DDSCAPS_PRIMARYSURFACE;
   if (Failed(dd.CreateSurface(primary, &display.primarySurface))) return false;
-  SetError(configs, "Could not create primary surface clipper!");
+  SetError(errorText, "Could not create primary surface clipper!");
   DirectDrawClipper* clipper = nullptr;
   if (Failed(dd.CreateClipper(0, &clipper))) return false;
   clipper->SetHWnd(0, display.window);
   display.primarySurface->SetClipper(clipper);
   clipper->Release();
-  SetError(configs,
+  SetError(errorText,
            "Could not create RENDER surface!\nPlease try another bpp...\nMight help: TNT renders 32bpp\n"
            "Voodoo renders 16bpp");
   SurfaceDesc render;
@@ -76,23 +76,23 @@ bool SetupWindowed(HardwareDisplay& display, DisplayConfigList& configs) {
   return !Failed(dd.CreateSurface(render, &display.renderSurface));
 }
 
-bool SetupFullscreen(HardwareDisplay& display, DisplayConfigList& configs) {
+bool SetupFullscreen(HardwareDisplay& display, char (&errorText)[DISPLAY_TEXT_SIZE]) {
   DirectDraw& dd = *display.directDraw;
-  SetError(configs, "Could not switch to exclusive mode (fullscreen)!");
+  SetError(errorText, "Could not switch to exclusive mode (fullscreen)!");
   if (Failed(dd.SetCooperativeLevel(display.window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_FPUSETUP)))
     return false;
-  SetError(configs, "Failed to set display mode!");
+  SetError(errorText, "Failed to set display mode!");
   if (Failed(dd.SetDisplayMode(static_cast<uint32_t>(display.renderWidth),
                                static_cast<uint32_t>(display.renderHeight),
                                static_cast<uint32_t>(display.renderDepth), 0, 0)))
     return false;
-  SetError(configs, "Failed to create primary surface!");
+  SetError(errorText, "Failed to create primary surface!");
   SurfaceDesc primary;
   primary.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
   primary.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
   primary.backBufferCount = 1;
   if (Failed(dd.CreateSurface(primary, &display.primarySurface))) return false;
-  SetError(configs, "Could not attach backbuffer!");
+  SetError(errorText, "Could not attach backbuffer!");
   return !Failed(display.primarySurface->GetAttachedSurface(DDSCAPS_BACKBUFFER, &display.renderSurface));
 }
 
@@ -110,21 +110,22 @@ void SetFixedStates(Direct3DDevice& device) {
   device.SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
 }
 
-bool SetupDevice(HardwareDisplay& display, DisplayConfigList& configs) {
+bool SetupDevice(HardwareDisplay& display, const DeviceEntry* device, char (&errorText)[DISPLAY_TEXT_SIZE]) {
   DirectDraw& dd = *display.directDraw;
-  const Guid guid = configs.currentDevice ? configs.currentDevice->guid : Guid{};
-  display.fogRange = configs.currentDevice ? configs.currentDevice->fogRange : true;
-  SetError(configs, "Could not retrieve a D3D interface for this board...\nMaybe it has no 3D capabilities");
+  const Guid guid = device ? device->guid : Guid{};
+  display.fogRange = device ? device->fogRange : true;
+  SetError(errorText,
+           "Could not retrieve a D3D interface for this board...\nMaybe it has no 3D capabilities");
   if (Failed(dd.QueryDirect3D(&display.direct3D))) return false;
 
   display.zBufferRank = RANK_NONE;
   display.direct3D->EnumZBufferFormats(guid, ChooseZBuffer, &display);
   if (display.zBufferRank == RANK_NONE) {
-    SetError(configs, "Could not find any ZBuffer! Gulp ):");
+    SetError(errorText, "Could not find any ZBuffer! Gulp ):");
     return false;
   }
   SetError(
-      configs,
+      errorText,
       "Could not create zbuffer!\nYour board maybe lack of memory. \n Please try a lower resolution or a "
       "lower ZBuffer bit depth.");
   SurfaceDesc z;
@@ -134,11 +135,11 @@ bool SetupDevice(HardwareDisplay& display, DisplayConfigList& configs) {
   z.caps = DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY;
   z.pixelFormat = display.zBufferFormat;
   if (Failed(dd.CreateSurface(z, &display.zBufferSurface))) return false;
-  SetError(configs, "Could not attach zbuffer to surface! Reboot? ;D");
+  SetError(errorText, "Could not attach zbuffer to surface! Reboot? ;D");
   if (Failed(display.renderSurface->AddAttachedSurface(display.zBufferSurface))) return false;
-  SetError(configs, "Could not create device!");
+  SetError(errorText, "Could not create device!");
   if (Failed(display.direct3D->CreateDevice(guid, display.renderSurface, &display.device))) return false;
-  SetError(configs, "Could not select primary viewport!");
+  SetError(errorText, "Could not select primary viewport!");
   const D3DViewport7 viewport = {
       0,    0,   static_cast<uint32_t>(display.renderWidth), static_cast<uint32_t>(display.renderHeight),
       0.0f, 1.0f};
@@ -148,11 +149,11 @@ bool SetupDevice(HardwareDisplay& display, DisplayConfigList& configs) {
   display.textureRank = display.alphaTextureRank = RANK_NONE;
   display.device->EnumTextureFormats(ChooseTexture, &display);
   if (display.textureRank == RANK_NONE) {
-    SetError(configs, "Could not find any compatible texture format!");
+    SetError(errorText, "Could not find any compatible texture format!");
     return false;
   }
   if (display.alphaTextureRank == RANK_NONE) {
-    SetError(configs, "Could not find any compatible alpha texture format!");
+    SetError(errorText, "Could not find any compatible alpha texture format!");
     return false;
   }
   return true;
@@ -192,15 +193,20 @@ int8_t TextureRank(const PixelFormat& f, bool force16BitTextures) {
   return RANK_IGNORED;
 }
 
-bool SetupHardwareDisplay(HardwareDisplay& display, DisplayConfigList& configs) {
+bool SetupHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,
+                          char (&errorText)[DISPLAY_TEXT_SIZE]) {
   Forget(display);
   if (!display.directDraw) {
-    SetError(configs, "Could not set cooperative level!");
+    SetError(errorText, "Could not set cooperative level!");
     return false;
   }
   const bool surfaces =
-      display.windowed ? SetupWindowed(display, configs) : SetupFullscreen(display, configs);
-  return surfaces && SetupDevice(display, configs);
+      display.windowed ? SetupWindowed(display, errorText) : SetupFullscreen(display, errorText);
+  return surfaces && SetupDevice(display, device, errorText);
+}
+
+bool SetupHardwareDisplay(char (&deviceErrorText)[DISPLAY_TEXT_SIZE]) {
+  return SetupHardwareDisplay(hardwareDisplay, displayConfigList.currentDevice, deviceErrorText);
 }
 
 void ReleaseHardwareDisplay(HardwareDisplay& display) {
@@ -213,10 +219,15 @@ void ReleaseHardwareDisplay(HardwareDisplay& display) {
   ReleaseAndClear(display.direct3D);
 }
 
-bool RestartHardwareDisplay(HardwareDisplay& display, DisplayConfigList& configs) {
-  if (!SetupHardwareDisplay(display, configs)) return false;
+bool RestartHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,
+                            char (&errorText)[DISPLAY_TEXT_SIZE]) {
+  if (!SetupHardwareDisplay(display, device, errorText)) return false;
   display.directDraw->RestoreAllSurfaces();
   return true;
+}
+
+void ReleaseHardwareDisplay() {
+  ReleaseHardwareDisplay(hardwareDisplay);
 }
 
 void SwitchOffHardwareFog(HardwareDisplay& display) {
