@@ -66,7 +66,7 @@ int32_t DataArchive::Open(const char* path) {
   uint32_t unpacked = headerRead == sizeof header ? ReadLittleEndian32(header + 4) : 0;
   uint32_t packed = headerRead == sizeof header ? ReadLittleEndian32(header + 8) : 0;
   uint8_t* packedDirectory = nullptr;
-  bool whole = headerRead == sizeof header && length - ARCHIVE_HEADER_SIZE >= packed &&
+  bool whole = headerRead == sizeof header && length >= ARCHIVE_HEADER_SIZE + uint64_t{packed} &&
                unpacked <= LzariMaxUnpackedSize(packed);
   if (whole) {
     packedDirectory = new uint8_t[packed];

@@ -18,9 +18,10 @@ uint8_t* LzariEncode(const uint8_t* input, uint32_t length, uint32_t* packedLeng
 uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t length);
 
 // The most bytes a stream of `packedLength` bytes can stand for when an LZARI encoder wrote it. Every
-// match costs at least 9.1 bits for its distance and covers at most 60 bytes, and literals cost more
-// than a bit each, so no stream unpacks to more than 53 times its length; sizes beyond this bound are
-// lies of a damaged container, not data worth allocating for.
+// match costs more than 9.1 bits for its distance and covers at most 60 bytes, and a literal is coded
+// only where the next three bytes are new to the window, which keeps literals far from free: a long
+// run of one byte, the most compressible input, packs 52 to 1. Sizes beyond this bound are lies of a
+// damaged container, not data worth allocating for.
 inline uint64_t LzariMaxUnpackedSize(uint32_t packedLength) {
   return uint64_t{packedLength} * 64;
 }
