@@ -169,6 +169,7 @@ void Direct3DDevice::SetDefaultStates() {
 }
 
 bool Direct3DDevice::Create() {
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   if (gl_->device) return false;  // one device draws with a context at a time
   glGenVertexArrays(1, &vertexArray_);
@@ -299,6 +300,7 @@ HRESULT Direct3DDevice::Clear(uint32_t count, const D3DRect* rects, uint32_t fla
                               uint32_t) {
   Flush();
   gl_->MakeCurrent();
+  const GlFloatMode floatMode;
   glBindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer());
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
@@ -443,6 +445,7 @@ void Direct3DDevice::ApplyState() {
 void Direct3DDevice::Flush() {
   if (batchFans_ == 0) return;
   gl_->MakeCurrent();
+  const GlFloatMode floatMode;
   ApplyState();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_ * sizeof(D3DTLVertex4)), batch_.data(),
                GL_STREAM_DRAW);

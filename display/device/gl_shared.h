@@ -4,6 +4,7 @@
 // still finds the context its GL names live in.
 
 #include <algorithm>
+#include <cfenv>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,23 @@
 #include "display/device/gl_context.h"
 
 struct DirectDrawSurface;
+
+// GL works in the default rounding; the frame's floating-point mode rounds upward, which would move
+// the conversions of colours and depths in the drivers that run on this thread.
+class GlFloatMode {
+ public:
+  GlFloatMode() : saved_(std::fegetround()) {
+    if (saved_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+  }
+  ~GlFloatMode() {
+    if (saved_ != FE_TONEAREST) std::fesetround(saved_);
+  }
+  GlFloatMode(const GlFloatMode&) = delete;
+  GlFloatMode& operator=(const GlFloatMode&) = delete;
+
+ private:
+  int saved_;
+};
 
 // The device that may hold drawing not yet handed to GL.
 struct PendingDrawing {
@@ -35,7 +53,7 @@ struct GlShared {
   }
 
   // Makes the context current and has the device hand over its drawing, before a surface reads, fills
-  // or copies pixels.
+  // or copies pixels (under a GlFloatMode).
   void BeginSurfaceWork() {
     context->MakeCurrent();
     if (device) device->FlushForSurfaceWork();

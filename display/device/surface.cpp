@@ -36,6 +36,7 @@ DirectDrawSurface::~DirectDrawSurface() {
 }
 
 bool DirectDrawSurface::Create(uint32_t backBufferCount) {
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   switch (kind_) {
     case SurfaceKind::PRIMARY:
@@ -105,6 +106,7 @@ void DirectDrawSurface::UploadTexture() {
 
 void DirectDrawSurface::Restore() {
   if (kind_ != SurfaceKind::TEXTURE) return;
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   UploadTexture();
 }
@@ -126,12 +128,19 @@ HRESULT DirectDrawSurface::AddAttachedSurface(DirectDrawSurface* zBuffer) {
   if (!zBuffer || zBuffer->kind_ != SurfaceKind::ZBUFFER || kind_ != SurfaceKind::RENDER || zBuffer_ ||
       zBuffer->width() != width() || zBuffer->height() != height())
     return DDERR_INVALIDPARAMS;
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   GlDepthLayout depth;
   FindDepthLayout(zBuffer->desc_.pixelFormat, &depth);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth.attachment, GL_RENDERBUFFER, zBuffer->renderbuffer_);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // A new z-buffer starts far everywhere, so that the first frame is not measured against garbage.
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) return DDERR_INVALIDPIXELFORMAT;
   zBuffer->AddRef();
@@ -175,6 +184,7 @@ HRESULT DirectDrawSurface::Lock(const WindowRect* rect, SurfaceDesc* desc, uint3
     return DDERR_INVALIDPARAMS;
   uint32_t bytesPerPixel = desc_.pixelFormat.bitCount / 8;
   if (framebuffer_) {
+    const GlFloatMode floatMode;
     gl_->BeginSurfaceWork();
     ReadColourTarget();
     bytesPerPixel = 4;
@@ -192,6 +202,7 @@ HRESULT DirectDrawSurface::Unlock(const WindowRect*) {
   if (!locked_) return DDERR_INVALIDPARAMS;
   locked_ = false;
   if (lockReadOnly_ || kind_ == SurfaceKind::SYSTEM) return DD_OK;
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   if (kind_ == SurfaceKind::TEXTURE)
     UploadTexture();
@@ -231,6 +242,7 @@ HRESULT DirectDrawSurface::Fill(const WindowRect* destRect, uint32_t colour) {
     return DD_OK;
   }
   if (kind_ == SurfaceKind::ZBUFFER) return DDERR_INVALIDPARAMS;
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   WindowRect region;
   const GLuint target = BlitFramebuffer(destRect, &region);
@@ -259,6 +271,7 @@ HRESULT DirectDrawSurface::Blt(const WindowRect* destRect, DirectDrawSurface* so
   if (!source || source->locked_ || locked_ || kind_ == SurfaceKind::SYSTEM ||
       kind_ == SurfaceKind::ZBUFFER || kind_ == SurfaceKind::TEXTURE)
     return DDERR_INVALIDPARAMS;
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   const WindowRect from = sourceRect ? *sourceRect : Whole(source->width(), source->height());
   // An offscreen primary grows to take what it is shown.
@@ -301,6 +314,7 @@ HRESULT DirectDrawSurface::Blt(const WindowRect* destRect, DirectDrawSurface* so
 
 HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t) {
   if (kind_ != SurfaceKind::PRIMARY || !backBuffer_) return DDERR_INVALIDPARAMS;
+  const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
   WindowRect to;
   const GLuint target = BlitFramebuffer(nullptr, &to);
