@@ -243,14 +243,14 @@ bool SdlDisplaySource::EnumerateDrivers(DriverCallback callback, void* context) 
 
 std::unique_ptr<DisplayDriver> SdlDisplaySource::OpenDriver(const Guid* guid) {
   if (!videoStarted_) return nullptr;
-  int display = 0;
-  if (guid) {
-    Guid expected = DisplayGuid(guid->bytes[1]);
-    if (!(*guid == expected)) return nullptr;
-    display = guid->bytes[1];
-  }
-  if (display >= SDL_GetNumVideoDisplays()) return nullptr;
+  const int display = SdlDisplayOfGuid(guid);
+  if (display < 0 || display >= SDL_GetNumVideoDisplays()) return nullptr;
   return std::make_unique<SdlDisplayDriver>(display);
+}
+
+int SdlDisplayOfGuid(const Guid* guid) {
+  if (!guid) return 0;
+  return *guid == DisplayGuid(guid->bytes[1]) ? guid->bytes[1] : -1;
 }
 
 bool DisplayAvailable(std::string* reason) {

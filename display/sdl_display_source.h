@@ -23,5 +23,9 @@ class SdlDisplaySource final : public DisplaySource {
   bool videoStarted_;
 };
 
+// The SDL display a driver's guid from this source names (none: the primary display, 0); -1 for a guid
+// that names no SDL display.
+int SdlDisplayOfGuid(const Guid* guid);
+
 // Whether any display can be opened at all; when not, `reason` tells why in a few words.
 bool DisplayAvailable(std::string* reason);

@@ -1,0 +1,136 @@
+#include "display/sdl_screen.h"
+
+#include <SDL.h>
+
+#include "display/sdl_display_source.h"
+#include "platform/sdl/sdl_window_host.h"
+
+namespace {
+PixelFormat FormatOf(const SDL_PixelFormat& format) {
+  return RgbFormat(format.BitsPerPixel, format.Rmask, format.Gmask, format.Bmask);
+}
+
+bool SameFrameLayout(const SDL_Surface& view, const ScreenPicture& frame) {
+  return view.w == frame.width && view.h == frame.height && view.pitch == frame.pitch &&
+         view.format->BitsPerPixel == frame.format.bitCount && view.format->Rmask == frame.format.redMask &&
+         view.format->Gmask == frame.format.greenMask && view.format->Bmask == frame.format.blueMask;
+}
+
+// The largest rectangle of the frame's aspect that fits the screen, centred on it.
+SDL_Rect FittedRect(int frameWidth, int frameHeight, int screenWidth, int screenHeight) {
+  SDL_Rect fitted = {0, 0, screenWidth, screenHeight};
+  if (static_cast<int64_t>(screenWidth) * frameHeight <= static_cast<int64_t>(screenHeight) * frameWidth)
+    fitted.h = static_cast<int>(static_cast<int64_t>(screenWidth) * frameHeight / frameWidth);
+  else
+    fitted.w = static_cast<int>(static_cast<int64_t>(screenHeight) * frameWidth / frameHeight);
+  fitted.x = (screenWidth - fitted.w) / 2;
+  fitted.y = (screenHeight - fitted.h) / 2;
+  return fitted;
+}
+
+// The bars beside or above and below the fitted picture.
+void FillBars(SDL_Surface& screen, const SDL_Rect& picture) {
+  const Uint32 black = SDL_MapRGB(screen.format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, screen.w, picture.y},
+      {0, picture.y + picture.h, screen.w, screen.h - picture.y - picture.h},
+      {0, picture.y, picture.x, picture.h},
+      {picture.x + picture.w, picture.y, screen.w - picture.x - picture.w, picture.h},
+  };
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(&screen, &bar, black);
+}
+}  // namespace
+
+SdlScreen::~SdlScreen() {
+  SDL_FreeSurface(frameView_);
+}
+
+bool SdlScreen::SelectDriver(const Guid* driver) {
+  const int display = SdlDisplayOfGuid(driver);
+  if (display < 0 || display >= SDL_GetNumVideoDisplays()) return false;
+  display_ = display;
+  return true;
+}
+
+PixelFormat SdlScreen::WindowFormat() {
+  SDL_Window* window = window_.window();
+  const SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  return surface ? FormatOf(*surface->format) : PixelFormat{};
+}
+
+bool SdlScreen::ModeFormat(int32_t depth, PixelFormat* format) {
+  switch (depth) {
+    case 16:
+      *format = RgbFormat(16, 0xF800, 0x7E0, 0x1F);
+      return true;
+    case 24:
+    case 32:
+      *format = RgbFormat(static_cast<uint32_t>(depth), 0xFF0000, 0xFF00, 0xFF);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SdlScreen::EnterFullscreen() {
+  SDL_Window* window = window_.window();
+  if (!window) return false;
+  // Full screen happens on the display the window is on: move it to the chosen one first.
+  if (SDL_GetWindowDisplayIndex(window) != display_)
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display_));
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void SdlScreen::LeaveFullscreen() {
+  if (SDL_Window* window = window_.window()) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool SdlScreen::LockWindow(ScreenPicture* picture) {
+  SDL_Window* window = window_.window();
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || SDL_LockSurface(surface) != 0) return false;
+  locked_ = surface;
+  *picture = {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+              FormatOf(*surface->format)};
+  return true;
+}
+
+bool SdlScreen::UnlockWindow() {
+  if (!locked_) return false;
+  SDL_UnlockSurface(locked_);
+  locked_ = nullptr;
+  SDL_Window* window = window_.window();
+  // SDL refuses when the window changed size since its surface was taken: the picture is lost.
+  return window && SDL_UpdateWindowSurface(window) == 0;
+}
+
+SDL_Surface* SdlScreen::FrameView(const ScreenPicture& frame) {
+  if (frameView_ && SameFrameLayout(*frameView_, frame)) {
+    frameView_->pixels = frame.pixels;  // a flip changes which buffer is in front
+    return frameView_;
+  }
+  SDL_FreeSurface(frameView_);
+  const PixelFormat& format = frame.format;
+  frameView_ =
+      SDL_CreateRGBSurfaceFrom(frame.pixels, frame.width, frame.height, static_cast<int>(format.bitCount),
+                               frame.pitch, format.redMask, format.greenMask, format.blueMask, 0);
+  return frameView_;
+}
+
+bool SdlScreen::ShowFullscreen(const ScreenPicture& frame) {
+  SDL_Window* window = window_.window();
+  SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+  SDL_Surface* view = FrameView(frame);
+  if (!screen || !view || frame.width <= 0 || frame.height <= 0) return false;
+  SDL_Rect picture = FittedRect(frame.width, frame.height, screen->w, screen->h);
+  FillBars(*screen, picture);
+  SDL_BlitScaled(view, nullptr, screen, &picture);
+  return SDL_UpdateWindowSurface(window) == 0;
+}
+
+bool SdlScreen::Restore() {
+  SDL_Window* window = window_.window();
+  return window && SDL_GetWindowSurface(window) != nullptr;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The hardware path as the show's display: the one hardwareDisplay (display/hardware_display.h) on the
+// chosen device, with the device's frame bracket (raster/hw_frame_target.h) and the hooks that let
+// textures and fog reach the device while it exists. A start that fails is reported with the text the
+// set-up left for its failing step.
+
+#include "display/display_config.h"
+#include "display/display_source.h"
+#include "driver/settings.h"
+#include "driver/show_display.h"
+#include "raster/hw_frame_target.h"
+
+class HardwareShowDisplay final : public ShowDisplay {
+ public:
+  // `source` opens the chosen driver (none: the OpenGL device's own formats); `window` none draws
+  // offscreen; `device` is the chosen Direct3D device (none: the DirectDraw object's own).
+  HardwareShowDisplay(DisplaySource* source, WindowHost* window, const ShowSettings& settings,
+                      const DeviceEntry* device, char (&deviceErrorText)[DISPLAY_TEXT_SIZE]);
+  ~HardwareShowDisplay() override;
+
+  bool Create(const Guid* driver) override;
+  bool Setup(bool windowed, RasterTarget& target) override;
+  void Release(RasterTarget& target) override;
+  void Destroy() override;
+  WindowRect* SourceRect() override;
+  WindowRect* DestRect() override;
+  void ReportStartFailure() override;
+  void SwitchOffFog() override;
+
+  void BeginFrame(bool clear, uint32_t clearColour, RasterTarget& target) override;
+  void Present() override;
+
+ private:
+  DisplaySource* source_;
+  WindowHost* window_;
+  const ShowSettings& settings_;
+  const DeviceEntry* device_;
+  char (&deviceErrorText_)[DISPLAY_TEXT_SIZE];
+  HardwareFrameTarget frames_;
+  bool started_ = false;  // a set-up succeeded: the next ones restore the textures too
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The show as the offline tools (capture, benchmarks) and the tests run it, on the same code as the
+// player: a virtual clock paced frame by frame (driver/frame_pacer.h), a scripted window whose input is
+// given in advance, an offscreen frame of the chosen size and the music rendered instead of played.
+// The data archive must be mounted and MulTable built.
+
+#include <cstdint>
+
+#include "driver/frame_pacer.h"
+#include "driver/offscreen_show_display.h"
+#include "driver/rendered_music.h"
+#include "driver/settings.h"
+#include "driver/show_table.h"
+#include "engine/renderer.h"
+#include "platform/scripted_window_host.h"
+
+struct OfflineShowOptions {
+  int32_t width = 320, height = 240;  // the render size
+  uint32_t framesPerSecond = 25;
+  uint32_t from = 0, to = SHOW_LENGTH;  // the range of show time whose frames are reported
+  bool sound = true;
+};
+
+struct OfflineShow {
+  explicit OfflineShow(const OfflineShowOptions& runOptions)
+      : options(runOptions), display(runOptions.width, runOptions.height) {}
+
+  // Plays the show in software mode, windowed, with the settings' sound from the options. `observer`
+  // hears everything, frames only inside the range; their pixels are in display.frame().
+  void Run(ShowObserver* observer);
+
+  OfflineShowOptions options;
+  VirtualClock clock;
+  ScriptedWindowHost window{clock};
+  OffscreenShowDisplay display;
+  RenderedMusic music;
+  ShowSettings settings;  // as the show left them
+};
