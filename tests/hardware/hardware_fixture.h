@@ -29,6 +29,10 @@ constexpr uint32_t BlueOf(uint32_t c) {
   return c & 0xFF;
 }
 
+constexpr uint32_t Grey(uint32_t c) {
+  return Rgb(c, c, c);
+}
+
 struct HardwareStart {
   std::unique_ptr<DisplayDriver> driver;  // none: the GL device's own formats
   const DeviceEntry* device = nullptr;
