@@ -1,0 +1,1 @@
+vrn_bench(hardware vrn_raster)
