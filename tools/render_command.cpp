@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "raster/offscreen_target.h"
+#include "tools/hardware_frames.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/playback_session.h"
@@ -19,12 +20,14 @@ constexpr const char* HELP =
     "       vrn render [OPTIONS] SCENE --sheet COLSxROWS OUT.png\n\n"
     "Loads the scene SCENE (a data-file key) as the show does, with its draw-order track when the data\n"
     "holds one, plays it with the fixed-step clock from its first frame and draws frames with the\n"
-    "software rasterizer. --frame writes frame F; --frames writes frames A, A + STEP, ... up to B into\n"
-    "OUTDIR as 00000.png, 00001.png, ...; --sheet writes COLS x ROWS frames spread evenly over the\n"
-    "scene's frame range side by side, each of the render size.\n\n"
+    "software rasterizer, or with --mode hardware by the hardware device offscreen. --frame writes\n"
+    "frame F; --frames writes frames A, A + STEP, ... up to B into OUTDIR as 00000.png, 00001.png, ...;\n"
+    "--sheet writes COLS x ROWS frames spread evenly over the scene's frame range side by side, each of\n"
+    "the render size.\n\n"
     "options:\n"
     "  --data A.klx|DIR     mount the archive, or read plain files relative to DIR\n"
     "  --size WxH           render size the 640 x 480 layout is scaled to (default 640x480)\n"
+    "  --mode software|hardware  the rasterizer (default software)\n"
     "  --world-scale S      positions are multiplied by S (default: the show's value for the scene)\n"
     "  --key-scale K        depth-to-sort-key factor (default: the show's value for the scene)\n"
     "  --fog                switch on the fog and depth buffer the scene asks for\n";
@@ -91,8 +94,8 @@ int Render(const CommandArgs& args) {
   if (!error.empty()) return CommandError("render", error);
   if (!list.failed()) list.RejectUnknownOptions();
   if (list.failed()) return CommandError("render", list.error());
-  if (options.mode != RENDER_SOFTWARE)
-    return CommandError("render", "draws with the software rasterizer only");
+  if (options.mode != RENDER_SOFTWARE && options.mode != RENDER_HARDWARE)
+    return CommandError("render", "--mode is software or hardware");
   if (list.positional().size() != 2) return CommandError("render", "needs SCENE and an output (see --help)");
   const std::string& name = list.positional()[0];
   // Outputs are named relative to where the tool was started, before --data may change directory.
@@ -100,6 +103,9 @@ int Render(const CommandArgs& args) {
   if (std::string source = OpenDataSource(options.data); !source.empty())
     return CommandError("render", source);
 
+  HardwareFrames hardware;
+  const bool hardwareMode = options.mode == RENDER_HARDWARE;
+  if (hardwareMode && !hardware.Open(options.width, options.height, error)) return CommandError("render", error);
   PlaybackSession session;
   if (!session.Open(name, options, true, POOL_DIVISOR, error)) return CommandError("render", error);
   Scene& scene = session.scene();
@@ -107,6 +113,10 @@ int Render(const CommandArgs& args) {
   OffscreenTarget frame(options.width, options.height);
   frame.Attach(session.target);
   renderer.frameTarget = &frame;
+  if (hardwareMode) {
+    renderer.frameTarget = &hardware.target();
+    hardware.Upload(scene);
+  }
   if (fog) scene.PrepareDepthAndFog();
   if (request.columns) request.frames = SheetFrames(scene, request.columns * request.rows);
   if (request.sequence) std::filesystem::create_directories(output);
@@ -122,6 +132,7 @@ int Render(const CommandArgs& args) {
     }
     renderer.DrawFrame();
     renderer.Present();
+    if (hardwareMode) hardware.Read(frame.pixels(), frame.pitch());
     if (request.columns) {
       const size_t left = (i % request.columns) * width, top = (i / request.columns) * height;
       const size_t sheetPitch = size_t(width) * request.columns;
@@ -146,6 +157,6 @@ int Render(const CommandArgs& args) {
   return status;
 }
 
-const VrnCommand family("render", "draw frames of a scene with the software rasterizer into PNG files",
+const VrnCommand family("render", "draw frames of a scene with either rasterizer into PNG files",
                         Render);
 }  // namespace

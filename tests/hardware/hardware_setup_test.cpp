@@ -10,6 +10,9 @@ constexpr Guid DEVICE_GUID = {{7, 7, 7}};
 
 class HardwareSetup : public HardwareTest {
  protected:
+  // The DirectDraw object holds a driver of the source: it goes first.
+  ~HardwareSetup() override { Stop(); }
+
   // Starts on a scripted driver whose one device offers these formats.
   bool StartWith(std::vector<PixelFormat> zBuffers, std::vector<PixelFormat> textures, bool force16 = false,
                  bool windowed = true) {

@@ -1,0 +1,6 @@
+#pragma once
+// Hardware mode: the shared default images become device textures once the device exists (the scenes'
+// own go with Scene::UploadTextures).
+
+// The stage-0 images of the flare, spark and sprite surfaces and the default environment map.
+void UploadDefaultMaps();
