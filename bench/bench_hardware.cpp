@@ -71,7 +71,8 @@ class HardwareBench {
     return s;
   }
 
-  void Quad(float x0, float y0, float x1, float y1, float z, Surface& s, float transparency, uint32_t colour) {
+  void Quad(float x0, float y0, float x1, float y1, float z, Surface& s, float transparency,
+            uint32_t colour) {
     ScreenPolygon& p = *renderer_.polygonCursor;
     p = ScreenPolygon{4, nullptr, &s, transparency, renderer_.vertexCursor, colour};
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
@@ -148,8 +149,8 @@ void BM_ManyPolygons(benchmark::State& state) {
     Surface& s = *kinds[(i / 40) % 5];
     const float x0 = std::min(objectX + float(i % 8) * 3.0f, float(width - 8)),
                 y0 = std::min(objectY + float(i % 5) * 3.0f, float(height - 8)), size = 2.0f + float(i % 7);
-    bench.Quad(x0, y0, x0 + size, y0 + size, objectZ + 0.001f * float(i % 40), s, (i / 40) % 5 == 4 ? 0.5f : 0.0f,
-               0x806040 + i);
+    bench.Quad(x0, y0, x0 + size, y0 + size, objectZ + 0.001f * float(i % 40), s,
+               (i / 40) % 5 == 4 ? 0.5f : 0.0f, 0x806040 + i);
   }
   bench.Freeze();
   bench.Run(state);
@@ -163,12 +164,17 @@ void BM_FullScreenTexturedQuads(benchmark::State& state) {
   Surface& opaque = bench.AddSurface(SURF_TEX0 | SURF_GOURAUD);
   Surface& additive = bench.AddSurface(SURF_TEX0 | SURF_ADDITIVE);
   for (uint32_t i = 0; i < kQuads; ++i)
-    bench.Quad(0, 0, float(width), float(height), 100.0f - float(i), i % 2 ? additive : opaque, 0.0f, 0xC0C0C0);
+    bench.Quad(0, 0, float(width), float(height), 100.0f - float(i), i % 2 ? additive : opaque, 0.0f,
+               0xC0C0C0);
   bench.Freeze();
   bench.Run(state);
 }
 
-BENCHMARK(BM_ManyPolygons)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManyPolygons)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_FullScreenTexturedQuads)
     ->Args({640, 480})
     ->Args({1920, 1080})
