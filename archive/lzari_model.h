@@ -4,9 +4,10 @@
 // renormalisation of the coder interval.
 //
 // The published coder keeps a cumulative-frequency array that every update rewrites up to the coded
-// symbol, and searches it by bisection. Here the frequencies sit in a Fenwick tree over the same symbol
-// order, so update, search and the cumulative bounds each cost about log2(314) steps; the numbers the
-// coder sees are exactly the published ones.
+// symbol, and searches it by bisection. Here the frequencies are summed per block of 16 symbols: an
+// update touches one frequency and one block sum, and since the symbols stay ordered by falling
+// frequency, the walk for a cumulative count usually ends within the first block. The numbers the coder
+// sees are exactly the published ones.
 
 #include <bit>
 #include <cstdint>
@@ -55,55 +56,54 @@ static_assert(positionModel.cum[0] == 28568);
 // The adaptive character model. Symbols are ordered by falling frequency (symbol 1 the most frequent);
 // sym_cum[s] of the published coder is Total() minus the frequencies of symbols 1..s.
 struct CharacterModel {
-  static constexpr int TREE_SIZE = 512;  // power of two above N_CHAR; the padding symbols have frequency 0
+  static constexpr uint32_t BLOCK = 16;                         // symbols per block sum
+  static constexpr uint32_t BLOCKS = (N_CHAR + BLOCK) / BLOCK;  // blocks over symbols 0..N_CHAR
 
-  uint32_t freq[N_CHAR + 1];  // freq[0] = 0 stops the walk over equal frequencies
-  uint32_t tree[TREE_SIZE];   // Fenwick sums of freq
+  uint32_t freq[BLOCKS * BLOCK];  // freq[0] = 0 stops the walk over equal frequencies; padding is 0
+  uint32_t blockSum[BLOCKS];      // sum of freq over each block of BLOCK symbols
   uint32_t total;
   uint16_t charToSym[N_CHAR];
   uint16_t symToChar[N_CHAR + 1];
 
   void Start() {
+    for (uint32_t sym = 0; sym < BLOCKS * BLOCK; ++sym) freq[sym] = sym >= 1 && sym <= N_CHAR ? 1 : 0;
     for (int sym = 1; sym <= N_CHAR; ++sym) {
       charToSym[sym - 1] = static_cast<uint16_t>(sym);
       symToChar[sym] = static_cast<uint16_t>(sym - 1);
-      freq[sym] = 1;
     }
-    freq[0] = 0;
     symToChar[0] = 0;
-    RebuildTree();
+    SumBlocks();
   }
 
   // Frequencies of symbols 1..sym.
   uint32_t Prefix(uint32_t sym) const {
-    uint32_t sum = 0;
-    for (; sym != 0; sym &= sym - 1) sum += tree[sym];
+    uint32_t sum = 0, block = sym / BLOCK;
+    for (uint32_t b = 0; b < block; ++b) sum += blockSum[b];
+    for (uint32_t s = block * BLOCK; s <= sym; ++s) sum += freq[s];
     return sum;
   }
 
   // The symbol the decoder's x falls into (the published bisection's result) and the cumulative count
-  // of the symbols before it, so that sym_cum[sym - 1] = total - below.
+  // of the symbols before it, so that sym_cum[sym - 1] = total - below. The most frequent symbols come
+  // first, so the walk usually ends in the first block.
   uint32_t Find(uint32_t x, uint32_t* below) const {
     if (x >= total) {  // only a damaged stream gets here; the bisection then ends at symbol 1
       *below = 0;
       return 1;
     }
-    // Largest pos with Prefix(pos) < total - x; the symbol is the next one.
-    uint32_t target = total - x, pos = 0, sum = 0;
-    for (uint32_t step = TREE_SIZE / 2; step != 0; step >>= 1) {
-      uint32_t next = pos + step, partial = sum + tree[next];
-      bool take = partial < target;
-      pos = take ? next : pos;
-      sum = take ? partial : sum;
-    }
+    // The smallest symbol whose Prefix reaches total - x.
+    uint32_t target = total - x, sum = 0, block = 0;
+    while (sum + blockSum[block] < target) sum += blockSum[block++];
+    uint32_t sym = block * BLOCK;
+    while (sum + freq[sym] < target) sum += freq[sym++];
     *below = sum;
-    return pos + 1;
+    return sym;
   }
 
   void Update(uint32_t sym) {
     if (total >= MAX_CUM) {
       for (int i = 1; i <= N_CHAR; ++i) freq[i] = (freq[i] + 1) >> 1;
-      RebuildTree();
+      SumBlocks();
     }
     // The first symbol with the same frequency takes the count, so the order stays falling.
     uint32_t first = sym;
@@ -125,19 +125,17 @@ struct CharacterModel {
       charToSym[chSym] = static_cast<uint16_t>(first);
     }
     ++freq[first];
+    ++blockSum[first / BLOCK];
     ++total;
-    for (uint32_t i = first; i < TREE_SIZE; i += i & (0u - i)) ++tree[i];
   }
 
  private:
-  void RebuildTree() {
+  void SumBlocks() {
     total = 0;
-    for (int i = 0; i < TREE_SIZE; ++i) tree[i] = i <= N_CHAR ? freq[i] : 0;
-    tree[0] = 0;
-    for (uint32_t i = 1; i < TREE_SIZE; ++i) {
-      uint32_t parent = i + (i & (0u - i));
-      if (parent < TREE_SIZE) tree[parent] += tree[i];
-      total += i <= N_CHAR ? freq[i] : 0;
+    for (uint32_t b = 0; b < BLOCKS; ++b) {
+      blockSum[b] = 0;
+      for (uint32_t s = b * BLOCK; s < (b + 1) * BLOCK; ++s) blockSum[b] += freq[s];
+      total += blockSum[b];
     }
   }
 };
