@@ -16,9 +16,13 @@ void FramePacer::SegmentStarting(int32_t segment, const Scene& scene) {
   if (next_) next_->SegmentStarting(segment, scene);
 }
 
+void FramePacer::FrameStageStarting(FrameStage stage) {
+  if (next_) next_->FrameStageStarting(stage);
+}
+
 uint32_t FramePacer::NextFrameTime(uint32_t showTime) const {
   if (showTime < from_) return from_;
-  auto frameTime = [this](uint64_t k) { return from_ + static_cast<uint32_t>(k * 1000 / framesPerSecond_); };
+  auto frameTime = [this](uint64_t k) { return GridFrameTime(from_, framesPerSecond_, k); };
   uint64_t k = static_cast<uint64_t>(showTime - from_) * framesPerSecond_ / 1000;
   while (frameTime(k) <= showTime) ++k;
   return frameTime(k);

@@ -11,6 +11,11 @@
 #include "driver/show_observer.h"
 #include "platform/tick_clock.h"
 
+// The time of frame k of the grid: from + k * 1000 / framesPerSecond ms, to the millisecond below.
+inline uint32_t GridFrameTime(uint32_t from, uint32_t framesPerSecond, uint64_t k) {
+  return from + static_cast<uint32_t>(k * 1000 / framesPerSecond);
+}
+
 class FramePacer final : public ShowObserver {
  public:
   FramePacer(VirtualClock& clock, uint32_t framesPerSecond, uint32_t from, uint32_t to, ShowObserver* next)
@@ -20,6 +25,7 @@ class FramePacer final : public ShowObserver {
   void GroupLoaded(int32_t group) override;
   void GroupFreed(int32_t group) override;
   void SegmentStarting(int32_t segment, const Scene& scene) override;
+  void FrameStageStarting(FrameStage stage) override;
   bool FramePresented(const ShowFrame& frame) override;
 
   // The first frame time of the grid after `showTime`.

@@ -30,6 +30,9 @@ class HardwareShowDisplay final : public ShowDisplay {
   void BeginFrame(bool clear, uint32_t clearColour, RasterTarget& target) override;
   void Present() override;
 
+  // The render surface's pixels (HardwareFrameTarget::ReadFrame), for offline runs.
+  bool ReadFrame(uint32_t* pixels, int32_t pitch) const { return frames_.ReadFrame(pixels, pitch); }
+
  private:
   DisplaySource* source_;
   WindowHost* window_;

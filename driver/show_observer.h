@@ -9,6 +9,10 @@ struct Scene;
 struct Renderer;
 struct RasterTarget;
 
+// The steps of one frame in their order: the target cleared, the scene updated, its queue drawn, the
+// frame presented. FramePresented follows the last.
+enum FrameStage : int32_t { FRAME_CLEAR, FRAME_UPDATE, FRAME_DRAW, FRAME_PRESENT };
+
 struct ShowFrame {
   int32_t segment;    // 1 to 11
   uint32_t showTime;  // milliseconds after the show's start, when the frame was presented
@@ -24,6 +28,8 @@ class ShowObserver {
   virtual void GroupLoaded(int32_t /*group*/) {}  // its buffers sized and its tracks attached
   virtual void GroupFreed(int32_t /*group*/) {}
   virtual void SegmentStarting(int32_t /*segment*/, const Scene& /*scene*/) {}  // clock reset, scene active
+  // Before each step of every frame, for whoever times them.
+  virtual void FrameStageStarting(FrameStage /*stage*/) {}
   // After every Present, before the window's messages. False stops the show as Escape does.
   virtual bool FramePresented(const ShowFrame& /*frame*/) { return true; }
 };

@@ -45,9 +45,15 @@ void StopShow(ShowSettings& settings) {
   settings.showState = SHOW_STOP;
 }
 
+void StageStarting(const ShowRun& run, FrameStage stage) {
+  if (ShowObserver* observer = run.platform.observer) observer->FrameStageStarting(stage);
+}
+
 void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst) {
   Renderer& renderer = *run.renderer;
+  StageStarting(run, FRAME_CLEAR);
   renderer.BeginFrame(true);
+  StageStarting(run, FRAME_UPDATE);
   if (updateFirst) {
     scene.Update();
     scene.AdvanceClock(true);
@@ -55,7 +61,9 @@ void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst) {
     scene.AdvanceClock(true);
     scene.Update();
   }
+  StageStarting(run, FRAME_DRAW);
   renderer.DrawFrame();
+  StageStarting(run, FRAME_PRESENT);
   renderer.Present();
   if (ShowObserver* observer = run.platform.observer) {
     const ShowFrame frame = {segment, Elapsed(run), scene, renderer, run.target};

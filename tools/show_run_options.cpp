@@ -1,0 +1,49 @@
+#include "tools/show_run_options.h"
+
+#include <cmath>
+
+#include "display/device/gl_context.h"
+#include "driver/show_table.h"
+#include "images/mul_table.h"
+
+namespace {
+constexpr double MAX_FRAMES_PER_SECOND = 1000;  // the grid's step is a whole millisecond at most this fine
+}
+
+ShowRunRequest TakeShowRunOptions(ArgList& args, uint32_t defaultFramesPerSecond) {
+  const ContentOptions content = TakeContentOptions(args);
+  ShowRunRequest request;
+  request.data = content.data.empty() ? SHOW_DATA_FILE : content.data;
+  if (content.worldScale || content.keyScale) args.Fail("the show plays its scenes at its own scales");
+  request.show.width = content.width;
+  request.show.height = content.height;
+  request.show.renderMode = content.mode;
+  request.show.framesPerSecond = defaultFramesPerSecond;
+  if (const std::optional<double> fps = args.TakeNumber("--fps")) {
+    if (!(*fps >= 1 && *fps <= MAX_FRAMES_PER_SECOND) || *fps != std::floor(*fps))
+      args.Fail("--fps is a whole number from 1 to 1000");
+    else
+      request.show.framesPerSecond = static_cast<uint32_t>(*fps);
+  }
+  return request;
+}
+
+std::string PrepareShowRun(const ShowRunRequest& request) {
+  if (request.show.renderMode == RENDER_HARDWARE) {
+    const char* reason = "";
+    if (!OffscreenGlAvailable(&reason))
+      return std::string("hardware mode needs an offscreen OpenGL 3.3 context, and there is none here: ") +
+             reason;
+  }
+  if (std::string error = OpenDataSource(request.data); !error.empty()) return error;
+  BuildMulTable();
+  return {};
+}
+
+uint32_t ShowTimeOption(double seconds, const char* name, std::string& error) {
+  if (!(seconds >= 0 && seconds <= SHOW_LENGTH / 1000.0)) {
+    if (error.empty()) error = std::string(name) + " lies outside the show's 0 to 210 seconds";
+    return 0;
+  }
+  return static_cast<uint32_t>(std::lround(seconds * 1000));
+}
