@@ -40,6 +40,13 @@ struct DiskOutput {
   }
 };
 
+// The output runs from BASS_Start, so how much silence comes before the music depends on how busy the
+// machine is; what is measured is what follows the first sound.
+std::vector<int16_t> FromFirstSound(const std::vector<int16_t>& samples) {
+  auto first = std::find_if(samples.begin(), samples.end(), [](int16_t value) { return value != 0; });
+  return std::vector<int16_t>(first, samples.end());
+}
+
 double Rms(const std::vector<int16_t>& samples) {
   double energy = 0.0;
   for (int16_t value : samples) energy += static_cast<double>(value) * value;
@@ -63,8 +70,8 @@ TEST(MusicPlayer, TheMusicPlaysOnAfterItsBufferIsFreed) {
   SDL_Delay(400);
   ASSERT_TRUE(BASS_Free());
 
-  const std::vector<int16_t> heard = output.Recorded();
-  ASSERT_GE(heard.size(), 2u * 44100 / 10) << "the output ran for at least a tenth of a second";
+  const std::vector<int16_t> heard = FromFirstSound(output.Recorded());
+  ASSERT_GE(heard.size(), 2u * 44100 / 10) << "the music played for at least a tenth of a second";
   EXPECT_GT(Rms(heard), 3000.0);
 }
 
