@@ -85,7 +85,9 @@ void BuildMushroomScene(ShowFiles& files) {
 
   LwsObject fountain;
   fountain.file = AddObject(files, "champi/fountain[SPARK_]", MakeSphere(0.2f, 6, 4), {cap});
-  fountain.motion = Still({4, 12.5, 48, 0, 0, 0, 1.6, 1.0, 1.6});
+  // On the giant cap's front rim, facing the walk: the scale spreads the sparks over a few units as
+  // they fall past the stalk and makes them big enough to see through the mist.
+  fountain.motion = Still({4, 8.5, 43.8, 0, 0, 0, 3.0, 3.0, 3.0});
   scene.Add(fountain);
 
   LwsObject spores;

@@ -22,8 +22,8 @@ Mesh Worm() {
       spine, 12,
       [](int ring, float) {
         const float t = ring / 48.0f;
-        return 0.55f * std::sqrt(std::sin(kPi * std::fmin(1.0f, t * 1.1f + 0.05f))) *
-               (1 + 0.12f * std::cos(ring * 1.6f));
+        // Thick in the middle, blunt at both ends: the sine stays above 0.15, so the root is real.
+        return 0.55f * std::sqrt(std::sin(kPi * (0.05f + 0.9f * t))) * (1 + 0.12f * std::cos(ring * 1.6f));
       },
       false);
 }

@@ -25,10 +25,17 @@ Vec3 TunnelCentre(float z) {
   return {2.6f * std::sin(z * 2 * kPi / 44), 1.2f * std::sin(z * 2 * kPi / 29 + 1), z};
 }
 
+float WallRadius(int ring, float angle) {
+  const float z = static_cast<float>(ring);
+  return kRadius + 0.18f * std::sin(angle * 6 + z * 0.3f) + 0.1f * std::sin(z * 0.9f);
+}
+
 Image WallTexture() {
-  // Three rows of bony plates around, two along, in copper and teal with dark seams.
+  // Rings of bony plates in copper and teal with dark seams: six plates around, four rings along,
+  // every other ring shifted by half a plate. The seams between rings run unbroken round the image,
+  // so the chunk joints, which fall on them, hide where neighbouring chunks' maps disagree.
   return Paint(256, 256, [](float u, float v) {
-    const float pu = u * 6, pv = v * 4 + (static_cast<int>(u * 6) % 2) * 0.5f;
+    const float pv = v * 4, pu = u * 6 + (static_cast<int>(pv) % 2) * 0.5f;
     const float fu = pu - std::floor(pu), fv = pv - std::floor(pv);
     const float seam = std::fmin(std::fmin(fu, 1 - fu), std::fmin(fv, 1 - fv));
     const float bevel = std::fmin(1.0f, seam * 8);
@@ -38,31 +45,58 @@ Image WallTexture() {
   });
 }
 
+// Where a chunk's wall map has its centre line: the tunnel's centre halfway along the chunk.
+Vec3 ChunkAxis(int chunk) {
+  return TunnelCentre((chunk + 0.5f) * kLength / kChunks);
+}
+
+// The chunk's wall in rings across the z axis. The cylindrical map measures angles about the chunk's
+// centre line and jumps from one end of the image to the other on the half-plane straight along -x
+// from that line; every ring starts and ends a hair either side of the half-plane, so that only a
+// sliver narrower than a pixel spans the jump, instead of a polygon squeezing the whole image in.
 Mesh TunnelChunk(int chunk) {
-  std::vector<Vec3> path;
+  constexpr float kSeamGap = 0.0005f;  // radians
+  const Vec3 axis = ChunkAxis(chunk);
+  Mesh mesh;
+  std::vector<std::vector<uint16_t>> rings;
+  std::vector<Vec3> centres;
   for (int r = 0; r <= kRingsPerChunk; ++r) {
-    path.push_back(TunnelCentre((chunk * kRingsPerChunk + r) * kLength / (kChunks * kRingsPerChunk)));
+    const int ring = chunk * kRingsPerChunk + r;
+    const Vec3 centre = TunnelCentre(ring * kLength / (kChunks * kRingsPerChunk));
+    float seam = kPi;  // the angle about this ring's centre where the half-plane cuts the wall
+    for (int i = 0; i < 4; ++i) seam = kPi - std::asin((axis.y - centre.y) / WallRadius(ring, seam));
+    std::vector<uint16_t> points;
+    for (int s = 0; s <= kSegments; ++s) {
+      const float angle = seam + kSeamGap + (2 * kPi - 2 * kSeamGap) * s / kSegments;
+      const float radius = WallRadius(ring, angle);
+      points.push_back(mesh.AddPoint(centre + Vec3{radius * std::cos(angle), radius * std::sin(angle), 0}));
+    }
+    rings.push_back(std::move(points));
+    centres.push_back(centre);
   }
-  return MakeTube(
-      path, kSegments,
-      [chunk](int ring, float angle) {
-        const float z = static_cast<float>(chunk * kRingsPerChunk + ring);
-        return kRadius + 0.18f * std::sin(angle * 6 + z * 0.3f) + 0.1f * std::sin(z * 0.9f);
-      },
-      true);
+  for (int r = 0; r < kRingsPerChunk; ++r) {
+    for (int s = 0; s <= kSegments; ++s) {
+      const int t = (s + 1) % (kSegments + 1);
+      const std::vector<uint16_t> quad = {rings[r][s], rings[r][t], rings[r + 1][t], rings[r + 1][s]};
+      Vec3 middle;
+      for (uint16_t index : quad) middle = middle + mesh.points[index] * 0.25f;
+      AddFacing(mesh, quad, (centres[r] + centres[r + 1]) * 0.5f - middle);
+    }
+  }
+  return mesh;
 }
 
 Mesh Ribs() {
   Mesh ribs;
-  for (float z = 6; z < kLength - 2; z += 7) {
+  for (int joint = 1; joint < kChunks; ++joint) {
     std::vector<Vec3> hoop;
-    const Vec3 centre = TunnelCentre(z);
+    const Vec3 centre = TunnelCentre(joint * kLength / kChunks);
     for (int a = 0; a <= 24; ++a) {
       const float angle = 2 * kPi * a / 24;
-      hoop.push_back(centre + Vec3{std::cos(angle), std::sin(angle), 0} * (kRadius - 0.2f));
+      hoop.push_back(centre + Vec3{std::cos(angle), std::sin(angle), 0} * (kRadius - 0.1f));
     }
     ribs.Append(MakeTube(
-        hoop, 6, [](int, float) { return 0.12f; }, false));
+        hoop, 6, [](int, float) { return 0.16f; }, false));
   }
   return ribs;
 }
@@ -76,10 +110,12 @@ void BuildTunnelScene(ShowFiles& files) {
   const auto wallSurface = [&](int chunk) {
     LwoSurface wall = SmoothSurface("TunnelWall" + std::to_string(chunk), 255, 255, 255);
     wall.smoothAngle = kPi / 2;
-    const Vec3 centre = TunnelCentre((chunk + 0.5f) * kLength / kChunks);
+    const Vec3 axis = ChunkAxis(chunk);
+    // One image length per chunk, so that every joint falls on a seam between rings of plates; the
+    // plates turn round the wall, never along it, which would carry the seams off the joints.
     LwoTexture map = ColourMap("Cylindrical Image Map", wallImage, TEXTURE_AXIS_Z | TEXTURE_PERSPECTIVE,
-                               {1, 1, 12}, {centre.x, centre.y, 0});
-    map.velocity = {0.0015f, 0.012f, 0};
+                               {1, 1, kLength / kChunks}, {axis.x, axis.y, 0});
+    map.velocity = {0.0015f, 0, 0};
     wall.textures.push_back(map);
     return wall;
   };
