@@ -42,6 +42,12 @@ void FillBars(SDL_Surface& screen, const SDL_Rect& picture) {
 }
 }  // namespace
 
+SdlScreen::SdlScreen(SdlWindowHost& window) : window_(window) {
+  // The window's pixels go to the display as they are: SDL would otherwise draw them through a 3D
+  // texture, whose filtering moves colours by a step.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 SdlScreen::~SdlScreen() {
   SDL_FreeSurface(frameView_);
 }

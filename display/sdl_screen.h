@@ -13,7 +13,7 @@ struct SDL_Surface;
 
 class SdlScreen final : public DisplayScreen {
  public:
-  explicit SdlScreen(SdlWindowHost& window) : window_(window) {}
+  explicit SdlScreen(SdlWindowHost& window);
   ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;

@@ -77,9 +77,10 @@ void FailStart(ShowRun& run) {
   display.Release(run.target);
   display.Destroy();
   run.renderer->FreeBuffers();
-  FreeDefaultMaps();
-  // The scenes go before the shared textures they refer to, so that nothing is left behind.
+  // The scenes go too, so that nothing is left behind; before the default maps and the shared textures,
+  // which they still refer to.
   FreeScenes(run);
+  FreeDefaultMaps();
   run.renderer->ReleaseTextureList();
   run.renderer->RestoreFloatingPointMode();
   run.renderer.reset();

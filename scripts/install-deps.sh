@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # display-less testing: X server, input synthesis, screenshots
   xvfb xauth xdotool x11-apps imagemagick
+  # a window manager on the test servers: full screen is the window manager's business
+  openbox
   # core X fonts: SDL draws its message boxes with them
   xfonts-base
   # independent writers and readers used by tests as references

@@ -1,0 +1,313 @@
+// The lumavo program itself on an X server of the test's own, with SDL's dummy audio driver: the setup
+// dialog clicked with xdotool, the show's window and what it draws (screenshots kept under
+// $VRN_BINARY_DIR/artifacts/), Escape, closing the window, Alt+Enter, "ExiT", a missing data file, and
+// no display at all. The whole timeline is tested through the library (show_sequence_test).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/setup_dialog_template.h"
+#include "tests/dialog/close_request.h"
+#include "tests/display/child_process.h"
+#include "tests/display/private_xvfb.h"
+#include "tests/player/test_show.h"
+#include "tests/player/x11_windows.h"
+
+namespace {
+constexpr int kClosedListHeight = 13;  // dialog units of a drop-down list before it opens
+constexpr char kShowWindow[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
+
+void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+const DialogControl& TemplateControl(int32_t id) {
+  for (const DialogControl& control : setupDialogTemplate.controls)
+    if (control.id == id) return control;
+  ADD_FAILURE() << "no control " << id;
+  return setupDialogTemplate.controls.front();
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A screenshot's pixels, three bytes red, green, blue each, rows top to bottom.
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+
+  uint32_t At(int x, int y) const {
+    const size_t i = 3 * (static_cast<size_t>(y) * width + x);
+    if (i + 3 > rgb.size()) return 0xFFFFFFFF;
+    const auto byte = [this](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(rgb[k])); };
+    return byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+  }
+  // Pixels of the rows [top, bottom) that are not `colour`.
+  int CountOther(uint32_t colour, int top, int bottom) const {
+    int other = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < width; ++x) other += At(x, y) != colour;
+    return other;
+  }
+  int Drawn() const { return CountOther(TEST_BACKDROP, 0, height); }
+};
+
+class PlayerWindowTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server_.Start(screen_)) << "Xvfb did not start"; }
+
+  // Starts lumavo in `directory` with what it prints on both streams collected.
+  void StartPlayer(const std::filesystem::path& directory, const std::vector<std::string>& environment = {}) {
+    const std::string player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
+    std::vector<std::string> variables = {
+        "DISPLAY=" + server_.display(), "SDL_AUDIODRIVER=dummy",
+        "LSAN_OPTIONS=print_suppressions=0:suppressions=" + std::string(std::getenv("VRN_SOURCE_DIR")) +
+            "/tests/lsan.supp"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    ASSERT_TRUE(player_.Start(
+        {"sh", "-c", "cd " + Quoted(directory.string()) + " && exec " + Quoted(player) + " 2>&1"},
+        variables));
+  }
+
+  int Xdo(const std::string& arguments, std::string* output = nullptr) {
+    return RunCommand("DISPLAY=" + server_.display() + " timeout 30 xdotool " + arguments, output);
+  }
+
+  // The first visible window that `search` finds, waiting for it.
+  std::string FindWindow(const std::string& search) {
+    std::string found;
+    EXPECT_EQ(Xdo("search --sync --onlyvisible " + search, &found), 0) << search;
+    return found.substr(0, found.find('\n'));
+  }
+
+  Geometry WindowGeometry(const std::string& window) {
+    std::string shell;
+    EXPECT_EQ(Xdo("getwindowgeometry --shell " + window, &shell), 0);
+    Geometry geometry;
+    std::istringstream lines(shell);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string name = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (name == "X") geometry.x = value;
+      if (name == "Y") geometry.y = value;
+      if (name == "WIDTH") geometry.width = value;
+      if (name == "HEIGHT") geometry.height = value;
+    }
+    return geometry;
+  }
+
+  // Clicks a control of the setup dialog where the template puts it.
+  void ClickDialog(int32_t id) {
+    const Geometry dialog = WindowGeometry(dialog_);
+    const DialogControl& control = TemplateControl(id);
+    const int height = control.kind == DialogControlKind::DROP_DOWN_LIST ? kClosedListHeight : control.height;
+    const int x = dialog.x + static_cast<int>((control.x + control.width / 2.0) * dialog.width /
+                                              setupDialogTemplate.width);
+    const int y =
+        dialog.y + static_cast<int>((control.y + height / 2.0) * dialog.height / setupDialogTemplate.height);
+    ASSERT_EQ(Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)), 0);
+    ASSERT_EQ(Xdo("click 1"), 0);
+  }
+
+  // The window titled `title`, waiting for it.
+  std::string TitledWindow(const std::string& title) {
+    const unsigned long window = WaitForTitledWindow(server_.display(), title, 30);
+    EXPECT_NE(window, 0u) << "no window " << title << "; the player said: " << player_.output();
+    return window ? std::to_string(window) : "";
+  }
+
+  // The dialog of the player just started.
+  void OpenDialog() { dialog_ = FindWindow("--pid " + std::to_string(player_.pid())); }
+
+  // Through the dialog into the show, windowed in software: its window once it shows.
+  std::string StartShow(bool windowed = true) {
+    OpenDialog();
+    ClickDialog(ID_SOFTWARE);
+    if (windowed) ClickDialog(ID_FULLSCREEN);
+    ClickDialog(ID_START);
+    return TitledWindow(kShowWindow);
+  }
+
+  void Keys(const std::string& window, const std::string& keys) {
+    ASSERT_EQ(Xdo("windowfocus --sync " + window), 0);
+    ASSERT_EQ(Xdo("key " + keys), 0);
+  }
+
+  // A screenshot of `window` ("root": the whole screen), kept as an artefact.
+  Picture Screenshot(const std::string& window, const std::string& name) {
+    if (window.empty()) return {};  // import would wait for a click on a window
+    const std::filesystem::path artifacts =
+        std::filesystem::path(std::getenv("VRN_BINARY_DIR")) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    const std::string file = (artifacts / (name + ".png")).string();
+    EXPECT_EQ(RunCommand("DISPLAY=" + server_.display() + " import -window " + window + " " + file), 0);
+    Picture picture;
+    std::string size;
+    EXPECT_EQ(RunCommand("identify -format '%w %h' " + file, &size), 0);
+    std::istringstream(size) >> picture.width >> picture.height;
+    EXPECT_EQ(RunCommand("convert " + file + " -depth 8 rgb:-", &picture.rgb), 0);
+    return picture;
+  }
+
+  // A window manager on the test's server, for what only a window manager does: full screen.
+  void StartWindowManager() {
+    ASSERT_TRUE(windowManager_.Start({"openbox"}, {"DISPLAY=" + server_.display()}));
+    std::string check;
+    for (int tries = 0; tries < 100 && check.find("window id") == std::string::npos; ++tries) {
+      Pause(50);
+      check.clear();
+      RunCommand("DISPLAY=" + server_.display() + " xprop -root _NET_SUPPORTING_WM_CHECK", &check);
+    }
+    ASSERT_NE(check.find("window id"), std::string::npos) << "openbox did not start: " << check;
+  }
+
+  // Waits for the player to end: its exit status, or -1 when it had to be killed.
+  int Exit(int seconds = 30) { return player_.Wait(seconds); }
+
+  std::string screen_ = "1024x768x24";
+  PrivateXvfb server_;
+  ChildProcess windowManager_;  // declared before the player, so that it goes after it
+  ChildProcess player_;
+  std::string dialog_;
+};
+
+TEST_F(PlayerWindowTest, TheShowDrawsInItsWindowAndEscapeEndsIt) {
+  TestShow data;
+  StartPlayer(data.directory());
+  const std::string window = StartShow();
+  const Geometry geometry = WindowGeometry(window);
+  EXPECT_EQ(geometry.width, 320);  // the software mode the dialog offers first: 320 x 240
+  EXPECT_EQ(geometry.height, 240);
+  Pause(1000);
+  const Picture picture = Screenshot(window, "player_window");
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_GT(picture.Drawn(), 500) << "the box is not in the picture";
+  EXPECT_LT(picture.Drawn(), 320 * 240 / 2) << "the backdrop is not in the picture";
+  EXPECT_TRUE(player_.Running());
+  Keys(window, "Escape");
+  EXPECT_EQ(Exit(), 0) << player_.output();
+  EXPECT_EQ(player_.output(), "");
+}
+
+TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheShow) {
+  TestShow data;
+  StartPlayer(data.directory());
+  const std::string window = StartShow();
+  Pause(500);
+  ASSERT_TRUE(SendCloseRequest(server_.display(), std::stoul(window)));
+  EXPECT_EQ(Exit(), 0) << player_.output();
+}
+
+// A 4:3 frame on a 5:4 screen of 1280 x 1024: scaled to 1280 x 960, with black bars of 32 rows above and
+// below.
+void ExpectLetterboxedFullScreen(const Picture& screen) {
+  ASSERT_EQ(screen.width, 1280);
+  ASSERT_EQ(screen.height, 1024);
+  EXPECT_EQ(screen.CountOther(0x000000, 0, 32), 0);
+  EXPECT_EQ(screen.CountOther(0x000000, 992, 1024), 0);
+  EXPECT_EQ(screen.At(0, 32), TEST_BACKDROP);
+  EXPECT_EQ(screen.At(1279, 991), TEST_BACKDROP);
+  const int drawn = screen.CountOther(TEST_BACKDROP, 32, 992);
+  EXPECT_GT(drawn, 20000) << "the box is not in the picture";
+  EXPECT_LT(drawn, 1280 * 960 / 2) << "the backdrop is not in the picture";
+}
+
+// Full screen needs a window manager; a 5:4 screen shows how a 4:3 frame is fitted.
+class PlayerFullScreenTest : public PlayerWindowTest {
+ protected:
+  void SetUp() override {
+    screen_ = "1280x1024x24";
+    PlayerWindowTest::SetUp();
+    StartWindowManager();
+  }
+};
+
+TEST_F(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn) {
+  TestShow data;
+  StartPlayer(data.directory());
+  std::string window = StartShow();
+  Pause(500);
+  const Geometry before = WindowGeometry(window);
+  Keys(window, "alt+Return");
+  Pause(1000);
+  EXPECT_TRUE(player_.Running());
+  ExpectLetterboxedFullScreen(Screenshot("root", "player_fullscreen"));
+  window = TitledWindow(kShowWindow);
+  Keys(window, "alt+Return");
+  Pause(1000);
+  EXPECT_TRUE(player_.Running());
+  window = TitledWindow(kShowWindow);
+  const Geometry after = WindowGeometry(window);
+  // Back where it was, give or take the window manager's frame, which SDL does not always know of yet
+  // when the window leaves full screen.
+  EXPECT_NEAR(after.x, before.x, 32);
+  EXPECT_NEAR(after.y, before.y, 32);
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  EXPECT_GT(Screenshot(window, "player_window_again").Drawn(), 500);
+  Keys(window, "Escape");
+  EXPECT_EQ(Exit(), 0) << player_.output();
+}
+
+TEST_F(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
+  TestShow data;
+  StartPlayer(data.directory());
+  StartShow(false);
+  Pause(1000);
+  EXPECT_TRUE(player_.Running());
+  ExpectLetterboxedFullScreen(Screenshot("root", "player_fullscreen_start"));
+  // SDL may have made the window anew to take it full screen: look for it again.
+  Keys(TitledWindow(kShowWindow), "Escape");
+  EXPECT_EQ(Exit(), 0) << player_.output();
+}
+
+TEST_F(PlayerWindowTest, ExitInTheDialogEndsAtOnceWithoutAWindow) {
+  TestShow data;
+  StartPlayer(data.directory());
+  OpenDialog();
+  ClickDialog(ID_EXIT);
+  EXPECT_EQ(Exit(10), 0) << player_.output();
+  EXPECT_EQ(player_.output(), "");
+  EXPECT_FALSE(HasTitledWindow(server_.display(), kShowWindow));
+}
+
+TEST_F(PlayerWindowTest, AMissingDataFileIsReportedAndNothingElseOpens) {
+  const std::filesystem::path empty = TestDirectory("empty");
+  StartPlayer(empty);
+  const std::string box = TitledWindow("'Lumavo.Klx'");
+  Pause(300);
+  Screenshot(box, "player_missing_data");
+  EXPECT_EQ(ViewableTitles(server_.display()), std::vector<std::string>{"'Lumavo.Klx'"})
+      << "no dialog and no show window, only the message";
+  Keys(box, "Return");
+  EXPECT_EQ(Exit(10), 0);
+  EXPECT_EQ(player_.output(), "'Lumavo.Klx': Data file is Missing!\n");
+  std::filesystem::remove_all(empty);
+}
+
+TEST(PlayerWithoutDisplayTest, SaysSoOnOneLineAndFails) {
+  TestShow data;
+  const std::string player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
+  std::string output;
+  const int status = RunCommand("cd " + Quoted(data.directory().string()) +
+                                    " && env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(player) + " 2>&1",
+                                &output);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(output.rfind("lumavo: no display to show on: ", 0), 0u) << output;
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+}
+}  // namespace

@@ -1,0 +1,97 @@
+#include "tests/player/x11_windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+std::string Title(Display* display, Window window) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    std::string title(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (!title.empty()) return title;
+  }
+  char* name = nullptr;
+  if (!XFetchName(display, window, &name) || !name) return "";
+  std::string title = name;
+  XFree(name);
+  return title;
+}
+
+// Calls `visit` with each viewable window at the top of `parent` and, under a window manager, with the
+// viewable windows inside its frames, until it returns true.
+template <typename Visit>
+bool VisitViewable(Display* display, Window parent, int depth, Visit& visit) {
+  Window root = 0, grandparent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &grandparent, &children, &count)) return false;
+  bool done = false;
+  for (unsigned int i = 0; i < count && !done; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+      continue;
+    const std::string title = Title(display, children[i]);
+    done = title.empty() && depth > 0 ? VisitViewable(display, children[i], depth - 1, visit)
+                                      : visit(children[i], title);
+  }
+  if (children) XFree(children);
+  return done;
+}
+
+template <typename Visit>
+void VisitViewable(Display* display, Visit visit) {
+  VisitViewable(display, DefaultRootWindow(display), 2, visit);
+}
+
+unsigned long FindTitled(Display* display, const std::string& title) {
+  unsigned long found = 0;
+  VisitViewable(display, [&](Window window, const std::string& name) {
+    if (name == title) found = window;
+    return found != 0;
+  });
+  return found;
+}
+}  // namespace
+
+unsigned long WaitForTitledWindow(const std::string& displayName, const std::string& title, int seconds) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  unsigned long found = 0;
+  while (!(found = FindTitled(display, title)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XCloseDisplay(display);
+  return found;
+}
+
+bool HasTitledWindow(const std::string& displayName, const std::string& title) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return false;
+  const bool found = FindTitled(display, title) != 0;
+  XCloseDisplay(display);
+  return found;
+}
+
+std::vector<std::string> ViewableTitles(const std::string& displayName) {
+  std::vector<std::string> titles;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return titles;
+  VisitViewable(display, [&titles](Window, const std::string& title) {
+    if (!title.empty()) titles.push_back(title);
+    return false;
+  });
+  XCloseDisplay(display);
+  return titles;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Finds the top-level windows of an X display by their exact title, as the window manager would show it
+// (_NET_WM_NAME, else WM_NAME): xdotool's name search misses the titles SDL sets.
+
+#include <string>
+#include <vector>
+
+// The window id of the first viewable top-level window titled `title`, waiting up to `seconds` for one;
+// 0 when none came.
+unsigned long WaitForTitledWindow(const std::string& display, const std::string& title, int seconds);
+// The titles of the viewable top-level windows that have one, in stacking order.
+std::vector<std::string> ViewableTitles(const std::string& display);
+// Whether a viewable top-level window titled `title` is there now.
+bool HasTitledWindow(const std::string& display, const std::string& title);
