@@ -8,6 +8,7 @@
 // the others are left undefined in the committed vertices.
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/scene.h"
 #include "engine/projection.h"
@@ -117,6 +118,10 @@ uint32_t Cut(const Plane& plane, const ScreenVertex* in, uint32_t count, ScreenV
 bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count) {
   // A concave polygon can grow by more than one vertex per cut: make sure the result still fits.
   if (renderer.vertexCursor + count > renderer.vertexPool + renderer.vertexCapacity) return false;
+  // Broken geometry (a NaN point from a deformation gone wrong) passes every clip comparison; the
+  // rasterizer would then walk rows from the far end of the integer range, so it never gets that far.
+  for (uint32_t i = 0; i < count; ++i)
+    if (!std::isfinite(ring[i].x) || !std::isfinite(ring[i].y) || !std::isfinite(ring[i].z)) return false;
   const float scaleX = renderer.rasterTarget->screenScaleX, scaleY = renderer.rasterTarget->screenScaleY;
   ScreenVertex* out = renderer.vertexCursor;
   for (uint32_t i = 0; i < count; ++i) {

@@ -111,6 +111,21 @@ TEST_F(Clipper, RejectedPolygonLeavesEverythingAsItWas) {
   EXPECT_EQ(f.renderer.maxDepth, 0.0f);
 }
 
+TEST_F(Clipper, PolygonsWithNonFiniteCoordinatesAreRejected) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  for (const std::vector<StagedVertex>& staged :
+       std::vector<std::vector<StagedVertex>>{{{-1, 0, 2}, {1, 0, 2}, {0, nan, 2}},
+                                              {{-1, 0, 2}, {nan, 0, 2}, {0, 1, 2}},
+                                              {{-1, 0, 2}, {1, 0, nan}, {0, 1, 2}},
+                                              {{-1, 0, 2}, {1, 0, 2}, {inf, 1, 2}}}) {
+    Stage(staged);
+    EXPECT_FALSE(f.renderer.ClipAndProject());
+  }
+  Stage({{10, 10, 5}, {100, nan, 5}, {100, 90, 5}});
+  EXPECT_FALSE(f.renderer.ClipScreen());
+  EXPECT_EQ(f.renderer.polygonCount, 0u);
+}
+
 std::vector<StagedVertex> Ring(uint32_t count) {
   std::vector<StagedVertex> ring;
   for (uint32_t i = 0; i < count; ++i) {
