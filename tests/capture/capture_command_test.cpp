@@ -1,0 +1,197 @@
+// vrn capture as its users run it, on the tests' small show: the same options make the same files, the
+// frames and sound samples are as many as the range asks for, the picture holds through a group's load,
+// a frame of a scene whose state follows from its frame number is the one vrn render draws, and the sound
+// is the music's own samples from the range's start on.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/device/gl_context.h"
+#include "platform/music/module_renderer.h"
+#include "tests/capture/run_vrn.h"
+#include "tests/player/test_show.h"
+
+namespace {
+constexpr int WIDTH = 160, HEIGHT = 120;
+constexpr size_t WAV_HEADER = 44;
+constexpr size_t FRAME_BYTES = WIDTH * HEIGHT * 3 / 2;  // 4:2:0
+
+struct CaptureTest : testing::Test {
+  TestShow show;
+  std::filesystem::path out = TestDirectory("capture");
+  ~CaptureTest() override { std::filesystem::remove_all(out); }
+
+  VrnResult Capture(std::vector<std::string> args) {
+    args.insert(args.begin(), {"capture", "--data", show.archive().string(), "--size", "160x120", "--quiet"});
+    return RunVrn(args);
+  }
+  std::string Out(const char* name) const { return (out / name).string(); }
+};
+
+// The frames of a YUV4MPEG2 file of 160 x 120 4:2:0 frames; empty when it is not one.
+std::vector<std::vector<uint8_t>> Y4mFrames(const std::vector<uint8_t>& file) {
+  std::vector<std::vector<uint8_t>> frames;
+  const uint8_t* end = file.data() + file.size();
+  const uint8_t* at = std::find(file.data(), end, '\n');
+  if (at == end) return frames;
+  for (++at; end - at >= ptrdiff_t(6 + FRAME_BYTES) && std::memcmp(at, "FRAME\n", 6) == 0;
+       at += 6 + FRAME_BYTES)
+    frames.emplace_back(at + 6, at + 6 + FRAME_BYTES);
+  if (at != end) frames.clear();
+  return frames;
+}
+
+std::vector<int16_t> WavSamples(const std::vector<uint8_t>& file) {
+  std::vector<int16_t> samples((file.size() - std::min(file.size(), WAV_HEADER)) / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), file.data() + WAV_HEADER, samples.size() * 2);
+  return samples;
+}
+
+std::vector<uint8_t> PngRgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint8_t> rgb;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
+  image.format = PNG_FORMAT_RGB;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+  return rgb;
+}
+
+size_t FilesIn(const std::filesystem::path& directory) {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+  return count;
+}
+
+TEST_F(CaptureTest, TwoSecondsAtTenFramesPerSecondAreTheSameFilesEveryTime) {
+  struct Output {
+    const char* option;
+    const char* name;
+  };
+  std::vector<Output> outputs = {{"--y4m", "film.y4m"}, {"--png", "frames"}};
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) outputs.push_back({"--mp4", "film.mp4"});
+  for (const Output& output : outputs) {
+    SCOPED_TRACE(output.option);
+    std::vector<std::vector<uint8_t>> films, sounds;
+    for (const char* run : {"a_", "b_"}) {
+      const std::string film = Out(run) + output.name, sound = Out(run) + std::string("sound.wav");
+      const VrnResult result =
+          Capture({"--fps", "10", "--from", "0", "--to", "2", output.option, film, "--wav", sound});
+      ASSERT_EQ(result.status, 0) << result.errors;
+      EXPECT_NE(result.output.find("20 frames of 160x120 at 10 fps"), std::string::npos) << result.output;
+      if (std::string(output.option) == "--png") {
+        EXPECT_EQ(FilesIn(film), 20u);
+        films.push_back(ReadBytes(std::filesystem::path(film) / "00019.png"));
+      } else {
+        films.push_back(ReadBytes(film));
+      }
+      sounds.push_back(ReadBytes(sound));
+      EXPECT_EQ(sounds.back().size(), WAV_HEADER + 2 * 44100 * 4);
+    }
+    EXPECT_FALSE(films[0].empty());
+    EXPECT_EQ(films[0], films[1]);
+    EXPECT_EQ(sounds[0], sounds[1]);
+  }
+  EXPECT_EQ(Y4mFrames(ReadBytes(Out("a_film.y4m"))).size(), 20u);
+}
+
+TEST_F(CaptureTest, ThePictureHoldsWhileTheNextGroupLoads) {
+  // Segment 3 ends at 39 s; the next group's first frame is at 45 s.
+  ASSERT_EQ(Capture({"--fps", "10", "--from", "38", "--to", "46", "--y4m", Out("gap.y4m")}).status, 0);
+  const std::vector<std::vector<uint8_t>> frames = Y4mFrames(ReadBytes(Out("gap.y4m")));
+  ASSERT_EQ(frames.size(), 80u);
+  EXPECT_NE(frames[8], frames[9]);  // the box moves up to the end of the segment
+  for (size_t k = 10; k < 70; ++k) EXPECT_EQ(frames[k], frames[9]) << "frame " << k;
+  EXPECT_NE(frames[70], frames[9]);
+}
+
+TEST_F(CaptureTest, AFrameIsTheOneRenderDrawsAtTheSameSceneFrame) {
+  // Scene 1 plays from the show's start at 25 frames per second and keeps no state between frames.
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* sceneFrame;
+  };
+  for (const Case& c : {Case{"0.4", "0.5", "10"}, Case{"1", "1.1", "25"}, Case{"1.6", "1.7", "40"}}) {
+    SCOPED_TRACE(c.from);
+    const std::filesystem::path frames = out / c.sceneFrame;
+    ASSERT_EQ(Capture({"--fps", "10", "--from", c.from, "--to", c.to, "--png", frames.string()}).status, 0);
+    const std::string rendered = Out("render.png");
+    const VrnResult render = RunVrn({"render", "--data", show.archive().string(), "--size", "160x120",
+                                     "d:/lumavo/0_sceneTunnelAnim.lws", "--frame", c.sceneFrame, rendered});
+    ASSERT_EQ(render.status, 0) << render.errors;
+    const std::vector<uint8_t> captured = PngRgb((frames / "00000.png").string());
+    ASSERT_EQ(captured.size(), size_t(WIDTH) * HEIGHT * 3);
+    EXPECT_TRUE(captured == PngRgb(rendered));
+  }
+}
+
+TEST_F(CaptureTest, TheSoundIsTheMusicFromTheRangesStart) {
+  ASSERT_EQ(Capture({"--fps", "25", "--from", "0.5", "--to", "1.5", "--wav", Out("part.wav")}).status, 0);
+  const std::vector<int16_t> sound = WavSamples(ReadBytes(Out("part.wav")));
+  ASSERT_EQ(sound.size(), 2u * 44100);
+  // The music starts with the show: what lies before the range is mixed first, as the capture mixes it.
+  const std::vector<uint8_t> module = TestMusicModule();
+  ModuleRenderer music;
+  ASSERT_TRUE(music.Load(module.data(), module.size(), 44100));
+  std::vector<int16_t> before(2 * 22050), expected(sound.size());
+  music.Render(before.data(), 22050);
+  music.Render(expected.data(), 44100);
+  EXPECT_TRUE(sound == expected);
+  double energy = 0;
+  for (int16_t value : sound) energy += double(value) * value;
+  EXPECT_GT(std::sqrt(energy / double(sound.size())), 100.0) << "the module plays here: no silence";
+}
+
+TEST_F(CaptureTest, HardwareModeCapturesThroughTheOffscreenDisplay) {
+  const char* reason = "";
+  if (!OffscreenGlAvailable(&reason)) GTEST_SKIP() << reason;
+  const VrnResult result =
+      Capture({"--mode", "hardware", "--fps", "10", "--from", "0", "--to", "1", "--png", Out("hardware")});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(FilesIn(out / "hardware"), 10u);
+  // The box is drawn: the frame holds more than the backdrop's colour.
+  const std::vector<uint8_t> rgb = PngRgb(Out("hardware/00005.png"));
+  ASSERT_FALSE(rgb.empty());
+  size_t drawn = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    drawn += (uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]) != TEST_BACKDROP;
+  EXPECT_GT(drawn, 100u);
+}
+
+TEST_F(CaptureTest, WrongRequestsFailWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const std::string film = Out("x.y4m");
+  const std::vector<Case> cases = {
+      {{"--y4m", film, "--from", "5", "--to", "3"}, "--from must lie before --to"},
+      {{"--y4m", film, "--to", "211"}, "outside the show"},
+      {{"--y4m", film, "--png", Out("p")}, "one of --png, --y4m and --mp4"},
+      {{}, "needs an output"},
+      {{"--y4m", film, "--fps", "0"}, "--fps is a whole number"},
+      {{"--y4m", film, "--fps", "12.5"}, "--fps is a whole number"},
+      {{"--y4m", film, "--world-scale", "2"}, "own scales"},
+      {{"--y4m", film, "--loud"}, "unknown option --loud"},
+      {{"--y4m", "/proc/no/such/dir/x.y4m", "--to", "1"}, "cannot be created"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const VrnResult result = Capture(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
+  }
+  const VrnResult missing = RunVrn({"capture", "--data", Out("none.klx"), "--y4m", film, "--quiet"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.errors.find("not a data archive"), std::string::npos) << missing.errors;
+}
+}  // namespace
