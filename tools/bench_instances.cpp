@@ -104,7 +104,9 @@ int RunBenchInstances(const CommandArgs& commandArgs, int count, bool json) {
     std::printf("%-9zu %7llu %14.2f %14.2f\n", i + 1, total["frames"].get<unsigned long long>(),
                 total["frame_ms"]["mean"].get<double>(), total["frame_ms"]["p95"].get<double>());
   }
-  std::printf("\ntogether: %llu frames in %.2f s of wall time, %.1f frames per second (%.1f per show)\n",
-              static_cast<unsigned long long>(frames), wallSeconds, framesPerSecond, framesPerSecond / count);
+  std::printf(
+      "\ntogether: %llu frames in %.2f s of wall time (loading included), %.1f frames per second (%.1f per "
+      "show)\n",
+      static_cast<unsigned long long>(frames), wallSeconds, framesPerSecond, framesPerSecond / count);
   return 0;
 }
