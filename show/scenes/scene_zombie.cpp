@@ -15,8 +15,23 @@ namespace {
 
 constexpr int kLastFrame = 340;  // 13.6 s at 25 frames per second for the 13 s segment
 
+enum HeadSurface { HEAD_SKIN, HEAD_EYE, HEAD_MOUTH };
+
+// A round head facing -z with glowing eye sockets and a dark mouth, so the face's blend reads from afar.
 Mesh Head() {
-  return MakeSphere(0.32f, 20, 14);
+  Mesh head = MakeSphere(0.32f, 24, 16);
+  for (MeshPolygon& polygon : head.polygons) {
+    Vec3 centre;
+    for (uint16_t corner : polygon.corners) centre = centre + head.points[corner];
+    centre = centre * (1.0f / polygon.corners.size());
+    if (centre.z > -0.2f) continue;
+    for (float side : {-0.12f, 0.12f}) {
+      const Vec3 d = centre - Vec3{side, 0.08f, -0.28f};
+      if (Dot(d, d) < 0.07f * 0.07f) polygon.surface = HEAD_EYE;
+    }
+    if (std::fabs(centre.x) < 0.13f && centre.y < -0.06f && centre.y > -0.18f) polygon.surface = HEAD_MOUTH;
+  }
+  return head;
 }
 
 // The three shapes the face blends toward; each moves the head's points and keeps their order.
@@ -60,10 +75,10 @@ Mesh Torso() {
                    16);
 }
 
-// An arm segment from its joint at the origin out along -z (toward the camera).
+// An arm segment from its joint at the origin out along +z, the axis the IK solver turns and tilts.
 Mesh ArmSegment(float length, float radius) {
   Mesh segment = MakeLathe({{0, 0}, {radius, 0.03f}, {radius * 0.8f, length - 0.03f}, {0, length}}, 8);
-  segment.RotateX(-kPi / 2);  // +y becomes -z
+  segment.RotateX(kPi / 2);  // +y becomes +z
   return segment;
 }
 
@@ -108,6 +123,10 @@ void BuildZombieScene(ShowFiles& files) {
   skin.specular = 0.3f;
   skin.glossiness = 32;
   const LwoSurface rags = SmoothSurface("ZombieRags", 90, 70, 100);
+  LwoSurface eye = SmoothSurface("ZombieEye", 240, 220, 80);
+  eye.luminosity = 0.7f;
+  const LwoSurface mouth = SmoothSurface("ZombieMouth", 70, 12, 18);
+  const std::vector<LwoSurface> headSurfaces = {skin, eye, mouth};
   LwoSurface glow = SmoothSurface("Orb", 200, 255, 160);
   glow.luminosity = 0.8f;
 
@@ -135,12 +154,12 @@ void BuildZombieScene(ShowFiles& files) {
       {"Neck", {0, 1.8f, 0}, {0, -90, 0}, 0.25, 0.6, 0.05, 0.4, Still({0, 1.8, 0, 0, -90, 0})});
   const int torsoSlot = scene.Add(torso);
 
-  const std::string headFile = AddObject(files, "zombie/head", Head(), {skin});
+  const std::string headFile = AddObject(files, "zombie/head", Head(), headSurfaces);
   GizmoProject face;
   face.lastFrame = kLastFrame;
-  face.targets = {AddObject(files, "zombie/head_jaw", FaceTarget(FACE_JAW), {skin}),
-                  AddObject(files, "zombie/head_eyes", FaceTarget(FACE_EYES), {skin}),
-                  AddObject(files, "zombie/head_cheeks", FaceTarget(FACE_CHEEKS), {skin})};
+  face.targets = {AddObject(files, "zombie/head_jaw", FaceTarget(FACE_JAW), headSurfaces),
+                  AddObject(files, "zombie/head_eyes", FaceTarget(FACE_EYES), headSurfaces),
+                  AddObject(files, "zombie/head_cheeks", FaceTarget(FACE_CHEEKS), headSurfaces)};
   const double weights[][3] = {{0, 0, 0},     {1, 0, 0.2}, {0.1, 1, 0}, {0.8, 0.2, 1},
                                {0, 0.9, 0.4}, {1, 1, 0},   {0.3, 0, 1}, {0, 0, 0}};
   for (int k = 0; k < 8; ++k) {
@@ -158,24 +177,26 @@ void BuildZombieScene(ShowFiles& files) {
 
   LwsObject upperArm;
   upperArm.file = AddObject(files, "zombie/upper_arm", ArmSegment(0.62f, 0.09f), {rags});
-  upperArm.motion = Still({0.46, 1.68, 0, 10, 30, 0});
+  // The chain takes its heading and pitch from the solver alone; the limits keep the shoulder turned
+  // toward the camera's side and let the orb drift out of its comfortable reach.
+  upperArm.motion = Still({0.46, 1.68, 0});
   upperArm.parent = torsoSlot;
-  upperArm.headingLimits = std::pair{-70.0, 80.0};
-  upperArm.pitchLimits = std::pair{-60.0, 70.0};
+  upperArm.headingLimits = std::pair{135.0, 200.0};
+  upperArm.pitchLimits = std::pair{-35.0, 25.0};
   const int upperSlot = scene.Add(upperArm);
 
   LwsObject forearm;
   forearm.file = AddObject(files, "zombie/forearm", ArmSegment(0.55f, 0.07f), {skin});
-  forearm.motion = Still({0, 0, -0.62, 0, 10, 0});
+  forearm.motion = Still({0, 0, 0.62});
   forearm.parent = upperSlot;
-  forearm.headingLimits = std::pair{-10.0, 120.0};
-  forearm.pitchLimits = std::pair{-90.0, 40.0};
+  forearm.headingLimits = std::pair{-90.0, 15.0};
+  forearm.pitchLimits = std::pair{-80.0, 20.0};
   const int forearmSlot = scene.Add(forearm);
 
   LwsObject hand;
-  Mesh fingers = MakeBox({-0.07f, -0.03f, -0.18f}, {0.07f, 0.03f, 0});
+  Mesh fingers = MakeBox({-0.07f, -0.03f, 0}, {0.07f, 0.03f, 0.18f});
   hand.file = AddObject(files, "zombie/hand", fingers, {skin});
-  hand.motion = Still({0, 0, -0.55});
+  hand.motion = Still({0, 0, 0.55});
   hand.parent = forearmSlot;
   hand.fullTimeIk = true;
   const int handSlot = scene.Add(hand);
@@ -199,22 +220,23 @@ void BuildZombieScene(ShowFiles& files) {
   scene.Add(orb);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 200;
-  scene.ambientIntensity = 0.3;
+  scene.ambientIntensity = 0.22;
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 140, moon.green = 160, moon.blue = 255;
-  moon.intensity = 0.6;
+  moon.intensity = 0.45;
   moon.motion = Still({0, 10, 10, 200, 40, 0});
   scene.lights.push_back(moon);
 
   LwsLight spot;
   spot.name = "GraveSpot";
   spot.type = LIGHT_SPOT;
-  spot.red = 255, spot.green = 240, spot.blue = 190;
-  spot.intensity = 1.6;
-  const auto [heading, pitch] = Aim({0.5f, 6, -4}, {0, 1.5f, 0});
+  spot.red = 255, spot.green = 205, spot.blue = 120;
+  spot.intensity = 1.8;
+  // Warm against the blue moonlight; the narrow cone first lights the face alone, then opens over the body.
+  const auto [heading, pitch] = Aim({0.5f, 6, -4}, {0.1f, 2.1f, 0});
   spot.motion = Still({0.5, 6, -4, heading, pitch, 0});
-  spot.coneAngle = Track({{0, 8}, {100, 30}, {220, 18}, {kLastFrame, 34}});
+  spot.coneAngle = Track({{0, 4}, {100, 30}, {220, 12}, {kLastFrame, 34}});
   spot.edgeAngle = Track({{0, 2}, {150, 12}, {kLastFrame, 6}});
   scene.lights.push_back(spot);
 
@@ -227,8 +249,17 @@ void BuildZombieScene(ShowFiles& files) {
   orbLight.parent = goalSlot;
   scene.lights.push_back(orbLight);
 
-  scene.camera.motion = Motion({{0, {-1.5, 1.9, -6.5, 12, 2, 0}}, {kLastFrame, {0.6, 2.0, -3.6, -4, 4, 0}}});
-  scene.camera.zoom = 1.8;
+  // Close on the upper body, drifting across it, so the face and the reaching arm fill the frame.
+  const Vec3 look = {0.45f, 1.95f, -0.4f};
+  std::vector<PoseKey> shots;
+  for (const auto& [frame, at] :
+       {std::pair{0, Vec3{-0.9f, 2.2f, -3.2f}}, std::pair{170, Vec3{0.2f, 2.0f, -2.8f}},
+        std::pair{kLastFrame, Vec3{1.3f, 2.1f, -2.9f}}}) {
+    const auto [h, p] = Aim(at, look);
+    shots.push_back({frame, {at.x, at.y, at.z, h, p, 0}});
+  }
+  scene.camera.motion = Motion(shots);
+  scene.camera.zoom = 2.2;
   AddScene(files, "d:/lumavo/1_ZomBie.lws", scene);
 }
 
