@@ -1,6 +1,7 @@
-// Scene 10, "8_wgon": a mine-cart ride through a canyon and under timber arches. The camera sits in
-// the wagon (parented to it) and its zoom breathes through an envelope; the four wheels hang on axle
-// nulls under the wagon and spin on repeating rotations.
+// Scene 10, "8_wgon": a mine-cart ride through a canyon and under timber arches. The camera rides
+// with the wagon (parented to it) and its zoom breathes through an envelope; halfway it swings out over
+// the side to watch the four wheels, which hang on axle nulls and spin on repeating rotations. A warm
+// glow thrown back off the sunlit rock lights the wall in the sun's shadow.
 
 #include <cmath>
 
@@ -17,6 +18,57 @@ constexpr float kLength = 300;
 
 Vec3 RailCentre(float z) {
   return {8 * std::sin(z * 0.02f) + 3 * std::sin(z * 0.07f), 1.5f * std::sin(z * 0.03f), z};
+}
+
+// The wagon's place on the rails over the ride, t in 0..1, and how often its motion is keyed.
+Vec3 WagonAt(float t) {
+  return RailCentre(4 + t * (kLength - 12)) + Vec3{0, 0.15f, 0};
+}
+constexpr int kRideStep = 10;
+constexpr float kLookAhead = 0.01f;
+
+// The rider's seat in the wagon's axes: looking down the rails, then swung out over the left side to
+// look back along the wagon at its wheels, and back in.
+struct Seat {
+  int frame;
+  Vec3 at, lookAt;
+};
+constexpr Vec3 kAhead = {0, 1.2f, 12};
+constexpr Vec3 kLeftWheels = {-0.6f, 0.35f, -0.2f};
+constexpr Seat kSeats[] = {{0, {0, 1.9f, -2.4f}, kAhead},
+                           {230, {0.3f, 2.2f, -2.6f}, kAhead},
+                           {290, {-1.4f, 1.9f, 0.6f}, {-0.4f, 0.5f, -0.6f}},
+                           {340, {-1.45f, 0.65f, 2.4f}, kLeftWheels},
+                           {540, {-1.45f, 0.5f, 1.8f}, kLeftWheels},
+                           {600, {-1.4f, 1.9f, 0.4f}, {-0.4f, 0.8f, 3}},
+                           {660, {-0.3f, 1.8f, -2.2f}, kAhead},
+                           {kLastFrame, {0, 2.4f, -3.2f}, kAhead}};
+
+// The seat at a frame, eased from one to the next.
+std::pair<Vec3, Vec3> SeatAt(int frame) {
+  int k = 0;
+  while (kSeats[k + 1].frame < frame) ++k;
+  const Seat& from = kSeats[k];
+  const Seat& to = kSeats[k + 1];
+  float s = static_cast<float>(frame - from.frame) / (to.frame - from.frame);
+  s = s * s * (3 - 2 * s);
+  return {from.at + (to.at - from.at) * s, from.lookAt + (to.lookAt - from.lookAt) * s};
+}
+
+// The camera in world axes: the seat turned with the wagon's heading and placed at the wagon.
+Envelope RideCamera() {
+  std::vector<PoseKey> keys;
+  for (int frame = 0; frame <= kLastFrame; frame += kRideStep) {
+    const float t = static_cast<float>(frame) / kLastFrame;
+    const Vec3 wagon = WagonAt(t);
+    const double heading = Aim(wagon, WagonAt(t + kLookAhead)).first;
+    const float c = std::cos(heading * kPi / 180), s = std::sin(heading * kPi / 180);
+    const auto [seat, lookAt] = SeatAt(frame);
+    const Vec3 at = wagon + Vec3{seat.x * c + seat.z * s, seat.y, seat.z * c - seat.x * s};
+    const auto [seatHeading, seatPitch] = Aim(seat, lookAt);
+    keys.push_back({frame, {at.x, at.y, at.z, heading + seatHeading, seatPitch, 0}});
+  }
+  return Motion(keys);
 }
 
 Mesh Railway() {
@@ -69,9 +121,17 @@ Mesh Arches() {
 Mesh Wheel() {
   Mesh wheel = MakeLathe({{0, -0.06f}, {0.3f, -0.06f}, {0.3f, 0.06f}, {0, 0.06f}}, 12);
   wheel.RotateZ(kPi / 2);  // axle along x
-  Mesh spoke = MakeBox({-0.07f, -0.28f, -0.03f}, {0.07f, 0.28f, 0.03f});
-  spoke.SetSurface(1);
-  wheel.Append(spoke);
+  // A cross of spokes laid on each face of the disc, so the turning reads from either side; each bar
+  // stays outside the disc, where the depth sort puts it in front of the face it lies on.
+  for (float face : {0.0f, kPi}) {
+    for (float turn : {0.0f, kPi / 2}) {
+      Mesh spoke = MakeBox({0.06f, -0.27f, -0.045f}, {0.09f, 0.27f, 0.045f});
+      spoke.RotateX(turn);
+      spoke.RotateY(face);
+      spoke.SetSurface(1);
+      wheel.Append(spoke);
+    }
+  }
   return wheel;
 }
 
@@ -111,13 +171,10 @@ void BuildWagonScene(ShowFiles& files) {
   scene.Add(arches);
 
   LwsObject wagon;
-  Mesh body = MakeBox({-0.8f, 0.35f, -1.2f}, {0.8f, 1.2f, 1.2f});
+  // Narrower than the wheel track, so the wheels stand clear of the body and sort in front of it.
+  Mesh body = MakeBox({-0.65f, 0.35f, -1.2f}, {0.65f, 1.2f, 1.2f});
   wagon.file = AddObject(files, "wagon/wagon", body, {planks});
-  wagon.motion = FlyAlong(
-      [](float t) {
-        return RailCentre(4 + t * (kLength - 12)) + Vec3{0, 0.15f, 0};
-      },
-      0, kLastFrame, 20, 0.01f);
+  wagon.motion = FlyAlong(WagonAt, 0, kLastFrame, kRideStep, kLookAhead);
   const int wagonSlot = scene.Add(wagon);
   for (int axle = 0; axle < 2; ++axle) {
     LwsObject axleNull;
@@ -129,7 +186,7 @@ void BuildWagonScene(ShowFiles& files) {
       LwsObject wheel;
       wheel.file = AddObject(files, "wagon/wheel", Wheel(), {tyre, spoke});
       wheel.parent = axleSlot;
-      wheel.motion = Motion({{0, {side, 0, 0, 0, 0, 0}, 1}, {24, {side, 0, 0, 0, 360, 0}, 1}}, END_REPEAT);
+      wheel.motion = Motion({{0, {side, 0, 0, 0, 0, 0}, 1}, {12, {side, 0, 0, 0, 360, 0}, 1}}, END_REPEAT);
       scene.Add(wheel);
     }
   }
@@ -142,6 +199,13 @@ void BuildWagonScene(ShowFiles& files) {
   sun.intensity = 1.1;
   sun.motion = Still({0, 40, 0, 60, 50, 0});
   scene.lights.push_back(sun);
+  // Light thrown back off the sunlit rock, so the wall in the sun's shadow keeps its relief.
+  LwsLight bounce;
+  bounce.name = "RockGlow";
+  bounce.red = 255, bounce.green = 150, bounce.blue = 100;
+  bounce.intensity = 0.7;
+  bounce.motion = Still({0, 10, 0, -100, 20, 0});
+  scene.lights.push_back(bounce);
   LwsLight lamp;
   lamp.name = "WagonLamp";
   lamp.type = LIGHT_POINT;
@@ -151,11 +215,10 @@ void BuildWagonScene(ShowFiles& files) {
   lamp.motion = Still({0, 1.6, 1.6});
   scene.lights.push_back(lamp);
 
+  // The engine builds the view from the camera's own motion, whatever its parent: the seat is carried
+  // along with the wagon here, key by key.
   scene.camera.parent = wagonSlot;
-  scene.camera.motion = Motion({{0, {0, 1.9, -2.4, 0, 8, 0}},
-                                {300, {0.3, 2.2, -2.6, 6, 6, 0}},
-                                {600, {-0.3, 1.8, -2.2, -6, 9, 0}},
-                                {kLastFrame, {0, 2.4, -3.2, 0, 10, 0}}});
+  scene.camera.motion = RideCamera();
   scene.camera.zoom = Track({{0, 1.4}, {200, 1.0}, {420, 2.0}, {640, 1.1}, {kLastFrame, 1.6}});
   AddScene(files, "d:/lumavo/8_wgon.lws", scene);
 }
