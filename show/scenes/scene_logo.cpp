@@ -1,5 +1,5 @@
 // Scene 3, "2_LogoLUMAVO": the title. Six extruded block letters spin in one after another in front of
-// a painted backdrop image; their faces add a chrome environment map on top of their lit colour.
+// a painted backdrop image; their cushioned faces add a chrome environment map on top of their lit colour.
 
 #include <cmath>
 #include <string>
@@ -28,17 +28,31 @@ Image Backdrop() {
   });
 }
 
+// Narrow, high-contrast bands, so the few degrees a face's normal turns slide it across several.
 Image Chrome() {
   return Paint(256, 256, [](float u, float v) {
-    const float band = std::sin(v * 9 + std::sin(u * 6) * 0.8f);
-    return Mix(Colour{30, 20, 90}, Colour{255, 240, 220}, 0.5f + 0.5f * band) * (0.5f + 0.5f * (1 - v));
+    const float band = std::sin(v * 16 + std::sin(u * 7) * 1.5f);
+    return Mix(Colour{10, 30, 110}, Colour{255, 235, 170}, 0.5f + 0.5f * band);
   });
+}
+
+// A letter whose front face swells toward the viewer like a cushion: each pixel of it then faces a
+// little away from the others and picks its own part of the environment map.
+Mesh CushionedLetter(char character) {
+  Mesh letter = MakeText(std::string(1, character), kPixel, 0.3f, 0, 1);
+  const float halfWidth = kGlyphWidth * kPixel / 2 + kPixel, halfHeight = kGlyphHeight * kPixel / 2 + kPixel;
+  for (Vec3& p : letter.points) {
+    if (p.z > 0.01f) continue;
+    const float sx = p.x / halfWidth, sy = p.y / halfHeight;
+    p.z -= 0.3f * (1 - sx * sx) * (1 - sy * sy);
+  }
+  return letter;
 }
 
 }  // namespace
 
 void BuildLogoScene(ShowFiles& files) {
-  LwoSurface face = SmoothSurface("LogoFace[ADDEVMAP]", 120, 40, 150);
+  LwoSurface face = SmoothSurface("LogoFace[ADDEVMAP]", 70, 20, 90);
   face.reflectionImage = AddImage(files, "logo_chrome.jpg", Chrome());
   face.specular = 0.5f;
   const LwoSurface side = SmoothSurface("LogoSide", 200, 120, 40);
@@ -49,15 +63,15 @@ void BuildLogoScene(ShowFiles& files) {
   const float width = TextWidth(kTitle.size(), kPixel);
   for (size_t i = 0; i < kTitle.size(); ++i) {
     // Each letter is modelled about its own centre so it spins in place.
-    Mesh letter = MakeText(std::string(1, kTitle[i]), kPixel, 0.3f, 0, 1);
     LwsObject object;
-    object.file = AddObject(files, std::string("logo/letter_") + kTitle[i], letter, {face, side});
+    object.file =
+        AddObject(files, std::string("logo/letter_") + kTitle[i], CushionedLetter(kTitle[i]), {face, side});
     const double x = -width / 2 + (i * (kGlyphWidth + 1) + kGlyphWidth / 2.0) * kPixel;
     const int land = 12 + static_cast<int>(i) * 5;
     object.motion = Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
                             {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
                             {land, {x, 0, 0, 0, 0, 0}},
-                            {kLastFrame, {x, 0.05, 0, 0, -6, 0}}});
+                            {kLastFrame, {x, 0.05, 0, i % 2 ? 8.0 : -8.0, -8, 0}}});
     scene.Add(object);
   }
   scene.ambientIntensity = 0.3;
@@ -72,7 +86,8 @@ void BuildLogoScene(ShowFiles& files) {
   rim.red = 255, rim.green = 170, rim.blue = 90;
   rim.motion = Motion({{0, {-4, 2, -2}}, {kLastFrame, {4, 1, -2}}});
   scene.lights.push_back(rim);
-  scene.camera.motion = Motion({{0, {0, 0.2, -5.5, 0, 2, 0}}, {kLastFrame, {0, 0.1, -4.6, 0, 1, 0}}});
+  // Far enough back that the landed word keeps a margin on both sides.
+  scene.camera.motion = Motion({{0, {0, 0.2, -7.6, 0, 2, 0}}, {kLastFrame, {0, 0.1, -6.6, 0, 1, 0}}});
   scene.camera.zoom = 2.2;
   AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", scene);
 }
