@@ -2,8 +2,8 @@
 // TGA, a ceiling from an uncompressed TGA, a parquet floor from a BMP; a glass vase (surface
 // transparency); a plastic fern whose black texels are keyed out (chroma); a bumpy copper kettle whose
 // bump map offsets its environment map; a portrait shown as a photographic negative; a lace curtain
-// whose colour and transparency maps drift together; and a pink lamp and a green lamp whose light only
-// reaches the surfaces named for them.
+// over a bright window, whose colour and transparency maps drift together; and a pink lamp and a green
+// lamp whose light only reaches the surfaces named for them.
 
 #include <cmath>
 
@@ -140,12 +140,14 @@ void BuildKitschScene(ShowFiles& files) {
   LwoSurface curtain;
   curtain.name = "LaceCurtain";
   LwoTexture laceColour = ColourMap("Planar Image Map", AddImage(files, "kitsch_lace.jpg", Lace(false)),
-                                    TEXTURE_AXIS_Z, {0.8f, 0.8f, 1});
+                                    TEXTURE_AXIS_Z, {2.0f, 2.4f, 1});
   laceColour.velocity = {0.002f, 0, 0};
   LwoTexture laceMask = laceColour;
   laceMask.role = TextureRole::Transparency;
   laceMask.image = AddImage(files, "kitsch_lace_mask.jpg", Lace(true));
   curtain.textures = {laceColour, laceMask};
+  LwoSurface sky = FlatSurface("WindowSky", 150, 200, 255);
+  sky.luminosity = 1.0f;
   LwoSurface velvet = SmoothSurface("VelvetSofa", 190, 40, 90);
   LwoTexture crumple;
   crumple.type = "Crumple";
@@ -196,12 +198,17 @@ void BuildKitschScene(ShowFiles& files) {
   scene.Add(plant);
   LwsObject picture;
   picture.file = AddObject(files, "kitsch/portrait", MakeQuad(1.0f, 1.25f), {portrait});
-  picture.motion = Still({0, 1.9, 4.95, 180, 0, 0});
+  picture.motion = Still({0, 1.9, 4.95});
   scene.Add(picture);
+  // A bright window behind the lace, so its holes and threads stand out against the daylight.
   LwsObject window;
-  window.file = AddObject(files, "kitsch/curtain", MakeQuad(2.0f, 2.4f), {curtain});
-  window.motion = Still({-4.95, 1.6, 0, 90, 0, 0});
+  window.file = AddObject(files, "kitsch/window", MakeQuad(2.2f, 2.6f), {sky});
+  window.motion = Still({-4.97, 1.6, 0, -90, 0, 0});
   scene.Add(window);
+  LwsObject lace;
+  lace.file = AddObject(files, "kitsch/curtain", MakeQuad(2.0f, 2.4f), {curtain});
+  lace.motion = Still({-4.9, 1.6, 0, -90, 0, 0});
+  scene.Add(lace);
   for (int i = 0; i < 2; ++i) {
     LwsObject lamp;
     lamp.file = AddObject(files, i ? "kitsch/lamp_green" : "kitsch/lamp_pink", Lamp(),
@@ -235,9 +242,12 @@ void BuildKitschScene(ShowFiles& files) {
   green.motion = Still({2.6, 1.3, 4.2});
   scene.lights.push_back(green);
 
+  // Round the room, up to the portrait, face to face with the lace at the window, down to the table.
   scene.camera.motion = Motion({{0, {-3.5, 1.7, -3.5, 35, 12, 0}},
-                                {140, {3.0, 1.5, -3.0, -30, 14, 0}},
-                                {280, {3.6, 1.2, 0.5, -80, 12, 0}},
+                                {100, {2.8, 1.5, -3.0, -30, 12, 0}},
+                                {175, {1.0, 1.6, -1.0, -10, -3, 0}},
+                                {240, {-1.2, 1.6, 0.2, -90, 0, 0}},
+                                {300, {-1.0, 1.4, 0.8, -60, 8, 0}},
                                 {kLastFrame, {0.5, 1.1, 0.3, 0, 25, 0}}});
   scene.camera.zoom = 1.5;
   AddScene(files, "d:/lumavo/6_HOUSEofTHEkitCH.lws", scene);
