@@ -58,8 +58,9 @@ void InstallHardwareHooks() {
   SetHardwareFogSwitch(SwitchOnHardwareFog);
 }
 
+// The texture release stays: TexMaps uploaded before the display went away (the default maps are freed
+// after it at shut-down) still give their surfaces back, which keep their own hold on the GL context.
 void RemoveHardwareHooks() {
   SetTextureUploader(nullptr);
-  SetTextureSurfaceRelease(nullptr);
   SetHardwareFogSwitch(nullptr);
 }
