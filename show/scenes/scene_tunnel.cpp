@@ -86,17 +86,23 @@ Mesh TunnelChunk(int chunk) {
   return mesh;
 }
 
+// A hoop at every chunk joint that follows the wall's waves a little inside it: a hoop of one radius
+// would cut through the wall where it bulges in, and the depth sort would then show pieces of the
+// hoop's far side through the wall.
 Mesh Ribs() {
+  constexpr float kThickness = 0.16f;
   Mesh ribs;
   for (int joint = 1; joint < kChunks; ++joint) {
     std::vector<Vec3> hoop;
+    const int ring = joint * kRingsPerChunk;
     const Vec3 centre = TunnelCentre(joint * kLength / kChunks);
-    for (int a = 0; a <= 24; ++a) {
-      const float angle = 2 * kPi * a / 24;
-      hoop.push_back(centre + Vec3{std::cos(angle), std::sin(angle), 0} * (kRadius - 0.1f));
+    for (int a = 0; a <= 48; ++a) {
+      const float angle = 2 * kPi * a / 48;
+      const float radius = WallRadius(ring, angle) - kThickness - 0.02f;
+      hoop.push_back(centre + Vec3{std::cos(angle), std::sin(angle), 0} * radius);
     }
     ribs.Append(MakeTube(
-        hoop, 6, [](int, float) { return 0.16f; }, false));
+        hoop, 6, [](int, float) { return kThickness; }, false));
   }
   return ribs;
 }
