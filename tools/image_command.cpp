@@ -70,23 +70,6 @@ const char* StatusName(DecodeStatus status) {
   return "unknown status";
 }
 
-// --data: an archive is mounted on dataArchive; a directory becomes the current one.
-std::optional<std::string> UseDataSource(const std::string& data) {
-  if (data.empty()) return std::nullopt;
-  std::error_code error;
-  if (std::filesystem::is_directory(data, error)) {
-    std::filesystem::current_path(data, error);
-    if (error) return data + ": cannot change into the directory: " + error.message();
-    return std::nullopt;
-  }
-  if (!std::filesystem::exists(data, error)) return data + ": no such file or directory";
-  const int32_t status = dataArchive.Open(data.c_str());
-  if (status != ARCHIVE_OK)
-    return data + (status == ARCHIVE_NOT_AN_ARCHIVE ? ": not a data archive" : ": cannot open the archive");
-  dataArchive.mounted = true;
-  return std::nullopt;
-}
-
 struct DecodeRequest {
   std::string name, out;
   bool software = false, hardware = false;
@@ -130,7 +113,8 @@ int Decode(ArgList& args) {
   request.name = args.positional()[0];
   // The output is named relative to where the command was started, even when --data changes directory.
   request.out = std::filesystem::absolute(args.positional()[1]).string();
-  if (auto problem = UseDataSource(data)) return CommandError("image decode", *problem);
+  if (std::string problem = OpenDataSource(data); !problem.empty())
+    return CommandError("image decode", problem);
 
   std::string message;
   MessageBoxHandler previous =
@@ -157,7 +141,8 @@ int Info(ArgList& args) {
   if (args.RejectUnknownOptions() || args.failed()) return CommandError("image info", args.error());
   if (args.positional().size() != 1) return CommandError("image info", "needs one NAME (see --help)");
   const std::string name = args.positional()[0];
-  if (auto problem = UseDataSource(data)) return CommandError("image info", *problem);
+  if (std::string problem = OpenDataSource(data); !problem.empty())
+    return CommandError("image info", problem);
   ImageReader reader;
   const DecodeStatus status = DecodeImageFile(reader, name.c_str());
   if (status == DECODE_NO_SOURCE)

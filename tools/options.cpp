@@ -1,10 +1,10 @@
 #include "tools/options.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "archive/data_archive.h"
 
@@ -92,7 +92,11 @@ std::string OpenDataSource(const std::string& data) {
     if (chdir(data.c_str()) != 0) return data + ": cannot enter the directory";
     return {};
   }
-  if (!dataArchive.Mount(data.c_str())) return data + ": not a data archive, or it cannot be opened";
+  if (!std::filesystem::exists(data, error)) return data + ": no such file or directory";
+  const int32_t status = dataArchive.Open(data.c_str());
+  if (status != ARCHIVE_OK)
+    return data + (status == ARCHIVE_NOT_AN_ARCHIVE ? ": not a data archive" : ": cannot open the archive");
+  dataArchive.mounted = true;
   return {};
 }
 

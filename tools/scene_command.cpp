@@ -4,15 +4,11 @@
 
 #include "tools/scene_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "archive/data_archive.h"
 #include "tools/options.h"
 #include "tools/scene_json.h"
 
@@ -41,18 +37,6 @@ void PrintFamilyHelp(FILE* out) {
   std::fprintf(out, "\n'vrn scene SUBCOMMAND --help' describes one subcommand.\n");
 }
 
-// Sets up the data source of --data; an error text when it cannot be used.
-std::string UseDataSource(const std::string& data) {
-  if (data.empty()) return {};
-  std::error_code error;
-  if (std::filesystem::is_directory(data, error)) {
-    if (chdir(data.c_str()) != 0) return data + ": cannot enter the directory";
-    return {};
-  }
-  if (!dataArchive.Mount(data.c_str())) return data + ": not a data archive, or it cannot be opened";
-  return {};
-}
-
 struct Parsed {
   ContentOptions content;
   SceneDumpOptions dump;
@@ -73,7 +57,7 @@ bool Parse(const char* command, const CommandArgs& args, bool dumpOptions, Parse
     return false;
   }
   parsed.scenes = list.positional();
-  const std::string source = UseDataSource(parsed.content.data);
+  const std::string source = OpenDataSource(parsed.content.data);
   if (!source.empty()) {
     CommandError(command, source);
     return false;

@@ -192,6 +192,6 @@ TEST_F(CaptureTest, WrongRequestsFailWithTheReason) {
   }
   const VrnResult missing = RunVrn({"capture", "--data", Out("none.klx"), "--y4m", film, "--quiet"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.errors.find("not a data archive"), std::string::npos) << missing.errors;
+  EXPECT_NE(missing.errors.find("no such file or directory"), std::string::npos) << missing.errors;
 }
 }  // namespace
