@@ -27,7 +27,8 @@
 #define VRN_ASAN 1
 #endif
 #ifdef VRN_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count of what is allocated (its interface header comes with clang only).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
