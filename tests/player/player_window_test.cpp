@@ -134,10 +134,11 @@ class PlayerWindowTest : public testing::Test {
   // The dialog of the player just started.
   void OpenDialog() { dialog_ = FindWindow("--pid " + std::to_string(player_.pid())); }
 
-  // Through the dialog into the show, windowed in software: its window once it shows.
-  std::string StartShow(bool windowed = true) {
+  // Through the dialog into the show, windowed in software unless asked otherwise: its window once it
+  // shows.
+  std::string StartShow(bool windowed = true, bool software = true) {
     OpenDialog();
-    ClickDialog(ID_SOFTWARE);
+    if (software) ClickDialog(ID_SOFTWARE);
     if (windowed) ClickDialog(ID_FULLSCREEN);
     ClickDialog(ID_START);
     return TitledWindow(kShowWindow);
@@ -202,6 +203,17 @@ TEST_F(PlayerWindowTest, TheShowDrawsInItsWindowAndEscapeEndsIt) {
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
   EXPECT_EQ(player_.output(), "");
+}
+
+TEST_F(PlayerWindowTest, TheDialogsHardwareChoicePlaysToo) {
+  TestShow data;
+  StartPlayer(data.directory());
+  const std::string window = StartShow(true, false);  // where OpenGL is missing the dialog keeps software
+  Pause(1000);
+  EXPECT_TRUE(player_.Running());
+  EXPECT_GT(Screenshot(window, "player_window_hardware").Drawn(), 500) << "the box is not in the picture";
+  Keys(window, "Escape");
+  EXPECT_EQ(Exit(), 0) << player_.output();
 }
 
 TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheShow) {
