@@ -24,8 +24,7 @@ void StepLetterbox(Scene& scene, float& bar) {
   scene.SetViewportRect(0, static_cast<uint32_t>(bar), LAYOUT_WIDTH,
                         static_cast<uint32_t>(LAYOUT_HEIGHT - bar));
   bar -= scene.frameDelta;
-  // A bar that lands exactly on 0 is gone as well: the last one drawn was a pixel high.
-  if (bar <= 0.0f) scene.SetViewportRect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
+  if (bar < 0.0f) scene.SetViewportRect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
 }
 
 void SwitchOffDepthAndFog(ShowRun& run) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,7 +184,7 @@ TEST_F(ShowSequenceTest, SegmentFiveOpensWithALetterboxInFog) {
     if (bar > 0.0f) {
       const uint16_t top = static_cast<uint16_t>(bar), bottom = static_cast<uint16_t>(480.0f - bar);
       bar -= previousDelta;
-      if (bar <= 0.0f) {
+      if (bar < 0.0f) {
         barsGone = k;
         EXPECT_EQ(frame.clipTop, 0);
         EXPECT_EQ(frame.clipBottom, 480);
@@ -381,6 +382,23 @@ TEST_F(ShowSequenceTest, TheMusicStartsAfterTheDisplayAndIsFreedAtTheEnd) {
   EXPECT_TRUE(heard);  // the loaded buffer was freed at once; the music's copy plays
   EXPECT_EQ(MusicCalls(false, &heard), std::vector<std::string>{});
   EXPECT_FALSE(heard);
+}
+
+TEST_F(ShowSequenceTest, WithoutASoundDeviceTheShowPlaysSilently) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // SDL opens no output then
+  VirtualClock clock;
+  ScriptedWindowHost window(clock);
+  OffscreenShowDisplay display(64, 48);
+  BassMusic music;
+  FramePacer pacer(clock, 10, 0, 2000, &recorder);
+  ShowSettings settings;
+  settings.renderMode = RENDER_SOFTWARE;
+  settings.windowed = true;
+  settings.showState = SHOW_PLAY;
+  RunShow(settings, {{64, 48, 32}, true, nullptr}, {clock, window, display, music, &pacer});
+  EXPECT_EQ(recorder.frames.size(), 20u);
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_FALSE(music.Init(-1, 44100, 0, nullptr)) << "there was a sound device after all";
 }
 
 struct GridCase {
