@@ -7,7 +7,8 @@ scripts/install-deps.sh
 scripts/build.sh release
 cd build
 if [ ! -f lumavo.klx ]; then
-  echo "play: build/lumavo.klx is not there yet (the sample show generator has not landed)" >&2
+  echo "play: the build made no build/lumavo.klx (the sample show, target show)" >&2
+  exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No display to play on (a server, CI): the show is rendered offline instead, as a video.
