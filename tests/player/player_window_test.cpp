@@ -71,15 +71,15 @@ class PlayerWindowTest : public testing::Test {
   // Starts lumavo in `directory` with what it prints on both streams collected.
   void StartPlayer(const std::filesystem::path& directory) {
     const std::string player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
-    // The OpenGL driver that the display enumeration probes leaks as SDL unloads it, where a leak report
-    // can no longer name it: leaks are not looked for here (set in the shell, over the test's own
-    // setting). The show's own memory is leak-checked through the library (show_sequence_test,
-    // display_switch_test, show_memory_test); every other sanitizer report still fails the run.
-    const std::string command = "cd " + Quoted(directory.string()) +
-                                " && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 exec " + Quoted(player) +
-                                " 2>&1";
-    ASSERT_TRUE(
-        player_.Start({"sh", "-c", command}, {"DISPLAY=" + server_.display(), "SDL_AUDIODRIVER=dummy"}));
+    // The variables are set in the shell, over the test's own environment (a shell keeps the last of two
+    // settings of one variable). The OpenGL driver that the display enumeration probes leaks as SDL
+    // unloads it, where a leak report can no longer name it: leaks are not looked for here. The show's
+    // own memory is leak-checked through the library (show_sequence_test, display_switch_test,
+    // show_memory_test); every other sanitizer report still fails the run.
+    const std::string command = "cd " + Quoted(directory.string()) + " && DISPLAY=" + server_.display() +
+                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 exec " +
+                                Quoted(player) + " 2>&1";
+    ASSERT_TRUE(player_.Start({"sh", "-c", command}));
   }
 
   int Xdo(const std::string& arguments, std::string* output = nullptr) {
