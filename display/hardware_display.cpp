@@ -205,10 +205,6 @@ bool SetupHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,
   return surfaces && SetupDevice(display, device, errorText);
 }
 
-bool SetupHardwareDisplay(char (&deviceErrorText)[DISPLAY_TEXT_SIZE]) {
-  return SetupHardwareDisplay(hardwareDisplay, displayConfigList.currentDevice, deviceErrorText);
-}
-
 void ReleaseHardwareDisplay(HardwareDisplay& display) {
   if (!display.directDraw) return;
   display.directDraw->SetCooperativeLevel(display.window, DDSCL_NORMAL);
@@ -224,10 +220,6 @@ bool RestartHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,
   if (!SetupHardwareDisplay(display, device, errorText)) return false;
   display.directDraw->RestoreAllSurfaces();
   return true;
-}
-
-void ReleaseHardwareDisplay() {
-  ReleaseHardwareDisplay(hardwareDisplay);
 }
 
 void SwitchOffHardwareFog(HardwareDisplay& display) {

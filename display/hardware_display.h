@@ -50,12 +50,9 @@ extern HardwareDisplay hardwareDisplay;  // the player's and the tools' one hard
 // after a failing step, whose description is then in errorText.
 bool SetupHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,
                           char (&errorText)[DISPLAY_TEXT_SIZE]);
-// The same for the one hardwareDisplay on the enumeration's chosen device.
-bool SetupHardwareDisplay(char (&deviceErrorText)[DISPLAY_TEXT_SIZE]);
 // Back to normal cooperation; releases device, z-buffer, render surface, primary surface and Direct3D.
 // The DirectDraw object stays.
 void ReleaseHardwareDisplay(HardwareDisplay& display);
-void ReleaseHardwareDisplay();
 // The windowed/full-screen switch's set-up: SetupHardwareDisplay, then the textures are filled again.
 bool RestartHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,
                             char (&errorText)[DISPLAY_TEXT_SIZE]);
