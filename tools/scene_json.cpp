@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/texture_stage.h"
+#include "driver/show_table.h"
 #include "images/mul_table.h"
 #include "images/tex_map.h"
 #include "platform/message_box.h"
@@ -12,7 +13,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-constexpr const char* FIRST_SHOW_SCENE = "d:/lumavo/0_sceneTunnelAnim.lws";
 
 const char* KindName(uint8_t kind) {
   switch (kind) {
@@ -239,7 +239,8 @@ SceneScales ShowSceneScales(const std::string& key) {
     for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
   };
-  if (normalised(key) == normalised(FIRST_SHOW_SCENE)) return {64.0f, 256.0f};
+  for (const ShowSceneEntry& entry : showScenes)
+    if (normalised(key) == normalised(entry.sceneKey)) return {entry.worldScale, entry.keyScale};
   return {32.0f, 128.0f};
 }
 
