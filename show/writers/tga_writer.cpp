@@ -41,7 +41,7 @@ std::vector<uint8_t> EncodeTga(const Image& image, TgaLayout layout) {
   out.U8(0);  // no identification field
   out.U8(0);  // no colour map
   out.U8(layout.runLength ? 10 : 2);
-  for (int i = 0; i < 5; ++i) out.U8(0);  // colour map specification
+  for (int i = 0; i < 5; ++i) out.U8(0);  // colour map origin, length and entry size: no map
   out.U16LE(0);
   out.U16LE(0);
   out.U16LE(static_cast<uint16_t>(image.width));
