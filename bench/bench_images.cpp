@@ -9,10 +9,8 @@
 #include "images/image_decoder.h"
 #include "images/mul_table.h"
 #include "images/tex_map.h"
+#include "show/writers/image_writers.h"
 #include "tests/images/image_writers.h"
-
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 
 namespace {
 constexpr uint32_t kSide = 1024;
@@ -22,37 +20,11 @@ const Picture& SourcePicture() {
   return picture;
 }
 
+// The show's own JPEG writer (libjpeg's compressor) makes the file.
 Bytes MakeJpeg(const Picture& picture, int quality) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = picture.width;
-  info.image_height = picture.height;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  Bytes row(size_t{picture.width} * 3);
-  for (uint32_t y = 0; y < picture.height; ++y) {
-    for (uint32_t x = 0; x < picture.width; ++x) {
-      const uint32_t pixel = picture.At(x, y);
-      row[x * 3] = static_cast<uint8_t>(pixel >> 16);
-      row[x * 3 + 1] = static_cast<uint8_t>(pixel >> 8);
-      row[x * 3 + 2] = static_cast<uint8_t>(pixel);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
+  show::Image image(static_cast<int>(picture.width), static_cast<int>(picture.height));
+  image.pixels = picture.pixels;
+  return show::EncodeJpeg(image, quality);
 }
 
 void BenchDecode(benchmark::State& state, DecodeStatus (*module)(ImageReader&), const Bytes& file) {

@@ -1,3 +1,2 @@
-find_package(JPEG REQUIRED)
-vrn_bench(images vrn_images JPEG::JPEG)
+vrn_bench(images vrn_images vrn_show_writers)
 target_sources(bench_images PRIVATE ${PROJECT_SOURCE_DIR}/tests/images/image_writers.cpp)
