@@ -6,6 +6,7 @@
 // Names are looked up as the player does: letter case and the kind of slash do not matter.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "archive/archive_names.h"
 #include "archive/data_archive.h"
+#include "tools/atomic_output.h"
 #include "tools/command.h"
 #include "tools/options.h"
 
@@ -85,11 +87,17 @@ std::string CollectInputs(const fs::path& base, const std::string& name, const f
   return {};
 }
 
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The reason `path` could not be read into `bytes`, empty when it was.
+std::string ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return FileError(path.string(), "cannot be read", errno);
+  uint8_t block[65536];
+  size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) bytes.insert(bytes.end(), block, block + got);
+  const int cause = std::ferror(in) ? errno : 0;
+  std::fclose(in);
+  return cause == 0 ? std::string() : FileError(path.string(), "cannot be read", cause);
 }
 
 std::string StoredName(std::string name) {
@@ -119,26 +127,26 @@ int RunCreate(ArgList& args) {
                                 "' is given twice (names ignore letter case and slashes)");
   }
 
+  // The archive is written under a temporary name and only replaces OUT once it is whole.
+  AtomicOutput output(out);
+  if (!output.ok()) return Fail("create", output.error());
   DataArchive archive;
-  if (archive.Create(out.c_str()) != ARCHIVE_OK) return Fail("create", out + ": cannot be created");
-  std::vector<uint8_t> bytes;
-  std::string failure;
-  for (const InputFile& file : files) {
-    if (!ReadWholeFile(file.path, bytes)) {
-      failure = file.path.string() + ": cannot be read";
-    } else if (bytes.size() > UINT32_MAX) {
-      failure = file.path.string() + ": larger than an entry can be (4 GiB)";
-    } else {
-      archive.AddEntry(file.name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
-      continue;
-    }
-    break;
+  if (archive.Create(output.temporaryPath().c_str()) != ARCHIVE_OK) {
+    output.Fail(errno);
+    return Fail("create", output.error());
   }
-  if (archive.Close() != ARCHIVE_OK && failure.empty()) failure = out + ": cannot be written in full";
-  if (failure.empty()) return 0;
-  std::error_code error;
-  fs::remove(out, error);
-  return Fail("create", failure);
+  std::vector<uint8_t> bytes;
+  for (const InputFile& file : files) {
+    if (std::string failure = ReadWholeFile(file.path, bytes); !failure.empty())
+      return Fail("create", failure);
+    if (bytes.size() > UINT32_MAX)
+      return Fail("create", file.path.string() + ": larger than an entry can be (4 GiB)");
+    archive.AddEntry(file.name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  errno = 0;
+  if (archive.Close() != ARCHIVE_OK) output.Fail(errno);
+  if (!output.Commit()) return Fail("create", output.error());
+  return 0;
 }
 
 // ---- list ----

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/music/wav_writer.h"
+#include "tools/atomic_output.h"
 #include "tools/command.h"
 #include "tools/film_recorder.h"
 #include "tools/progress_bar.h"
@@ -56,13 +56,6 @@ std::unique_ptr<FrameWriter> MakeWriter(const Outputs& outputs, const FilmFormat
   return nullptr;
 }
 
-bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& sound) {
-  const std::vector<uint8_t> bytes = EncodeWav(sound.data(), sound.size() / 2, SOUND_RATE);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 // Plays the show into the outputs; an error text, empty on success.
 std::string Record(OfflineShow& show, const Outputs& outputs, bool quiet) {
   const OfflineShowOptions& options = show.options;
@@ -84,8 +77,9 @@ std::string Record(OfflineShow& show, const Outputs& outputs, bool quiet) {
   if (options.sound && !recorder->musicPlayed())
     std::fprintf(stderr, "vrn capture: the show's music did not play; the sound is silence\n");
   if (writer && !writer->Finish(recorder->sound())) return writer->error();
-  if (outputs.wav && !WriteWav(*outputs.wav, recorder->sound()))
-    return outputs.wav->string() + ": cannot be written";
+  if (outputs.wav)
+    return WriteOutputFile(*outputs.wav,
+                           EncodeWav(recorder->sound().data(), recorder->sound().size() / 2, SOUND_RATE));
   return {};
 }
 

@@ -77,7 +77,8 @@ struct DecodeRequest {
   bool transmission = false, offsets = false;
 };
 
-bool WriteResult(TexMap& map, const DecodeRequest& request) {
+// The reason the PNG file was not written, empty when it was.
+std::string WriteResult(TexMap& map, const DecodeRequest& request) {
   if (request.transmission) {
     BuildTransparency(map);
     return WriteGreyPng(request.out, map.transmission, map.width, map.height, map.rowLength);
@@ -130,9 +131,9 @@ int Decode(ArgList& args) {
   }
   if (request.software) ConvertForSoftware(map, request.stage);
   if (request.hardware) ConvertForHardware(map, request.stage, TextureLimits{});
-  const bool written = WriteResult(map, request);
+  const std::string failure = WriteResult(map, request);
   map.Release();
-  if (!written) return CommandError("image decode", request.out + ": cannot write the PNG file");
+  if (!failure.empty()) return CommandError("image decode", failure);
   return 0;
 }
 

@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/music/wav_writer.h"
+#include "tools/atomic_output.h"
 #include "tools/video_writers.h"
 
 extern char** environ;
@@ -79,7 +80,7 @@ bool WriteAll(int fd, const void* bytes, size_t size) {
 class Mp4Writer final : public FrameWriter {
  public:
   Mp4Writer(const std::filesystem::path& file, const FilmFormat& format)
-      : file_(file),
+      : output_(file),
         video_(file.string() + ".video.mp4"),
         sound_(file.string() + ".sound.wav"),
         format_(format) {
@@ -95,6 +96,10 @@ class Mp4Writer final : public FrameWriter {
         "bt709", "-color_trc", "bt709"};
     args.insert(args.end(), kExact.begin(), kExact.end());
     args.push_back(video_.string());
+    if (!output_.ok()) {
+      Fail(output_.error());
+      return;
+    }
     encoder_ = StartFfmpeg(args, &pipe_);
     if (encoder_ < 0) Fail("ffmpeg cannot be started");
   }
@@ -110,27 +115,32 @@ class Mp4Writer final : public FrameWriter {
     if (pipe_ < 0) return false;
     if (!WriteAll(pipe_, pixels, size_t(format_.width) * format_.height * 4)) {
       CloseEncoder();
-      return Fail("ffmpeg stopped taking frames");
+      return Fail(FileError(output_.shown(), "cannot be written (ffmpeg stopped taking frames)", 0));
     }
     return true;
   }
 
   bool Finish(const std::vector<int16_t>& sound) override {
     if (pipe_ < 0) return false;
-    if (!CloseEncoder()) return Fail("ffmpeg failed to encode the frames");
+    if (!CloseEncoder())
+      return Fail(FileError(output_.shown(), "cannot be written (ffmpeg failed to encode the frames)", 0));
     const std::vector<uint8_t> wav = EncodeWav(sound.data(), sound.size() / 2, int32_t(format_.sampleRate));
-    std::ofstream out(sound_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-    out.close();
-    if (!out) return Fail(sound_.string() + ": cannot be written");
+    AtomicOutput soundPart(sound_);
+    soundPart.Write(wav);
+    if (!soundPart.Commit())
+      return Fail(FileError(
+          output_.shown(),
+          "cannot be written (its sound: " + std::string(std::strerror(soundPart.cause())) + ")", 0));
+    // The muxer writes the output's temporary file, whose name says nothing of the format.
     std::vector<std::string> args = {
         "-nostdin", "-i",   video_.string(), "-i",  sound_.string(), "-map", "0:v",       "-map",      "1:a",
         "-c:v",     "copy", "-c:a",          "aac", "-b:a",          "192k", "-movflags", "+faststart"};
     args.insert(args.end(), kExact.begin(), kExact.end());
-    args.push_back(file_.string());
+    args.insert(args.end(), {"-f", "mp4", output_.temporaryPath()});
     const pid_t muxer = StartFfmpeg(args, nullptr);
-    if (muxer < 0 || !Succeeded(muxer)) return Fail("ffmpeg failed to add the sound to " + file_.string());
-    return true;
+    if (muxer < 0 || !Succeeded(muxer))
+      return Fail(FileError(output_.shown(), "cannot be written (ffmpeg failed to add the sound)", 0));
+    return output_.Commit() || Fail(output_.error());
   }
 
  private:
@@ -143,7 +153,8 @@ class Mp4Writer final : public FrameWriter {
     return encoded_;
   }
 
-  std::filesystem::path file_, video_, sound_;
+  AtomicOutput output_;
+  std::filesystem::path video_, sound_;
   FilmFormat format_;
   int pipe_ = -1;
   pid_t encoder_ = -1;

@@ -13,6 +13,7 @@
 #include "platform/music/module_renderer.h"
 #include "platform/music/wav_writer.h"
 #include "show/music/show_song.h"
+#include "tools/atomic_output.h"
 #include "tools/command.h"
 #include "tools/options.h"
 
@@ -25,12 +26,6 @@ const char kUsage[] =
     "render   mixes MODULE as the player does (16-bit stereo, 44100 Hz unless --rate), from --from seconds\n"
     "         for --seconds seconds or to its end, writes the sound as WAV, and prints its length, peak,\n"
     "         loudness and the number of clipped samples.\n";
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -61,7 +56,8 @@ void PrintLevels(const std::vector<int16_t>& samples, int32_t rate) {
 int Compose(ArgList& args) {
   if (args.RejectUnknownOptions() || args.positional().size() != 1) return CommandError("music", kUsage);
   const std::string& out = args.positional()[0];
-  if (!WriteFile(out, ComposeShowModule())) return CommandError("music", out + ": cannot write");
+  if (std::string failure = WriteOutputFile(out, ComposeShowModule()); !failure.empty())
+    return CommandError("music", failure);
   return 0;
 }
 
@@ -94,8 +90,9 @@ int Render(ArgList& args) {
     samples.insert(samples.end(), chunk.begin() + 2 * keepFrom, chunk.begin() + 2 * (keepFrom + keep));
     mixed += frames;
   }
-  if (!WriteFile(out, EncodeWav(samples.data(), samples.size() / 2, rate)))
-    return CommandError("music", out + ": cannot write");
+  if (std::string failure = WriteOutputFile(out, EncodeWav(samples.data(), samples.size() / 2, rate));
+      !failure.empty())
+    return CommandError("music", failure);
   PrintLevels(samples, rate);
   return 0;
 }

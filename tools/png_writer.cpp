@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -57,29 +58,29 @@ bool WriteStream(FILE* file, const T* data, int width, int height, int pitch, Pn
 }
 
 template <typename T>
-bool Write(const std::string& path, const T* data, int width, int height, int pitch, PngKind kind) {
-  if (width <= 0 || height <= 0 || pitch < width) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+std::string Write(const std::string& path, const T* data, int width, int height, int pitch, PngKind kind,
+                  OutputSync sync) {
+  if (width <= 0 || height <= 0 || pitch < width) return FileError(path, "has no picture to hold", 0);
+  AtomicOutput output(path, sync);
+  if (!output.ok()) return output.error();
   const int bytesPerPixel = kind == PngKind::kRgb8 ? 3 : kind == PngKind::kGrey16 ? 2 : 1;
   std::vector<png_byte> row(static_cast<size_t>(width) * bytesPerPixel);
-  const bool written = WriteStream(file, data, width, height, pitch, kind, row);
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return true;
-  std::remove(path.c_str());
-  return false;
+  errno = 0;
+  if (!WriteStream(output.stream(), data, width, height, pitch, kind, row)) output.Fail(errno);
+  output.Commit();
+  return output.error();
 }
 }  // namespace
 
-bool WritePng(const std::string& path, const uint32_t* pixels0x00RRGGBB, int width, int height,
-              int pitchInPixels) {
-  return Write(path, pixels0x00RRGGBB, width, height, pitchInPixels, PngKind::kRgb8);
+std::string WritePng(const std::string& path, const uint32_t* pixels0x00RRGGBB, int width, int height,
+                     int pitchInPixels, OutputSync sync) {
+  return Write(path, pixels0x00RRGGBB, width, height, pitchInPixels, PngKind::kRgb8, sync);
 }
 
-bool WriteGreyPng(const std::string& path, const uint8_t* values, int width, int height, int pitch) {
-  return Write(path, values, width, height, pitch, PngKind::kGrey8);
+std::string WriteGreyPng(const std::string& path, const uint8_t* values, int width, int height, int pitch) {
+  return Write(path, values, width, height, pitch, PngKind::kGrey8, OutputSync::kFile);
 }
 
-bool WriteGreyPng(const std::string& path, const uint16_t* values, int width, int height, int pitch) {
-  return Write(path, values, width, height, pitch, PngKind::kGrey16);
+std::string WriteGreyPng(const std::string& path, const uint16_t* values, int width, int height, int pitch) {
+  return Write(path, values, width, height, pitch, PngKind::kGrey16, OutputSync::kFile);
 }

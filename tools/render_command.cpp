@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "raster/offscreen_target.h"
-#include "tools/hardware_frames.h"
 #include "tools/command.h"
+#include "tools/hardware_frames.h"
 #include "tools/options.h"
 #include "tools/playback_session.h"
 #include "tools/png_writer.h"
@@ -105,7 +105,8 @@ int Render(const CommandArgs& args) {
 
   HardwareFrames hardware;
   const bool hardwareMode = options.mode == RENDER_HARDWARE;
-  if (hardwareMode && !hardware.Open(options.width, options.height, error)) return CommandError("render", error);
+  if (hardwareMode && !hardware.Open(options.width, options.height, error))
+    return CommandError("render", error);
   PlaybackSession session;
   if (!session.Open(name, options, true, POOL_DIVISOR, error)) return CommandError("render", error);
   Scene& scene = session.scene();
@@ -119,7 +120,12 @@ int Render(const CommandArgs& args) {
   }
   if (fog) scene.PrepareDepthAndFog();
   if (request.columns) request.frames = SheetFrames(scene, request.columns * request.rows);
-  if (request.sequence) std::filesystem::create_directories(output);
+  if (request.sequence) {
+    std::error_code made;
+    std::filesystem::create_directories(output, made);
+    if (made)
+      return CommandError("render", FileError(output.string(), "cannot be made a directory", made.value()));
+  }
 
   const int width = options.width, height = options.height;
   std::vector<uint32_t> sheet(request.columns ? size_t(width) * height * request.columns * request.rows : 0);
@@ -144,19 +150,19 @@ int Render(const CommandArgs& args) {
     char file[32];
     std::snprintf(file, sizeof file, "%05zu.png", i);
     const std::string path = request.sequence ? (output / file).string() : output.string();
-    if (!WritePng(path, frame.pixels(), width, height, frame.pitch()))
-      status = CommandError("render", path + ": cannot be written");
+    if (std::string failure = WritePng(path, frame.pixels(), width, height, frame.pitch()); !failure.empty())
+      status = CommandError("render", failure);
     else if (request.sequence)
       std::printf("frame %g -> %s\n", f, path.c_str());
   }
-  if (status == 0 && request.columns &&
-      !WritePng(output.string(), sheet.data(), width * request.columns, height * request.rows,
-                width * request.columns))
-    status = CommandError("render", output.string() + ": cannot be written");
+  if (status == 0 && request.columns) {
+    const std::string failure = WritePng(output.string(), sheet.data(), width * request.columns,
+                                         height * request.rows, width * request.columns);
+    if (!failure.empty()) status = CommandError("render", failure);
+  }
   session.target.FreeDepthBuffer();
   return status;
 }
 
-const VrnCommand family("render", "draw frames of a scene with either rasterizer into PNG files",
-                        Render);
+const VrnCommand family("render", "draw frames of a scene with either rasterizer into PNG files", Render);
 }  // namespace

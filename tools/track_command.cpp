@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/order_track_builder.h"
 #include "engine/order_track_format.h"
+#include "tools/atomic_output.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/playback_session.h"
@@ -60,9 +60,8 @@ int Build(const CommandArgs& args) {
   if (!BuildOrderTrack(session.scene(), build, error))
     return CommandError("track build", name + ": " + error);
   const std::vector<uint8_t> bytes = EncodeOrderTrack(build.windows);
-  std::ofstream file(output, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) return CommandError("track build", output + ": cannot be written");
+  if (std::string failure = WriteOutputFile(output, bytes); !failure.empty())
+    return CommandError("track build", failure);
 
   size_t entries = 0, widest = 0;
   for (const auto& window : build.windows) entries += window.size(), widest = std::max(widest, window.size());

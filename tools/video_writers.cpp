@@ -2,34 +2,43 @@
 
 #include "tools/video_writers.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
+#include "tools/atomic_output.h"
 #include "tools/png_writer.h"
 #include "tools/yuv_frame.h"
 
 namespace {
+// Each frame file appears whole under its name; the frames are flushed to the disk together at the end
+// rather than one by one.
 class PngWriter final : public FrameWriter {
  public:
-  PngWriter(const std::filesystem::path& directory, const FilmFormat& format)
-      : directory_(directory), format_(format) {
-    std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    if (error) Fail(directory_.string() + ": cannot be made (" + error.message() + ")");
+  PngWriter(const std::filesystem::path& directory, const FilmFormat& format) : format_(format) {
+    std::string error;
+    directory_ = OpenOutputDirectory(directory, error);
+    if (!directory_) Fail(error);
   }
 
   bool Write(const uint32_t* pixels) override {
     if (!error().empty()) return false;
     char name[32];
     std::snprintf(name, sizeof name, "%05u.png", written_++);
-    const std::string path = (directory_ / name).string();
-    if (!WritePng(path, pixels, format_.width, format_.height, format_.width))
-      return Fail(path + ": cannot be written");
+    const std::string path = (std::filesystem::path(directory_->path) / name).string();
+    std::string failure =
+        WritePng(path, pixels, format_.width, format_.height, format_.width, OutputSync::kNone);
+    return failure.empty() || Fail(std::move(failure));
+  }
+  bool Finish(const std::vector<int16_t>&) override {
+    if (!error().empty()) return false;
+    if (syncfs(directory_->fd) != 0) return Fail(FileError(directory_->path, "cannot be written", errno));
     return true;
   }
-  bool Finish(const std::vector<int16_t>&) override { return error().empty(); }
 
  private:
-  std::filesystem::path directory_;
+  std::shared_ptr<const OutputDirectory> directory_;
   FilmFormat format_;
   uint32_t written_ = 0;
 };
@@ -37,38 +46,29 @@ class PngWriter final : public FrameWriter {
 class Y4mWriter final : public FrameWriter {
  public:
   Y4mWriter(const std::filesystem::path& file, const FilmFormat& format)
-      : path_(file.string()), frame_(format.width, format.height), file_(std::fopen(path_.c_str(), "wb")) {
-    if (!file_) {
-      Fail(path_ + ": cannot be created");
-      return;
-    }
-    std::fprintf(file_, "YUV4MPEG2 W%d H%d F%u:1 Ip A1:1 C420jpeg\n", format.width, format.height,
-                 format.framesPerSecond);
-  }
-  ~Y4mWriter() override {
-    if (file_) std::fclose(file_);
+      : output_(file), frame_(format.width, format.height) {
+    const std::string header = "YUV4MPEG2 W" + std::to_string(format.width) + " H" +
+                               std::to_string(format.height) + " F" + std::to_string(format.framesPerSecond) +
+                               ":1 Ip A1:1 C420jpeg\n";
+    if (!output_.Write(header.data(), header.size())) Fail(output_.error());
   }
 
   bool Write(const uint32_t* pixels) override {
-    if (!file_) return false;
+    if (!error().empty()) return false;
     frame_.Convert(pixels);
-    const std::vector<uint8_t>& planes = frame_.planes();
-    if (std::fputs("FRAME\n", file_) < 0 ||
-        std::fwrite(planes.data(), 1, planes.size(), file_) != planes.size())
-      return Fail(path_ + ": cannot be written");
+    static constexpr char kFrame[] = "FRAME\n";
+    if (!output_.Write(kFrame, sizeof kFrame - 1) || !output_.Write(frame_.planes()))
+      return Fail(output_.error());
     return true;
   }
   bool Finish(const std::vector<int16_t>&) override {
-    if (!file_) return false;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed || Fail(path_ + ": cannot be written");
+    if (!error().empty()) return false;
+    return output_.Commit() || Fail(output_.error());
   }
 
  private:
-  std::string path_;
+  AtomicOutput output_;
   YuvFrame frame_;
-  FILE* file_;
 };
 }  // namespace
 

@@ -1,38 +1,71 @@
 #include "tests/capture/run_vrn.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace {
-// A shell word of `text`, quoted so that nothing in it is special.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Reads both pipes to their ends, whichever the program fills first, so that it never blocks on one.
+void Drain(int outFd, int errFd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* texts[2] = {&out, &err};
+  int open = 2;
+  char block[65536];
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = read(fds[i].fd, block, sizeof block);
+      if (got > 0) {
+        texts[i]->append(block, static_cast<size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
 }
 }  // namespace
 
-VrnResult RunVrn(const std::vector<std::string>& args) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  static int runs = 0;  // names of this process's own, also when tests run side by side
-  const std::string tag = std::to_string(getpid()) + "_" + std::to_string(runs++);
-  const std::filesystem::path out = dir / ("vrn_out_" + tag), err = dir / ("vrn_err_" + tag);
-  std::string command = Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn");
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-  const int status = std::system(command.c_str());
-  VrnResult result = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
+VrnResult RunVrn(const std::vector<std::string>& args, size_t fileSizeLimit) {
+  const std::string program = std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {-1, "", "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    if (fileSizeLimit != 0) {
+      const rlimit limit = {fileSizeLimit, fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail instead of ending the program
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  VrnResult result = {-1, "", ""};
+  Drain(out[0], err[0], result.output, result.errors);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 

@@ -11,7 +11,8 @@ struct VrnResult {
   std::string errors;  // standard error
 };
 
-// Runs "vrn ARGS" (each argument passed as it is) and waits for it.
-VrnResult RunVrn(const std::vector<std::string>& args);
+// Runs "vrn ARGS" (each argument passed as it is) and waits for it. A non-zero `fileSizeLimit` (bytes)
+// makes every file it writes stop growing at that size, as on a full disk: the writes past it fail.
+VrnResult RunVrn(const std::vector<std::string>& args, size_t fileSizeLimit = 0);
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);

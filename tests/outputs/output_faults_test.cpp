@@ -1,0 +1,89 @@
+// Every file vrn writes, written when the disk fills up half way: the file that was there before is left
+// as it was, no piece of the new one is left beside it, and the message names the file and the cause.
+// The full disk is a limit on the size of the files the program writes, which fails its writes as a
+// full disk does and needs no file system of the test's own (its messages go through pipes).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/capture/run_vrn.h"
+#include "tests/player/test_show.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr size_t kLimit = 16;  // bytes: less than every output of the cases
+const std::string kOld = "the output of an earlier run";
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+std::vector<std::string> FilesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+struct OutputFaultsTest : testing::Test {
+  TestShow show;
+  fs::path root = TestDirectory("outputs");
+  ~OutputFaultsTest() override { fs::remove_all(root); }
+};
+
+TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
+  // Input that does not pack small, so that the archive outgrows the limit.
+  std::string noise(16384, '\0');
+  for (size_t i = 0, state = 1; i < noise.size(); ++i)
+    noise[i] = char((state = state * 1103515245 + 12345) >> 16);
+  WriteText(root / "inputs/noise.bin", noise);
+  const std::string data = show.archive().string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the output
+    const char* output;             // below root
+  };
+  std::vector<Case> cases = {
+      {"archive create", {"archive", "create", "@", "-C", root.string(), "inputs"}, "out/new.klx"},
+      {"capture y4m", {"capture", "--data", data, "--quiet", "--to", "1", "--y4m", "@"}, "out/film.y4m"},
+      {"capture wav", {"capture", "--data", data, "--quiet", "--to", "1", "--wav", "@"}, "out/sound.wav"},
+      {"capture png", {"capture", "--data", data, "--quiet", "--to", "1", "--png", "@"}, "out/00000.png"},
+      {"image decode",
+       {"image", "decode", "--data", data, "d:/devellop/vrn_pics/crumple.jpg", "@"},
+       "out/crumple.png"},
+      {"render", {"render", "--data", data, "d:/lumavo/1_ZomBie.lws", "@", "--frame", "0"}, "out/zombie.png"},
+      {"music compose", {"music", "compose", "@"}, "out/song.xm"},
+      {"track build",
+       {"track", "build", "--data", data, "d:/lumavo/0_sceneTunnelAnim.lws", "@"},
+       "out/tunnel.moa"},
+  };
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0)
+    cases.push_back(
+        {"capture mp4", {"capture", "--data", data, "--quiet", "--to", "1", "--mp4", "@"}, "out/film.mp4"});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / "out");
+    const fs::path output = root / c.output;
+    WriteText(output, kOld);
+    for (std::string& arg : c.args)
+      if (arg == "@")
+        arg = c.what == std::string("capture png") ? output.parent_path().string() : output.string();
+    const VrnResult result = RunVrn(c.args, kLimit);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.errors.find(output.string() + ": cannot be written ("), std::string::npos)
+        << result.errors;
+    const std::vector<uint8_t> kept = ReadBytes(output);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), kOld);
+    EXPECT_EQ(FilesIn(output.parent_path()), std::vector<std::string>{output.filename().string()});
+  }
+}
+}  // namespace
