@@ -126,19 +126,23 @@ uint32_t DataArchive::EntrySize(const char* name) {
 uint8_t* DataArchive::LoadEntry(const char* name) {
   uint64_t offset = 0;
   const ArchiveEntry* entry = FindEntry(name, &offset);
-  if (entry == nullptr || !EntryReadable(*entry, offset, fileLength)) return nullptr;
-  if (entry->unpackedSize == 0) return new uint8_t[0];
-  uint8_t* stored = new uint8_t[entry->storedSize];
+  return entry == nullptr ? nullptr : LoadEntryAt(*entry, offset);
+}
+
+uint8_t* DataArchive::LoadEntryAt(const ArchiveEntry& entry, uint64_t offset) {
+  if (!isOpen || writeMode || !EntryReadable(entry, offset, fileLength)) return nullptr;
+  if (entry.unpackedSize == 0) return new uint8_t[0];
+  uint8_t* stored = new uint8_t[entry.storedSize];
   if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0 ||
-      std::fread(stored, 1, entry->storedSize, file) != entry->storedSize) {
+      std::fread(stored, 1, entry.storedSize, file) != entry.storedSize) {
     delete[] stored;
     return nullptr;
   }
-  if (entry->storedSize == entry->unpackedSize) {
-    ApplyArchiveMask(stored, entry->storedSize);
+  if (entry.storedSize == entry.unpackedSize) {
+    ApplyArchiveMask(stored, entry.storedSize);
     return stored;
   }
-  uint8_t* unpacked = LzariDecode(stored, entry->storedSize, entry->unpackedSize);
+  uint8_t* unpacked = LzariDecode(stored, entry.storedSize, entry.unpackedSize);
   delete[] stored;
   return unpacked;
 }

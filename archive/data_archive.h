@@ -56,6 +56,9 @@ struct DataArchive {
   // not open for reading or has no such entry. EntrySize and LoadEntry also treat as absent an entry
   // whose bytes a damaged archive lacks.
   const ArchiveEntry* FindEntry(const char* name, uint64_t* dataOffset) const;
+  // LoadEntry for an entry already found, its stored bytes at `dataOffset`: a walk over every entry
+  // loads each without searching the directory again.
+  uint8_t* LoadEntryAt(const ArchiveEntry& entry, uint64_t dataOffset);
 
   // Writer side: Create opens a new archive file and writes the magic; AddEntry stores an entry packed
   // when that is smaller, else masked; Close writes the directory and the data and reports

@@ -1,7 +1,7 @@
 // vrn archive: build, list, extract and read data archives (.klx) for content authors.
 //   create  packs files and directory trees; the same inputs always give the same bytes
 //   list    one line per entry: name, unpacked size, stored size, packed or masked
-//   extract writes entries as files below a directory, refusing names that would leave it
+//   extract writes entries as files below a directory, all of them or none
 //   cat     writes one entry's bytes to standard output
 // Names are looked up as the player does: letter case and the kind of slash do not matter.
 
@@ -10,15 +10,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "archive/archive_names.h"
 #include "archive/data_archive.h"
+#include "tools/archive_extraction.h"
 #include "tools/atomic_output.h"
 #include "tools/command.h"
 #include "tools/options.h"
@@ -69,7 +70,10 @@ std::string CollectInputs(const fs::path& base, const std::string& name, const f
   fs::path path = base / name;
   std::error_code error;
   fs::file_status status = fs::status(path, error);
-  if (!fs::exists(status)) return path.string() + ": no such file or directory";
+  if (error && error.value() == ENOENT)
+    return path.string() + (fs::is_symlink(fs::symlink_status(path, error)) ? ": a symbolic link to nothing"
+                                                                            : ": no such file or directory");
+  if (error) return FileError(path.string(), "cannot be read", error.value());
   if (fs::is_regular_file(status)) {
     if (!fs::equivalent(path, output, error)) files.push_back({name, path});
     return {};
@@ -78,7 +82,7 @@ std::string CollectInputs(const fs::path& base, const std::string& name, const f
   std::vector<std::string> children;
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
     children.push_back(it->path().filename().string());
-  if (error) return path.string() + ": cannot be read (" + error.message() + ")";
+  if (error) return FileError(path.string(), "cannot be read", error.value());
   std::sort(children.begin(), children.end());
   for (const std::string& child : children) {
     std::string failure = CollectInputs(base, name == "." ? child : name + "/" + child, output, files);
@@ -168,69 +172,37 @@ int RunList(ArgList& args) {
 
 // ---- extract ----
 
-// The path below the target directory an entry name stands for, or empty when the name would leave
-// it (an absolute name, a ".." component) or names nothing.
-fs::path RelativeEntryPath(const std::string& name) {
-  if (name.empty() || name[0] == '\\') return {};
-  fs::path relative;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('\\', start);
-    if (end == std::string::npos) end = name.size();
-    std::string component = name.substr(start, end - start);
-    if (component == "..") return {};
-    if (!component.empty() && component != ".") relative /= component;
-    start = end + 1;
-  }
-  return relative;
-}
-
-bool WriteWholeFile(const fs::path& path, const uint8_t* bytes, uint32_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes), size);
-  out.close();
-  return !out.fail();
-}
-
 int RunExtract(ArgList& args) {
   std::optional<std::string> target = args.TakeValue("-C");
+  const bool force = args.TakeFlag("--force");
   if (args.RejectUnknownOptions() || args.failed()) return Fail("extract", args.error());
   if (args.positional().empty()) return Fail("extract", "needs an archive (see --help)");
   const std::string& path = args.positional()[0];
   DataArchive archive;
   std::string failure = OpenArchive(archive, path);
   if (!failure.empty()) return Fail("extract", failure);
+  if (archive.damaged) return Fail("extract", DamagedMessage(path));
 
   // The entries to write: those named, or every entry a lookup reaches (the first of repeated names).
-  std::vector<const ArchiveEntry*> chosen;
-  uint64_t offset = 0;
+  std::vector<ExtractedEntry> chosen;
   if (args.positional().size() > 1) {
     for (size_t i = 1; i < args.positional().size(); ++i) {
-      const ArchiveEntry* entry = archive.FindEntry(args.positional()[i].c_str(), &offset);
-      if (entry == nullptr) return Fail("extract", path + ": no such entry '" + args.positional()[i] + "'");
-      chosen.push_back(entry);
+      ExtractedEntry found = {nullptr, 0};
+      found.entry = archive.FindEntry(args.positional()[i].c_str(), &found.dataOffset);
+      if (found.entry == nullptr)
+        return Fail("extract", path + ": no such entry '" + args.positional()[i] + "'");
+      chosen.push_back(found);
     }
   } else {
+    std::unordered_set<std::string_view> seen;
+    uint64_t offset = archive.dataBase + 4;
     for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
-      if (archive.FindEntry(entry->name, &offset) == entry) chosen.push_back(entry);
+      if (seen.insert(entry->name).second) chosen.push_back({entry, offset});
+      offset += entry->storedSize;
     }
   }
-  fs::path base = target ? fs::path(*target) : fs::path(".");
-  for (const ArchiveEntry* entry : chosen) {
-    if (RelativeEntryPath(entry->name).empty())
-      return Fail("extract",
-                  path + ": entry '" + entry->name + "' would be written outside " + base.string());
-  }
-  for (const ArchiveEntry* entry : chosen) {
-    std::unique_ptr<uint8_t[]> bytes(archive.LoadEntry(entry->name));
-    if (bytes == nullptr) return Fail("extract", path + ": entry '" + entry->name + "' is damaged");
-    fs::path file = base / RelativeEntryPath(entry->name);
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    if (error || !WriteWholeFile(file, bytes.get(), entry->unpackedSize))
-      return Fail("extract", file.string() + ": cannot be written");
-  }
-  return 0;
+  failure = ExtractEntries(archive, path, chosen, target ? fs::path(*target) : fs::path("."), force);
+  return failure.empty() ? 0 : Fail("extract", failure);
 }
 
 // ---- cat ----
@@ -265,10 +237,13 @@ const Subcommand subcommands[] = {
      "Prints one line per entry: its name, unpacked size, stored size and 'packed' or 'masked',\n"
      "separated by tabs.\n",
      RunList},
-    {"extract", "extract A.klx [-C DIR] [NAME...]",
+    {"extract", "extract A.klx [-C DIR] [--force] [NAME...]",
      "Writes the entries NAME... (all of them by default) as files below DIR (the current directory by\n"
-     "default); backslashes in names become directories. Names that would leave DIR (absolute names,\n"
-     "'..') are refused before anything is written.\n",
+     "default); backslashes in names become directories. Every entry is checked before anything is\n"
+     "written, and the files appear all together or not at all: a damaged archive, a name that would\n"
+     "leave DIR (absolute names, '..'), a path through a symbolic link or a file that already exists\n"
+     "stops the extraction with nothing written.\n\n"
+     "  --force   replace files that already exist (symbolic links are never written through)\n",
      RunExtract},
     {"cat", "cat A.klx NAME", "Writes the bytes of entry NAME to standard output.\n", RunCat},
 };

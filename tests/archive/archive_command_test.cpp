@@ -1,6 +1,8 @@
 // vrn archive, run as the built program on files in a temporary directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,11 @@ std::string ReadText(const fs::path& path) {
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+void LinkIn(const fs::path& link, const fs::path& to) {
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(to, link);
 }
 
 struct Result {
@@ -169,6 +176,89 @@ TEST_F(ArchiveCommandTest, FailuresNameTheFileAndTheProblem) {
   EXPECT_EQ(listed.err,
             "vrn archive list: short.klx: damaged archive (its directory is cut short or entries lie beyond "
             "its end)\n");
+}
+
+// Every case starts from an empty target "t" beside "elsewhere", a directory the archive must never reach.
+TEST_F(ArchiveCommandTest, ExtractionWritesEveryEntryOrNone) {
+  MakeTree();
+  ASSERT_EQ(Run("create show.klx -C build d:/lumavo").status, 0);
+  const std::string show = ReadText(root_ / "show.klx");
+  WriteText(root_ / "short.klx", show.substr(0, show.size() - 3));
+  const fs::path target = root_ / "t", elsewhere = root_ / "elsewhere";
+  const std::string scene = "t/d:/lumavo/1_zombie.lws";
+  struct Case {
+    const char* what;
+    void (*prepare)(const fs::path& target, const fs::path& elsewhere);
+    const char* args;
+    const char* message;  // empty: the extraction succeeds
+  } cases[] = {
+      {"a link at a file's place",
+       [](const fs::path& t, const fs::path& e) { LinkIn(t / "d:/lumavo/empty.moa", e / "victim"); }, "",
+       "entry 'd:\\lumavo\\empty.moa': t/d:/lumavo/empty.moa is a symbolic link"},
+      {"a link at a directory's place", [](const fs::path& t, const fs::path& e) { LinkIn(t / "d:", e); }, "",
+       "entry 'd:\\lumavo\\1_zombie.lws': t/d: is a symbolic link"},
+      {"a file at a directory's place",
+       [](const fs::path& t, const fs::path&) { WriteText(t / "d:/lumavo/pics", "a file"); }, "",
+       "entry 'd:\\lumavo\\pics\\flare.jpg': t/d:/lumavo/pics is not a directory"},
+      {"an existing file",
+       [](const fs::path& t, const fs::path&) { WriteText(t / "d:/lumavo/empty.moa", "old"); }, "",
+       "entry 'd:\\lumavo\\empty.moa': t/d:/lumavo/empty.moa exists (--force replaces existing files)"},
+      {"an existing file, forced",
+       [](const fs::path& t, const fs::path&) { WriteText(t / "d:/lumavo/empty.moa", "old"); }, "--force",
+       ""},
+      {"a link, forced",
+       [](const fs::path& t, const fs::path& e) { LinkIn(t / "d:/lumavo/empty.moa", e / "victim"); },
+       "--force", "entry 'd:\\lumavo\\empty.moa': t/d:/lumavo/empty.moa is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target);
+    fs::remove_all(elsewhere);
+    fs::create_directories(target / "d:/lumavo");
+    fs::remove(target / "d:/lumavo"), fs::remove(target / "d:");  // the cases make what they need
+    WriteText(elsewhere / "victim", "kept");
+    c.prepare(target, elsewhere);
+    const Result result = Run(std::string("extract show.klx -C t ") + c.args);
+    EXPECT_EQ(ReadText(elsewhere / "victim"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
+    if (*c.message == '\0') {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(ReadText(target / "d:/lumavo/empty.moa"), "");
+      EXPECT_EQ(ReadText(root_ / scene), ReadText(root_ / "build/d:/lumavo/1_ZomBie.lws"));
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("vrn archive extract: show.klx: ") + c.message + "\n");
+    EXPECT_FALSE(fs::exists(root_ / scene)) << "written before the refusal";
+  }
+
+  fs::remove_all(target);
+  const Result damaged = Run("extract short.klx -C t");
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.err.find("short.klx: damaged archive"), std::string::npos) << damaged.err;
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// Archive create never replaces what is at its output until the new archive is whole.
+TEST_F(ArchiveCommandTest, AFailedCreateLeavesTheOutputAsItWas) {
+  WriteText(root_ / "old.klx", "an earlier archive");
+  // The process's memory opens as a file but cannot be read from its start.
+  const Result unreadable = Run("create old.klx -C /proc/self mem");
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.err, "vrn archive create: /proc/self/mem: cannot be read (Input/output error)\n");
+  EXPECT_EQ(ReadText(root_ / "old.klx"), "an earlier archive");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), {}), 3);  // old.klx and the two outputs of Run
+
+  fs::create_directories(root_ / "folder/inside");
+  const Result folder = Run("create folder -C /proc/self mem");
+  EXPECT_EQ(folder.err, "vrn archive create: folder: exists and is not a regular file\n");
+  EXPECT_TRUE(fs::exists(root_ / "folder/inside"));
+  // A device node where one may be made (it takes privileges): refused before anything is read.
+  if (mknod((root_ / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    const Result device = Run("create device -C /proc/self mem");
+    EXPECT_EQ(device.err, "vrn archive create: device: exists and is not a regular file\n");
+    EXPECT_TRUE(fs::exists(root_ / "device"));
+  }
 }
 
 TEST_F(ArchiveCommandTest, EverySubcommandExplainsItself) {

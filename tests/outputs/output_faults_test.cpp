@@ -46,40 +46,60 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
   for (size_t i = 0, state = 1; i < noise.size(); ++i)
     noise[i] = char((state = state * 1103515245 + 12345) >> 16);
   WriteText(root / "inputs/noise.bin", noise);
+  const std::vector<uint8_t> module = TestMusicModule();
+  WriteText(root / "module.xm", std::string(module.begin(), module.end()));
   const std::string data = show.archive().string();
   struct Case {
     const char* what;
-    std::vector<std::string> args;  // "@" stands for the output
+    std::vector<std::string> args;  // "@" stands for `named`, or the output itself
     const char* output;             // below root
+    const char* named = nullptr;    // below root
+    const char* failing = nullptr;  // the file the message names, below root, when not the output
+    const char* cause = "File too large";
   };
   std::vector<Case> cases = {
       {"archive create", {"archive", "create", "@", "-C", root.string(), "inputs"}, "out/new.klx"},
       {"capture y4m", {"capture", "--data", data, "--quiet", "--to", "1", "--y4m", "@"}, "out/film.y4m"},
       {"capture wav", {"capture", "--data", data, "--quiet", "--to", "1", "--wav", "@"}, "out/sound.wav"},
-      {"capture png", {"capture", "--data", data, "--quiet", "--to", "1", "--png", "@"}, "out/00000.png"},
+      {"capture png",
+       {"capture", "--data", data, "--quiet", "--to", "1", "--png", "@"},
+       "out/00000.png",
+       "out"},
       {"image decode",
        {"image", "decode", "--data", data, "d:/devellop/vrn_pics/crumple.jpg", "@"},
        "out/crumple.png"},
       {"render", {"render", "--data", data, "d:/lumavo/1_ZomBie.lws", "@", "--frame", "0"}, "out/zombie.png"},
       {"music compose", {"music", "compose", "@"}, "out/song.xm"},
+      {"music render",
+       {"music", "render", "--seconds", "1", (root / "module.xm").string(), "@"},
+       "out/song.wav"},
+      {"archive extract",
+       {"archive", "extract", data, "-C", "@", "--force"},
+       "out/d:/lumavo/bgm/mush.mo3",
+       "out",
+       "out/d:/devellop/vrn_pics/crumple.jpg"},  // the first entry larger than the limit
       {"track build",
        {"track", "build", "--data", data, "d:/lumavo/0_sceneTunnelAnim.lws", "@"},
        "out/tunnel.moa"},
   };
   if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0)
-    cases.push_back(
-        {"capture mp4", {"capture", "--data", data, "--quiet", "--to", "1", "--mp4", "@"}, "out/film.mp4"});
+    cases.push_back({"capture mp4",
+                     {"capture", "--data", data, "--quiet", "--to", "1", "--mp4", "@"},
+                     "out/film.mp4",
+                     nullptr,
+                     nullptr,
+                     "ffmpeg"});
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(root / "out");
     const fs::path output = root / c.output;
     WriteText(output, kOld);
     for (std::string& arg : c.args)
-      if (arg == "@")
-        arg = c.what == std::string("capture png") ? output.parent_path().string() : output.string();
+      if (arg == "@") arg = (c.named ? root / c.named : output).string();
     const VrnResult result = RunVrn(c.args, kLimit);
     EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_NE(result.errors.find(output.string() + ": cannot be written ("), std::string::npos)
+    const fs::path failing = c.failing ? root / c.failing : output;
+    EXPECT_NE(result.errors.find(failing.string() + ": cannot be written (" + c.cause), std::string::npos)
         << result.errors;
     const std::vector<uint8_t> kept = ReadBytes(output);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), kOld);
