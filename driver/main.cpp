@@ -1,5 +1,6 @@
-// lumavo: the player. Takes no arguments, reads "lumavo.klx" from the current directory, asks for the
-// display and sound in the setup dialog and plays the show in its window, in step with the music.
+// lumavo: the player. Reads "lumavo.klx" from the current directory or where an installation keeps it
+// (or the file --data names), asks for the display and sound in the setup dialog and plays the show in
+// its window, in step with the music.
 
 #include <cstdio>
 #include <memory>
@@ -9,12 +10,14 @@
 #include "display/enumerate_displays.h"
 #include "display/sdl_display_source.h"
 #include "display/sdl_screen.h"
+#include "driver/application_id.h"
+#include "driver/data_search.h"
 #include "driver/hardware_show_display.h"
+#include "driver/player_arguments.h"
 #include "driver/run_setup_dialog.h"
 #include "driver/settings.h"
 #include "driver/show_music.h"
 #include "driver/show_sequence.h"
-#include "driver/show_table.h"
 #include "driver/software_show_display.h"
 #include "engine/renderer.h"
 #include "images/mul_table.h"
@@ -23,12 +26,32 @@
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_tick_clock.h"
 #include "platform/sdl/sdl_window_host.h"
+#include "resources/version.h"
 
 namespace {
 // Nothing can be shown without a display, not even a message box: the reason goes to standard error.
 int NoDisplay(const std::string& reason) {
   std::fprintf(stderr, "lumavo: no display to show on: %s\n", reason.c_str());
   return 1;
+}
+
+// --help and --version answer and end the program, as does a command line it cannot use: the exit status;
+// -1 to go on and play.
+int Answer(const PlayerArguments& arguments) {
+  switch (arguments.action) {
+    case PlayerArguments::HELP:
+      std::fputs(PLAYER_USAGE, stdout);
+      return 0;
+    case PlayerArguments::VERSION:
+      std::printf("%s\n", VersionLine("lumavo").c_str());
+      return 0;
+    case PlayerArguments::UNUSABLE:
+      std::fprintf(stderr, "lumavo: %s\n%s", arguments.error.c_str(), PLAYER_USAGE);
+      return 2;
+    case PlayerArguments::PLAY:
+      break;
+  }
+  return -1;
 }
 
 void PlayShow() {
@@ -47,9 +70,14 @@ void PlayShow() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const PlayerArguments arguments = ParsePlayerArguments(argc, argv);
+  if (const int status = Answer(arguments); status >= 0) return status;
+  NameSdlProgram(PLAYER_APPLICATION_ID, PLAYER_DISPLAY_NAME);
   InstallSdlMessageBoxes();
-  if (!dataArchive.Mount(SHOW_DATA_FILE)) {
+  const std::string data =
+      arguments.dataFile.empty() ? FindShowData(CurrentDataSearchEnvironment()) : arguments.dataFile;
+  if (data.empty() || !dataArchive.Mount(data.c_str())) {
     ShowMessageBox("Data file is Missing!", "'Lumavo.Klx'");
     return 0;
   }
@@ -66,7 +94,8 @@ int main() {
     }
   }
   settings.driverIndex = 0;
-  RaiseProcessPriority();
+  if (!RaiseProcessPriority())
+    std::fprintf(stderr, "lumavo: no higher priority was granted; the show plays at normal priority\n");
 
   if (!RunSetupDialog(displayConfigList)) return NoDisplay("the setup dialog cannot open its window");
   if (settings.showState == SHOW_EXIT) return 0;

@@ -1,5 +1,6 @@
 #include "driver/run_setup_dialog.h"
 
+#include "driver/application_id.h"
 #include "driver/setup_dialog.h"
 #include "platform/gtk/gtk_dialog_window.h"
 #include "resources/setup_dialog_template.h"
@@ -26,6 +27,7 @@ class GtkDialogHost final : public DialogHost {
 
 bool RunSetupDialog(DisplayConfigList& displays) {
   if (!GtkDialogWindow::OpenDisplay()) return false;
+  GtkDialogWindow::NameProgram(PLAYER_APPLICATION_ID);
   GtkDialogWindow window(setupDialogTemplate, [&](int32_t id, DialogNotification notification) {
     GtkDialogHost host(window);
     SetupDialogProc(host, displays, DIALOG_COMMAND, DialogCommandWord(id, notification));

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the player's window icon, a spotted mushroom on a transparent ground, into icon.png (64 x 64 RGBA).
+"""Draws the player's icon, a spotted mushroom on a transparent ground, as an RGBA PNG of SIZE x SIZE.
 
-Run once by hand when the icon should change; the PNG file is what the build uses."""
+Run by hand when the icon should change; the PNG files are what the build uses:
+    icon_draw.py                 icon.png, the 64 x 64 window icon
+    icon_draw.py SIZE OUT.png    one of the menu sizes under icons/ (16, 24, 32, 48, 128, 256)"""
 
 import struct
 import sys
 import zlib
 
-SIZE = 64
 SUPERSAMPLE = 4
 
 CAP = (196, 38, 48)
@@ -43,15 +44,15 @@ def shade(x, y):
     return None
 
 
-def render():
+def render(size):
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # PNG filter type: none
-        for px in range(SIZE):
+        for px in range(size):
             r = g = b = hits = 0
             for sy in range(SUPERSAMPLE):
                 for sx in range(SUPERSAMPLE):
-                    colour = shade((px + (sx + 0.5) / SUPERSAMPLE) / SIZE, (py + (sy + 0.5) / SUPERSAMPLE) / SIZE)
+                    colour = shade((px + (sx + 0.5) / SUPERSAMPLE) / size, (py + (sy + 0.5) / SUPERSAMPLE) / size)
                     if colour:
                         r, g, b, hits = r + colour[0], g + colour[1], b + colour[2], hits + 1
             if hits:
@@ -66,13 +67,16 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def main(path):
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA, no interlace
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(), 9))
+def main(size, path):
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA, no interlace
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(size), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as out:
         out.write(png)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "icon.png")
+    if len(sys.argv) == 3:
+        main(int(sys.argv[1]), sys.argv[2])
+    else:
+        main(64, "icon.png")

@@ -25,6 +25,8 @@ packages=(
   netpbm libjpeg-turbo-progs assimp-utils assimp-testmodels
   # video output of the offline capture
   ffmpeg
+  # the Debian package and its checks (scripts/package.sh, tests/install), window properties in tests
+  dpkg-dev lintian desktop-file-utils x11-utils
 )
 
 missing=()

@@ -204,6 +204,14 @@ void GtkDialogWindow::Impl::Build(const DialogTemplate& dialogTemplate) {
   }
 }
 
+void GtkDialogWindow::NameProgram(const char* applicationId) {
+  g_set_prgname(applicationId);
+  // GDK would capitalise the class; the player's SDL window carries the name as it is, and docks group
+  // the two windows only when both agree.
+  gdk_set_program_class(applicationId);
+  gtk_window_set_default_icon_name(applicationId);
+}
+
 bool GtkDialogWindow::OpenDisplay() {
   return gtk_init_check(nullptr, nullptr);
 }

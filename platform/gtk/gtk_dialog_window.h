@@ -18,6 +18,9 @@ class GtkDialogWindow {
 
   // Connects GTK to the display; false when there is none. Needed before a window is made.
   static bool OpenDisplay();
+  // The program's name to the window manager (WM_CLASS on X, the application id on Wayland) and its
+  // themed icon, for the windows made from now on; after OpenDisplay, which would reset the class.
+  static void NameProgram(const char* applicationId);
 
   GtkDialogWindow(const DialogTemplate& dialogTemplate, CommandHandler onCommand);
   ~GtkDialogWindow();

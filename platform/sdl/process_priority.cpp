@@ -1,12 +1,26 @@
 #include "platform/sdl/process_priority.h"
 
+#include <SDL.h>
 #include <sys/resource.h>
+
+#include <cerrno>
 
 namespace {
 // About what "high priority" means to a desktop scheduler: above normal programs, below real-time ones.
 constexpr int kHighPriorityNice = -10;
+
+int CurrentNice() {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  return errno ? 0 : nice;
+}
 }  // namespace
 
-void RaiseProcessPriority() {
-  setpriority(PRIO_PROCESS, 0, kHighPriorityNice);
+bool RaiseProcessPriority() {
+  const int current = CurrentNice();
+  if (current <= kHighPriorityNice) return true;  // started high already: never lower it
+  // RLIMIT_NICE may allow an ordinary user part of the way: take the highest step it grants.
+  for (int nice = kHighPriorityNice; nice < current; ++nice)
+    if (setpriority(PRIO_PROCESS, 0, nice) == 0) return true;
+  return SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) == 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The show runs at a raised scheduling priority so that other programs take less of the frame time.
 
-// Best effort: where the system refuses (an unprivileged user may not raise it), nothing changes and
-// nothing is reported.
-void RaiseProcessPriority();
+// Asks for it in the ways an ordinary user may: a lower nice value where the limits allow one, else
+// SDL's thread priority, which goes through the desktop's realtime kit (RealtimeKit over D-Bus) where
+// one runs. Applies to the calling thread and the threads it starts afterwards. False when nothing
+// could be raised; the caller tells the user.
+bool RaiseProcessPriority();

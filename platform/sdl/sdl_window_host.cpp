@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/sdl/png_icon.h"
 
 namespace {
@@ -50,6 +52,13 @@ bool TranslateEvent(const SDL_Event& from, WindowEvent& to) {
   }
 }
 }  // namespace
+
+void NameSdlProgram(const char* applicationId, const char* displayName) {
+  // SDL reads these from the environment when its video starts, not through hints set later.
+  setenv("SDL_VIDEO_X11_WMCLASS", applicationId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, displayName);
+}
 
 SdlWindowHost::SdlWindowHost() : videoReady_(StartVideo()) {}
 

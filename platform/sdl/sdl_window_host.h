@@ -7,6 +7,10 @@
 
 struct SDL_Window;
 
+// The program's name to the window manager (WM_CLASS on X, the application id on Wayland) for every SDL
+// window, unless the user's environment names it already; before SDL's video starts.
+void NameSdlProgram(const char* applicationId, const char* displayName);
+
 class SdlWindowHost final : public WindowHost {
  public:
   SdlWindowHost();  // starts SDL's video; without a display every Create fails

@@ -17,6 +17,7 @@
 #include "tests/dialog/close_request.h"
 #include "tests/display/child_process.h"
 #include "tests/display/private_xvfb.h"
+#include "tests/install/installed_tree.h"
 #include "tests/player/test_show.h"
 #include "tests/player/x11_windows.h"
 
@@ -68,15 +69,19 @@ class PlayerWindowTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.Start(screen_)) << "Xvfb did not start"; }
 
-  // Starts lumavo in `directory` with what it prints on both streams collected.
-  void StartPlayer(const std::filesystem::path& directory) {
-    const std::string player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
+  // Starts lumavo (the build's, unless another `player` is named) in `directory` with what it prints on
+  // both streams collected. The data directories of the session are empty ones, so that it finds no show
+  // that the machine may have installed.
+  void StartPlayer(const std::filesystem::path& directory, std::string player = "") {
+    if (player.empty()) player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
+    const std::string nowhere = Quoted((directory / "no-data").string());
     // The variables are set in the shell, over the test's own environment (a shell keeps the last of two
     // settings of one variable). The OpenGL driver that the display enumeration probes leaks as SDL
     // unloads it, where a leak report can no longer name it: leaks are not looked for here. The show's
     // own memory is leak-checked through the library (show_sequence_test, display_switch_test,
     // show_memory_test); every other sanitizer report still fails the run.
     const std::string command = "cd " + Quoted(directory.string()) + " && DISPLAY=" + server_.display() +
+                                " XDG_DATA_HOME=" + nowhere + " XDG_DATA_DIRS=" + nowhere +
                                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 exec " +
                                 Quoted(player) + " 2>&1";
     ASSERT_TRUE(player_.Start({"sh", "-c", command}));
@@ -203,6 +208,45 @@ TEST_F(PlayerWindowTest, TheShowDrawsInItsWindowAndEscapeEndsIt) {
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
   EXPECT_EQ(player_.output(), "");
+}
+
+// The class the window manager groups windows by, as xprop prints it: "lumavo", "lumavo".
+std::string WindowClass(const std::string& display, const std::string& window) {
+  std::string value;
+  RunCommand("DISPLAY=" + display + " xprop -id " + window + " WM_CLASS", &value);
+  const size_t equals = value.find(" = ");
+  return equals == std::string::npos ? value : value.substr(equals + 3, value.find('\n') - equals - 3);
+}
+
+TEST_F(PlayerWindowTest, TheInstalledPlayerPlaysTheInstalledShowFromAnotherDirectory) {
+  const std::filesystem::path prefix = InstallBuild();
+  ASSERT_FALSE(prefix.empty());
+  const std::filesystem::path elsewhere = TestDirectory("elsewhere");
+  StartPlayer(elsewhere, (prefix / "bin/lumavo").string());
+  OpenDialog();
+  // Both windows carry the class the menu entry names, so that a dock shows them under its icon.
+  const std::string entry = FileText(prefix / "share/applications/lumavo.desktop");
+  const size_t key = entry.find("\nStartupWMClass=");
+  ASSERT_NE(key, std::string::npos);
+  const std::string wmClass = entry.substr(key + 16, entry.find('\n', key + 1) - key - 16);
+  const std::string expected = "\"" + wmClass + "\", \"" + wmClass + "\"";
+  EXPECT_EQ(WindowClass(server_.display(), dialog_), expected);
+
+  ClickDialog(ID_SOFTWARE);
+  ClickDialog(ID_FULLSCREEN);
+  ClickDialog(ID_START);  // "SCARE ME MAAAN!"
+  const std::string window = TitledWindow(kShowWindow);
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(WindowClass(server_.display(), window), expected);
+  Pause(1500);
+  const Picture picture = Screenshot(window, "installed_player");
+  EXPECT_GT(picture.CountOther(picture.At(0, 0), 0, picture.height), picture.width * picture.height / 20)
+      << "the show's first scene is not in the picture";
+  EXPECT_TRUE(player_.Running());
+  Keys(window, "Escape");
+  EXPECT_EQ(Exit(), 0) << player_.output();
+  std::filesystem::remove_all(elsewhere);
+  std::filesystem::remove_all(prefix);
 }
 
 TEST_F(PlayerWindowTest, TheDialogsHardwareChoicePlaysToo) {

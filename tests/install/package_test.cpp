@@ -1,0 +1,74 @@
+// The Debian package scripts/package.sh makes from this build: what it holds, that its vrn runs from the
+// unpacked tree, the dependencies worked out from the binaries, and lintian's verdict.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/display/child_process.h"
+#include "tests/install/installed_tree.h"
+#include "tests/player/test_show.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+// The package's files: the installation's below /usr, manual pages compressed, and the changelog that
+// every Debian package carries.
+std::vector<std::string> PackagedFiles() {
+  std::vector<std::string> files{"usr/share/doc/lumavo/changelog.gz"};
+  for (const std::string& file : InstalledFiles())
+    files.push_back("usr/" + file + (file.rfind("share/man/", 0) == 0 ? ".gz" : ""));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class PackageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string source = std::getenv("VRN_SOURCE_DIR");
+    const std::string output = Output("VRN_BUILD_DIR=" + Quoted(std::getenv("VRN_BINARY_DIR")) + " " +
+                                      Quoted(source + "/scripts/package.sh") + " " + Quoted(out_));
+    deb_ = output.substr(0, output.find('\n'));
+    ASSERT_EQ(fs::path(deb_).parent_path(), out_) << output;
+    ASSERT_TRUE(fs::is_regular_file(deb_)) << output;
+  }
+  void TearDown() override { fs::remove_all(out_); }
+
+  fs::path out_ = TestDirectory("package");
+  std::string deb_;
+};
+
+TEST_F(PackageTest, HoldsTheInstallationAndItsVrnRuns) {
+  const fs::path root = out_ / "root";
+  Output("dpkg-deb -x " + Quoted(deb_) + " " + Quoted(root));
+  EXPECT_EQ(FilesBelow(root), PackagedFiles());
+  const std::string built =
+      Output(Quoted(fs::path(std::getenv("VRN_BINARY_DIR")) / "tools/vrn") + " --version");
+  EXPECT_EQ(Output(Quoted(root / "usr/bin/vrn") + " --version"), built);
+  EXPECT_EQ(Output("readelf -S " + Quoted(root / "usr/bin/vrn")).find(".debug_info"), std::string::npos)
+      << "vrn is not stripped";
+
+  const std::string depends = Output("dpkg-deb -f " + Quoted(deb_) + " Depends");
+  for (const char* library : {"libsdl2-2.0-0", "libgtk-3-0", "libopenmpt0", "libc6"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
+  EXPECT_EQ(Output("dpkg-deb -f " + Quoted(deb_) + " Package Architecture"),
+            "Package: lumavo\nArchitecture: " + Output("dpkg --print-architecture"));
+}
+
+TEST_F(PackageTest, LintianFindsNoError) {
+  if (RunCommand("command -v lintian >/dev/null") != 0)
+    GTEST_SKIP() << "lintian is missing (scripts/install-deps.sh installs it)";
+  std::string report;
+  RunCommand("lintian --no-tag-display-limit " + Quoted(deb_) + " 2>/dev/null", &report);
+  EXPECT_EQ(report.find("E: "), std::string::npos) << report;
+  RecordProperty("lintian", report);
+  if (!report.empty()) std::printf("lintian says:\n%s", report.c_str());
+}
+}  // namespace
