@@ -29,25 +29,18 @@ std::vector<std::string> PackagedFiles() {
   return files;
 }
 
-class PackageTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const std::string source = std::getenv("VRN_SOURCE_DIR");
-    const std::string output = Output("VRN_BUILD_DIR=" + Quoted(std::getenv("VRN_BINARY_DIR")) + " " +
-                                      Quoted(source + "/scripts/package.sh") + " " + Quoted(out_));
-    deb_ = output.substr(0, output.find('\n'));
-    ASSERT_EQ(fs::path(deb_).parent_path(), out_) << output;
-    ASSERT_TRUE(fs::is_regular_file(deb_)) << output;
-  }
-  void TearDown() override { fs::remove_all(out_); }
+// One test, so that ctest, which runs every test in a process of its own, makes the package only once.
+TEST(PackageTest, HoldsTheInstallationRunsAndPassesLintian) {
+  const fs::path out = TestDirectory("package");
+  const std::string output =
+      Output("VRN_BUILD_DIR=" + Quoted(std::getenv("VRN_BINARY_DIR")) + " " +
+             Quoted(fs::path(std::getenv("VRN_SOURCE_DIR")) / "scripts/package.sh") + " " + Quoted(out));
+  const std::string deb = output.substr(0, output.find('\n'));
+  ASSERT_EQ(fs::path(deb).parent_path(), out) << "scripts/package.sh said: " << output;
+  ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
 
-  fs::path out_ = TestDirectory("package");
-  std::string deb_;
-};
-
-TEST_F(PackageTest, HoldsTheInstallationAndItsVrnRuns) {
-  const fs::path root = out_ / "root";
-  Output("dpkg-deb -x " + Quoted(deb_) + " " + Quoted(root));
+  const fs::path root = out / "root";
+  Output("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root));
   EXPECT_EQ(FilesBelow(root), PackagedFiles());
   const std::string built =
       Output(Quoted(fs::path(std::getenv("VRN_BINARY_DIR")) / "tools/vrn") + " --version");
@@ -55,20 +48,20 @@ TEST_F(PackageTest, HoldsTheInstallationAndItsVrnRuns) {
   EXPECT_EQ(Output("readelf -S " + Quoted(root / "usr/bin/vrn")).find(".debug_info"), std::string::npos)
       << "vrn is not stripped";
 
-  const std::string depends = Output("dpkg-deb -f " + Quoted(deb_) + " Depends");
+  const std::string depends = Output("dpkg-deb -f " + Quoted(deb) + " Depends");
   for (const char* library : {"libsdl2-2.0-0", "libgtk-3-0", "libopenmpt0", "libc6"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
-  EXPECT_EQ(Output("dpkg-deb -f " + Quoted(deb_) + " Package Architecture"),
+  EXPECT_EQ(Output("dpkg-deb -f " + Quoted(deb) + " Package Architecture"),
             "Package: lumavo\nArchitecture: " + Output("dpkg --print-architecture"));
-}
 
-TEST_F(PackageTest, LintianFindsNoError) {
-  if (RunCommand("command -v lintian >/dev/null") != 0)
-    GTEST_SKIP() << "lintian is missing (scripts/install-deps.sh installs it)";
+  if (RunCommand("command -v lintian >/dev/null") != 0) {
+    fs::remove_all(out);
+    GTEST_SKIP() << "lintian is missing (scripts/install-deps.sh installs it): the package is not linted";
+  }
   std::string report;
-  RunCommand("lintian --no-tag-display-limit " + Quoted(deb_) + " 2>/dev/null", &report);
+  RunCommand("lintian --no-tag-display-limit " + Quoted(deb) + " 2>/dev/null", &report);
   EXPECT_EQ(report.find("E: "), std::string::npos) << report;
-  RecordProperty("lintian", report);
   if (!report.empty()) std::printf("lintian says:\n%s", report.c_str());
+  fs::remove_all(out);
 }
 }  // namespace

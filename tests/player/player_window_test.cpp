@@ -70,8 +70,8 @@ class PlayerWindowTest : public testing::Test {
   void SetUp() override { ASSERT_TRUE(server_.Start(screen_)) << "Xvfb did not start"; }
 
   // Starts lumavo (the build's, unless another `player` is named) in `directory` with what it prints on
-  // both streams collected. The data directories of the session are empty ones, so that it finds no show
-  // that the machine may have installed.
+  // both streams collected. The user's data directory is an empty one, so that it finds no show the user
+  // may have installed; the system's stay, for GTK finds its own files there.
   void StartPlayer(const std::filesystem::path& directory, std::string player = "") {
     if (player.empty()) player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
     const std::string nowhere = Quoted((directory / "no-data").string());
@@ -81,7 +81,7 @@ class PlayerWindowTest : public testing::Test {
     // own memory is leak-checked through the library (show_sequence_test, display_switch_test,
     // show_memory_test); every other sanitizer report still fails the run.
     const std::string command = "cd " + Quoted(directory.string()) + " && DISPLAY=" + server_.display() +
-                                " XDG_DATA_HOME=" + nowhere + " XDG_DATA_DIRS=" + nowhere +
+                                " XDG_DATA_HOME=" + nowhere +
                                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 exec " +
                                 Quoted(player) + " 2>&1";
     ASSERT_TRUE(player_.Start({"sh", "-c", command}));
