@@ -115,7 +115,7 @@ uint32_t Cut(const Plane& plane, const ScreenVertex* in, uint32_t count, ScreenV
 }
 
 // Scales the clipped ring to render pixels over the staged vertices and commits it.
-bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count) {
+bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bool nearCut) {
   // A concave polygon can grow by more than one vertex per cut: make sure the result still fits.
   if (renderer.vertexCursor + count > renderer.vertexPool + renderer.vertexCapacity) return false;
   // Broken geometry (a NaN point from a deformation gone wrong) passes every clip comparison; the
@@ -129,7 +129,7 @@ bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count) {
     out[i].x *= scaleX;
     out[i].y *= scaleY;
   }
-  renderer.CommitStaged(count);
+  renderer.CommitStaged(count, nearCut);
   return true;
 }
 
@@ -156,11 +156,13 @@ bool Renderer::ClipAndProject() {
   ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
   uint32_t count = Cut(NearPlane{scene.nearClip}, polygon.vertices, staged, ring, carried);
   if (!count) return false;
+  const bool nearCut = std::any_of(polygon.vertices, polygon.vertices + staged,
+                                   [&](const ScreenVertex& v) { return v.z < scene.nearClip; });
   const Projection projection(scene);
   for (uint32_t i = 0; i < count; ++i) projection.Apply(ring[i]);
   count = CutToWindow(scene, ring, spare, count, carried);
   if (!count) return false;
-  return CommitRing(*this, ring, count);
+  return CommitRing(*this, ring, count, nearCut);
 }
 
 bool Renderer::ClipScreen() {
@@ -172,5 +174,5 @@ bool Renderer::ClipScreen() {
   std::copy_n(polygon.vertices, staged, ring);
   const uint32_t count = CutToWindow(*currentScene, ring, spare, staged, carried);
   if (!count) return false;
-  return CommitRing(*this, ring, count);
+  return CommitRing(*this, ring, count, false);
 }

@@ -25,7 +25,8 @@ size_t WindowAt(double elapsed) {
 }
 }  // namespace
 
-bool BuildOrderTrack(Scene& scene, OrderTrackBuild& build, std::string& error) {
+bool BuildOrderTrack(Scene& scene, OrderTrackBuild& build, std::string& error,
+                     TrackSampleObserver* observer) {
   if (!(scene.frameStep > 0.0f) || !(scene.lastFrame > scene.firstFrame)) {
     error = "the scene has no frames to play (its frame range or frame step is empty)";
     return false;
@@ -46,6 +47,7 @@ bool BuildOrderTrack(Scene& scene, OrderTrackBuild& build, std::string& error) {
     collector.numbers.clear();
     r.BeginFrame(true);
     scene.Update();
+    if (observer) observer->Sampled(scene);
     r.ResetQueue();
     ++build.samples;
     const size_t last = std::min(WindowAt(elapsed + SAMPLE_STEP), WindowAt(lastElapsed));

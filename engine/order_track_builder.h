@@ -19,7 +19,14 @@ struct OrderTrackBuild {
   uint32_t samples = 0;                        // updates played
 };
 
+// Told after each sample's update, while the sample's queue is still in the renderer.
+struct TrackSampleObserver {
+  virtual ~TrackSampleObserver() = default;
+  virtual void Sampled(const Scene& scene) = 0;
+};
+
 // The scene must be configured, loaded, reserved and activated in a renderer with a raster target and
 // no track attached; it is left at its last sample. False, with `error`, when the scene has no frames to
 // play or numbers more polygons than a track can list.
-bool BuildOrderTrack(Scene& scene, OrderTrackBuild& build, std::string& error);
+bool BuildOrderTrack(Scene& scene, OrderTrackBuild& build, std::string& error,
+                     TrackSampleObserver* observer = nullptr);

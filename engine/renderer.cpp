@@ -62,8 +62,8 @@ void Renderer::Reserve(const Scene& scene, bool accumulate) {
 
 bool Renderer::AllocateBuffers(uint32_t divisor) {
   FreeBuffers();
-  const uint32_t polygons = maxPolygons / divisor + POLYGON_MARGIN;
-  const uint32_t vertices = maxCorners / divisor + VERTEX_MARGIN;
+  const uint32_t polygons = PolygonPoolSize(divisor);
+  const uint32_t vertices = VertexPoolSize(divisor);
   const uint32_t points = FloatsForTriples(maxEntityPoints);
   const uint32_t faceNormals = 3 * (maxPolygons + POLYGON_MARGIN);
   const uint32_t cornerNormals = FloatsForTriples(maxEntityCorners);
@@ -116,8 +116,9 @@ bool Renderer::HasRoomFor(uint32_t vertexCount) const {
          verticesUsed + vertexCount + CLIP_GROWTH <= vertexCapacity;
 }
 
-void Renderer::CommitStaged(uint32_t vertexCount) {
+void Renderer::CommitStaged(uint32_t vertexCount, bool nearCut) {
   polygonCursor->vertexCount = vertexCount;
+  polygonCursor->nearCut = nearCut;
   vertexCursor += vertexCount;
   ++polygonCursor;
 }

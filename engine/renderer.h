@@ -41,7 +41,8 @@ struct ScreenPolygon {
   Surface* surface;
   float transparency;  // 0 opaque .. 1 invisible
   ScreenVertex* vertices;
-  uint32_t flatColour;  // the lit colour used with SURF_POLYCOLOUR
+  uint32_t flatColour;   // the lit colour used with SURF_POLYCOLOUR
+  bool nearCut = false;  // the near plane cut it (the camera is inside or grazing what it belongs to)
 };
 
 struct SortEntry {
@@ -131,13 +132,16 @@ struct Renderer : RenderContext {
   // `divisor`, which is 1 or more), then resets the queue. False when memory runs out; every array is
   // then released.
   bool AllocateBuffers(uint32_t divisor);
+  // The pool sizes AllocateBuffers(divisor) makes from the current capacities.
+  uint32_t PolygonPoolSize(uint32_t divisor) const { return maxPolygons / divisor + POLYGON_MARGIN; }
+  uint32_t VertexPoolSize(uint32_t divisor) const { return maxCorners / divisor + VERTEX_MARGIN; }
   void FreeBuffers();
   void ResetQueue();
 
   // Whether a polygon of `vertexCount` staged vertices still fits, clip growth included.
   bool HasRoomFor(uint32_t vertexCount) const;
   // Commits the staged polygon with its final vertexCount: both cursors move past it.
-  void CommitStaged(uint32_t vertexCount);
+  void CommitStaged(uint32_t vertexCount, bool nearCut = false);
   // The committing clippers of the protocol (engine/clip.cpp).
   bool ClipAndProject();
   bool ClipScreen();

@@ -10,8 +10,15 @@ foreach(line ${tracks})
   string(REPLACE " " ";" keys "${line}")
   list(GET keys 0 scene)
   list(GET keys 1 track)
+  # Status 3: the track is written, but frames overflow the player's pools (listed in the output).
   execute_process(COMMAND ${VRN} track build --data ${STAGING} ${scene} ${STAGING}/${track}
-                  COMMAND_ERROR_IS_FATAL ANY)
+                  RESULT_VARIABLE status OUTPUT_VARIABLE report)
+  if(status EQUAL 3)
+    string(REGEX MATCHALL "[^\n]*frames overflow the pools[^\n]*" summary "${report}")
+    message(WARNING "${summary}")
+  elseif(NOT status EQUAL 0)
+    message(FATAL_ERROR "vrn track build ${scene} failed (${status}): ${report}")
+  endif()
 endforeach()
 
 execute_process(COMMAND ${VRN} archive create ${OUT} -C ${STAGING} d:/lumavo d:/devellop

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/frame_load.h"
 #include "tools/options.h"
+#include "tools/playback_session.h"
 #include "tools/scene_json.h"
 
 namespace {
@@ -99,24 +101,53 @@ int Dump(const CommandArgs& args) {
   return 0;
 }
 
+// Plays the opened scene as the player does, its track attached, at every half frame, and prints the
+// frames that overflow the pools and those with a large near cut. True when a frame overflows.
+bool CheckFrames(const std::string& name, PlaybackSession& session, double nearCutShare) {
+  Scene& scene = session.scene();
+  FrameLoadReport report(session.renderer());
+  if (scene.frameStep > 0.0f)
+    for (uint32_t sample = 0;; ++sample) {
+      const float frame = scene.firstFrame + 0.5f * sample * scene.frameStep;
+      if (!session.PlayTo(frame)) break;
+      report.frames.push_back(MeasureQueue(session.renderer(), frame));
+    }
+  report.PrintNearCuts(name, nearCutShare);
+  return report.PrintOverflows(name);
+}
+
 int Check(const CommandArgs& args) {
   if (WantsHelp(args)) {
     std::printf(
         "usage: vrn scene check [OPTIONS] SCENE...\n\n"
         "Loads each scene as the show does and prints one line per scene: its counts and the messages\n"
-        "it showed. Exits with 1 when a scene does not load or shows an error message.\n\noptions:\n%s",
+        "it showed. Then plays it as the player does, with its draw-order track, at every half frame and\n"
+        "prints a line for every frame whose queue exceeds the polygon or vertex pool the player sizes\n"
+        "for the scene (the player drops what does not fit), and for every frame in which a polygon cut\n"
+        "by the near plane covers more than a share of the frame (the camera inside or grazing\n"
+        "geometry). Exits with 1 when a scene does not load, shows an error message or overflows the\n"
+        "pools.\n\noptions:\n%s"
+        "  --load-only          load and count only; play nothing\n"
+        "  --near-cut S         the share of the frame a near-cut polygon may cover (default 0.2)\n",
         CONTENT_OPTIONS_HELP);
     return 0;
   }
+  ArgList list(args);
+  const bool loadOnly = list.TakeFlag("--load-only");
+  const double nearCutShare = list.TakeNumber("--near-cut").value_or(0.2);
+  if (list.failed()) return CommandError("scene check", list.error());
   Parsed parsed;
-  if (!Parse("scene check", args, false, parsed)) return 1;
+  if (!Parse("scene check", list.positional(), false, parsed)) return 1;
   if (parsed.scenes.empty()) return CommandError("scene check", "needs at least one SCENE (see --help)");
   bool failed = false;
   for (const std::string& name : parsed.scenes) {
-    std::unique_ptr<ToolScene> tool = LoadToolScene(name, parsed.content);
-    const Scene& scene = tool->scene;
+    PlaybackSession session;
+    std::string error;
+    const bool opened = session.Open(name, parsed.content, true, 1, error);
+    const ToolScene& tool = *session.tool;
+    const Scene& scene = tool.scene;
     std::string line = name + ": ";
-    if (!tool->loaded) {
+    if (!tool.loaded) {
       line += "does not load";
     } else {
       char counts[256];
@@ -126,14 +157,16 @@ int Check(const CommandArgs& args) {
                     scene.textureCount, scene.polygonTotal, scene.keyTotal);
       line += counts;
     }
-    for (const ShownMessageRecord& message : tool->messages) {
+    for (const ShownMessageRecord& message : tool.messages) {
       std::string text = message.text;
       for (char& c : text)
         if (c == '\n') c = ' ';
       line += "; " + message.caption + ": " + text;
     }
+    if (tool.loaded && !opened) line += "; " + error;
     std::printf("%s\n", line.c_str());
-    if (!tool->loaded || tool->ShowedError()) failed = true;
+    if (!opened || tool.ShowedError()) failed = true;
+    if (opened && !loadOnly && CheckFrames(name, session, nearCutShare)) failed = true;
   }
   return failed ? 1 : 0;
 }

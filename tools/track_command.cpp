@@ -10,6 +10,7 @@
 #include "engine/order_track_format.h"
 #include "tools/atomic_output.h"
 #include "tools/command.h"
+#include "tools/frame_load.h"
 #include "tools/options.h"
 #include "tools/playback_session.h"
 
@@ -20,10 +21,22 @@ constexpr const char* BUILD_HELP =
     "640 x 480 layout and writes its draw-order track: for every window of 40 frames, every mesh\n"
     "polygon that passed back-face removal and clipping at any frame or half frame of the window.\n"
     "OUT.moa defaults to the scene's name with .lws replaced by .moa, in the current directory.\n\n"
+    "It also lists every sample whose queue exceeds the polygon or vertex pool the player sizes for the\n"
+    "scene (frame, counts, pool sizes); the player drops what does not fit. Such a scene still gets\n"
+    "its track, and the command exits with 3.\n\n"
     "options:\n"
     "  --data A.klx|DIR     mount the archive, or read plain files relative to DIR\n"
     "  --world-scale S      positions are multiplied by S (default: the show's value for the scene)\n"
     "  --key-scale K        depth-to-sort-key factor (default: the show's value for the scene)\n";
+
+struct LoadCollector final : TrackSampleObserver {
+  const Renderer& renderer;
+  FrameLoadReport report;
+  explicit LoadCollector(const Renderer& r) : renderer(r), report(r) {}
+  void Sampled(const Scene& scene) override {
+    report.frames.push_back(MeasureQueue(renderer, scene.currentFrame));
+  }
+};
 
 std::string DefaultOutput(const std::string& scene) {
   const std::string key = TrackKeyFor(scene);
@@ -57,7 +70,8 @@ int Build(const CommandArgs& args) {
   std::string error;
   if (!session.Open(name, options, false, 1, error)) return CommandError("track build", error);
   OrderTrackBuild build;
-  if (!BuildOrderTrack(session.scene(), build, error))
+  LoadCollector loads(session.renderer());
+  if (!BuildOrderTrack(session.scene(), build, error, &loads))
     return CommandError("track build", name + ": " + error);
   const std::vector<uint8_t> bytes = EncodeOrderTrack(build.windows);
   if (std::string failure = WriteOutputFile(output, bytes); !failure.empty())
@@ -68,7 +82,7 @@ int Build(const CommandArgs& args) {
   std::printf("%s: %zu windows from %u samples, %zu entries (at most %zu per window, of %u polygons) -> %s\n",
               name.c_str(), build.windows.size(), build.samples, entries, widest,
               session.scene().polygonTotal, output.c_str());
-  return 0;
+  return loads.report.PrintOverflows(name) ? 3 : 0;
 }
 
 int RunTrack(const CommandArgs& args) {

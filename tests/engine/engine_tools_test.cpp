@@ -1,12 +1,14 @@
 // The engine's vrn commands end to end on a small generated scene: `vrn render` draws pixels that follow
 // from the scene's geometry and colours, `vrn scene queue` lists the committed polygons, `vrn track
-// build` writes a track the player reads.
+// build` writes a track the player reads, and both it and `vrn scene check` name the frames the player's
+// pools cannot hold.
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -145,6 +147,69 @@ TEST_F(EngineTools, TrackBuildWritesATrackThePlayerAttaches) {
   EXPECT_EQ(bytes[36], 1);
   ASSERT_EQ(RunVrn("scene queue " + Data() + "squares.lws --frame 50", &out), 0);
   EXPECT_EQ(nlohmann::json::parse(out)["track"], true);
+}
+
+// 80 x 40 small squares facing the camera: all 3200 are seen while the grid stands at z 20 (frames 0 to
+// 10), none once it has passed behind the camera (frame 11 on). The player's pools hold a third of the
+// scene's polygons and a margin, 3200 / 3 + 1024 = 2090.
+TEST_F(EngineTools, CheckAndTrackBuildNameTheFramesThePoolsCannotHold) {
+  LwoBuilder grid;
+  grid.SurfaceName("Cell");
+  uint16_t point = 0;
+  for (int row = 0; row < 40; ++row)
+    for (int column = 0; column < 80; ++column, point += 4) {
+      const float x = -8 + 0.2f * column, y = -4 + 0.2f * row, h = 0.08f;
+      grid.Point(x - h, y - h, 0).Point(x - h, y + h, 0).Point(x + h, y + h, 0).Point(x + h, y - h, 0);
+      grid.Polygon({point, uint16_t(point + 1), uint16_t(point + 2), uint16_t(point + 3)});
+    }
+  grid.Surface(LwoSurface("Cell").Colour(200, 200, 0));
+  files.Write("grid.lwo", grid.Build());
+  SceneTextBuilder s;
+  s.Line("FirstFrame 0").Line("LastFrame 20").Line("FrameStep 1").Line("FramesPerSecond 25");
+  s.Line("LoadObject grid.lwo");
+  s.Motion("ObjectMotion (unnamed)", 9,
+           {{{0, 0, 20, 0, 0, 0, 1, 1, 1}, 0, 1},
+            {{0, 0, 20, 0, 0, 0, 1, 1, 1}, 10, 1},
+            {{0, 0, -50, 0, 0, 0, 1, 1, 1}, 11, 1}});
+  s.Line("ShadowOptions 7");
+  s.StillMotion("CameraMotion").Line("ZoomFactor 3.2").Line("DepthOfField 0").Line("GridSize 1");
+  files.Write("grid.lws", s.Build());
+
+  for (const std::string command : {"scene check ", "track build "}) {
+    std::string out;
+    const int status = system((Vrn() + " " + command + Data() + "grid.lws > out.txt 2>&1").c_str());
+    std::ifstream text("out.txt");
+    out.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+    EXPECT_EQ(WEXITSTATUS(status), command == "scene check " ? 1 : 3) << command << out;
+    for (const char* frame : {"frame 0 ", "frame 5.5 ", "frame 10 "})
+      EXPECT_NE(out.find(std::string("grid.lws: ") + frame + "overflows the pools: 3200 polygons of 2090"),
+                std::string::npos)
+          << command << frame << out;
+    EXPECT_EQ(out.find("frame 12 overflows"), std::string::npos) << command << out;
+    EXPECT_NE(out.find("frames overflow the pools (at most 3200 polygons of 2090"), std::string::npos) << out;
+  }
+  EXPECT_TRUE(std::filesystem::exists(files.directory() / "grid.moa"));  // the track is written all the same
+}
+
+// A floor under the camera is cut by the near plane and fills the frame below the horizon.
+TEST_F(EngineTools, CheckNamesTheFramesANearCutPolygonFills) {
+  LwoBuilder floor;
+  floor.SurfaceName("Floor");
+  floor.Point(-50, -2, -50).Point(-50, -2, 50).Point(50, -2, 50).Point(50, -2, -50).Polygon({0, 1, 2, 3});
+  floor.Surface(LwoSurface("Floor").Colour(90, 90, 90));
+  files.Write("floor.lwo", floor.Build());
+  SceneTextBuilder s;
+  s.Line("FirstFrame 0").Line("LastFrame 2").Line("FrameStep 1").Line("FramesPerSecond 25");
+  s.Line("LoadObject floor.lwo").StillMotion("ObjectMotion").Line("ShadowOptions 7");
+  s.StillMotion("CameraMotion").Line("ZoomFactor 3.2").Line("DepthOfField 0").Line("GridSize 1");
+  files.Write("floor.lws", s.Build());
+  std::string out;
+  EXPECT_EQ(RunVrn("scene check " + Data() + "floor.lws", &out), 0);  // reported, not a failure
+  EXPECT_NE(out.find("floor.lws: frame 1.5: a polygon cut by the near plane covers 44% of the frame"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(RunVrn("scene check --near-cut 0.5 " + Data() + "floor.lws", &out), 0);
+  EXPECT_EQ(out.find("near plane"), std::string::npos) << out;
 }
 
 TEST_F(EngineTools, FramesOutsideTheSceneAreRefused) {

@@ -36,7 +36,7 @@ std::string ArchivePath() {
 
 TEST(ShowScenes, EverySceneLoadsFromTheArchiveWithoutAMessage) {
   for (const ShowEntry& entry : kShow) {
-    const std::string output = RunCommand(std::string(VRN_TOOL_PATH) + " scene check --data '" +
+    const std::string output = RunCommand(std::string(VRN_TOOL_PATH) + " scene check --load-only --data '" +
                                           ArchivePath() + "' '" + entry.scene + "'; echo status=$?");
     EXPECT_NE(output.find(": ok,"), std::string::npos) << output;
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
