@@ -26,7 +26,9 @@ void Renderer::DrawFrameSoftware() {
   for (const SortEntry* entry = sortBuffer[0] + polygonCount; entry-- != sortBuffer[0];) {
     const ScreenPolygon& polygon = polygonPool[entry->polygon];
     DrawPolygonSoftware(polygon, target);
-    if (!fogged) continue;
+    // Additive light is not fogged (nor on the device): the pixel keeps the depth of what lies behind,
+    // else the polygon's whole rectangle would come out clear of fog.
+    if (!fogged || (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
     // Depth 0 keeps the pixels of entities that fog does not touch clear of it.
     if (polygon.owner && polygon.owner->unaffectedByFog)
       FillFlat(polygon, 0, depthTarget);

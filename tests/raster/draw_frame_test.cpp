@@ -166,6 +166,18 @@ TEST_F(FogFrameTest, FogSparesUnaffectedEntitiesAndFillsUncoveredPixels) {
   for (int32_t i = 0; i < 64 * 48; ++i) ASSERT_EQ(target.depthBuffer[i], FOG_DEPTH_FAR) << i;
 }
 
+// An additive quad in front, over the red polygon and over nothing: its pixels are fogged by the depth
+// of what lies behind it, not stamped clear as a rectangle of its own nearer depth.
+TEST_F(FogFrameTest, AdditivePolygonsLeaveTheFogDepthToWhatLiesBehind) {
+  Queue(0, 30, 150, SurfaceWith(SURF_SOLID, RED), &fogged);
+  const ScreenPolygon& spark = Queue(10, 50, 110, SurfaceWith(SURF_SOLID | SURF_ADDITIVE), &fogged);
+  for (uint32_t i = 0; i < 4; ++i) spark.vertices[i].colour = Rgb(0, 0, 100);  // its Gouraud light
+  renderer.DrawFrame();
+  // f = 127 over red + blue 100: MUL[127][fog] + MUL[128][pixel] per channel.
+  EXPECT_EQ(Pixel(15), Rgb(128, 127, 14 + 50));
+  EXPECT_EQ(Pixel(40), FOG);
+}
+
 TEST_F(FogFrameTest, AnEmptyQueueSkipsTheFog) {
   renderer.DrawFrame();
   EXPECT_EQ(Pixel(15), BACKGROUND);
