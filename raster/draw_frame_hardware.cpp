@@ -29,6 +29,12 @@ uint32_t AlphaOf(float transparency) {
   return static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
 }
 
+// A highlight is drawn one unit in front of its polygon; nearer than two units (the near plane lies at
+// one) it moves half way to the eye instead, so that its depth never reaches 0 and 1 / depth stays finite.
+float HighlightDepth(float z) {
+  return std::max(z - 1.0f, 0.5f * z);
+}
+
 // Builds the fan of `polygon`; `depthBias` moves every vertex nearer (the highlight pass), and the
 // highlight pass takes the specular colour instead of the base colour.
 uint32_t BuildFan(const ScreenPolygon& polygon, float depthScale, bool highlight, D3DTLVertex4* out) {
@@ -38,7 +44,7 @@ uint32_t BuildFan(const ScreenPolygon& polygon, float depthScale, bool highlight
   for (uint32_t i = 0; i < polygon.vertexCount; ++i) {
     const ScreenVertex& v = polygon.vertices[i];
     D3DTLVertex4& h = out[i];
-    const float depth = highlight ? v.z - 1.0f : v.z;
+    const float depth = highlight ? HighlightDepth(v.z) : v.z;
     h.x = v.x;
     h.y = v.y;
     h.z = depth * depthScale;

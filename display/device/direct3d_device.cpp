@@ -371,7 +371,9 @@ void Direct3DDevice::ApplyState() {
   const uint32_t* r = renderStates_;
   if (dirty_ & DIRTY_TARGET) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer());
-    glViewport(0, 0, static_cast<GLsizei>(target_->width()), static_cast<GLsizei>(target_->height()));
+    glViewport(-STAGE_VIEWPORT_GUARD, -STAGE_VIEWPORT_GUARD,
+               static_cast<GLsizei>(target_->width()) + 2 * STAGE_VIEWPORT_GUARD,
+               static_cast<GLsizei>(target_->height()) + 2 * STAGE_VIEWPORT_GUARD);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -98,10 +98,11 @@ std::string StageVertexShader(const StageProgramKey& key) {
          "layout(location = 5) in vec2 coords3;\n"
          "uniform vec2 frameSize;\n"
          "noperspective out vec4 diffuse;\n" +
-         i + "out vec2 coords[4];\n" +
+         i + "out vec2 coords[4];\n" + "const float guard = " + std::to_string(STAGE_VIEWPORT_GUARD) +
+         ".0;\n" +
          "void main() {\n"
          // Pixel centres lie on whole coordinates; GL's lie half a pixel in. Rows are stored top first.
-         "  vec2 ndc = (position.xy + 0.5) * 2.0 / frameSize - 1.0;\n"
+         "  vec2 ndc = (position.xy + 0.5 + guard) * 2.0 / (frameSize + 2.0 * guard) - 1.0;\n"
          "  float w = position.w > 0.0 ? 1.0 / position.w : 1.0;\n"
          "  gl_Position = vec4(ndc * w, (2.0 * position.z - 1.0) * w, w);\n"
          "  diffuse = diffuseIn;\n"

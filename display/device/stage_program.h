@@ -28,6 +28,12 @@ struct StageProgramKey {
 StageProgramKey MakeStageProgramKey(const uint32_t (*stageStates)[D3D_STAGE_STATE_COUNT],
                                     const uint32_t* renderStates);
 
+// Pixels the GL viewport reaches past each edge of the frame. Pre-transformed vertices lie on the frame's
+// edges (the engine clips to them) and move half a pixel to GL's pixel centres; without this band GL
+// would clip every triangle touching the right or bottom edge again, and the parts it clips off come
+// out black (Mesa llvmpipe). The framebuffer's own bounds keep the band unseen.
+constexpr int32_t STAGE_VIEWPORT_GUARD = 8;
+
 // Vertex inputs: 0 position (x, y, z, rhw), 1 diffuse, 2..5 the four coordinate pairs. Uniforms:
 // frameSize (pixels), fogRange (start, end), fogColour, textureFactor, stageTexture0..2.
 std::string StageVertexShader(const StageProgramKey& key);

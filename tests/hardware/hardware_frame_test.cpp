@@ -143,6 +143,41 @@ TEST_F(HardwareFrame, HighlightsAreAddedOnTop) {
   EXPECT_LE(ChannelDistance(Pixel(48, 24), Rgb(100, 0, 0)), 1);
 }
 
+// A slanted polygon over the whole frame, as the clipper leaves a floor cut at the frame's edges: its
+// vertices lie exactly on the right and bottom edges and its depth runs from 40 at the top to 4 at the
+// bottom. Every pixel is drawn, up to the last row and column, whatever the colour source.
+TEST_F(HardwareFrame, PolygonsReachingTheFramesEdgesAreDrawnWhole) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+  };
+  const TexMap& map = UniformMap(GREEN);
+  for (const Case& c : {Case{"solid", SURF_SOLID}, Case{"gouraud", SURF_GOURAUD}, Case{"texture", SURF_TEX0},
+                        Case{"perspective texture", SURF_TEX0 | SURF_PERSPECTIVE}}) {
+    SCOPED_TRACE(c.name);
+    renderer.BeginFrame(true);
+    Surface& s = SurfaceWith(c.flags, GREEN);
+    s.stageMap[STAGE_COLOUR] = const_cast<TexMap*>(&map);
+    Queue(0, 0, 64, 48, 40.0f, s);
+    for (int i = 0; i < 4; ++i) {
+      Vertices()[i].colour = GREEN;
+      if (Vertices()[i].y == 48) Vertices()[i].z = 4.0f;
+    }
+    DrawFrame();
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 24}, {62, 40}, {5, 46}})
+      EXPECT_LE(ChannelDistance(Pixel(x, y), GREEN), 2) << x << ", " << y << ": " << std::hex << Pixel(x, y);
+  }
+}
+
+// A highlight on the near plane (depth 1) is still drawn: one unit in front would be the eye itself.
+TEST_F(HardwareFrame, AHighlightOnTheNearPlaneIsDrawn) {
+  renderer.BeginFrame(true);
+  Queue(0, 0, 64, 48, 1.0f, SurfaceWith(SURF_GOURAUD, 0, SURFOPT_HIGHLIGHT));
+  for (int i = 0; i < 4; ++i) Vertices()[i].colour = Rgb(100, 0, 0), Vertices()[i].specular = Grey(50);
+  DrawFrame();
+  EXPECT_LE(ChannelDistance(Pixel(32, 24), Rgb(150, 50, 50)), 1);
+}
+
 TEST_F(HardwareFrame, FlatShadingTakesTheFirstVertexColour) {
   renderer.BeginFrame(true);
   Surface& flat = SurfaceWith(SURF_POLYCOLOUR);
