@@ -2,11 +2,14 @@
 # --help, so that neither can fall behind a new command family, subcommand or option.
 # -DVRN=path/to/vrn -DVERSION=1.0.0 -DMANUAL=vrn.1 -DCOMPLETION=vrn.bash -DCOMPLETION_IN=vrn.bash.in
 
+# A command whose --help fails is left out with a warning rather than stopping everyone's build; the
+# installation test then finds it missing from the page.
 function(help_of out)
   execute_process(COMMAND ${VRN} ${ARGN} --help OUTPUT_VARIABLE text RESULT_VARIABLE status ERROR_QUIET)
   if(NOT status EQUAL 0)
     string(REPLACE ";" " " words "${ARGN}")
-    message(FATAL_ERROR "'vrn ${words} --help' failed (${status})")
+    message(WARNING "'vrn ${words} --help' failed (${status}): left out of the manual and the completion")
+    set(text "")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
@@ -64,6 +67,9 @@ foreach(family IN LISTS families)
   string(APPEND list_entries ".TP\n.B ${family}\n${summary}\n")
 
   help_of(family_help ${family})
+  if(family_help STREQUAL "")
+    continue()
+  endif()
   troff_literal(literal "${family_help}")
   string(APPEND details ".SS \"vrn ${family}\"\n.nf\n${literal}\n.fi\n")
   set(all_help "${family_help}")
@@ -80,7 +86,7 @@ foreach(family IN LISTS families)
   list(REMOVE_DUPLICATES subcommands)
   foreach(sub IN LISTS subcommands)
     help_of(sub_help ${family} ${sub})
-    if(NOT sub_help STREQUAL family_help)
+    if(NOT sub_help STREQUAL "" AND NOT sub_help STREQUAL family_help)
       troff_literal(literal "${sub_help}")
       string(APPEND details ".SS \"vrn ${family} ${sub}\"\n.nf\n${literal}\n.fi\n")
       string(APPEND all_help "${sub_help}")

@@ -23,7 +23,8 @@ trap 'rm -rf "$work"' EXIT
 root=$work/debian/lumavo  # where dpkg-shlibdeps expects the package in its source tree
 DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
 
-# What Debian asks of every package on top: compressed manual pages and changelog, sane permissions.
+# What Debian asks of every package on top: compressed manual pages and changelog, no compiler notes in
+# the binaries, sane permissions.
 doc=$root/usr/share/doc/lumavo
 {
   echo "lumavo ($version) unstable; urgency=medium"
@@ -33,6 +34,8 @@ doc=$root/usr/share/doc/lumavo
   echo " -- $maintainer  $(git log -1 --format=%aD 2>/dev/null || date -R)"
 } | gzip -9n >"$doc/changelog.gz"
 find "$root/usr/share/man" -type f -exec gzip -9n {} +
+objcopy --remove-section=.comment "$root"/usr/bin/lumavo "$root"/usr/bin/lumavo
+objcopy --remove-section=.comment "$root"/usr/bin/vrn "$root"/usr/bin/vrn
 find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
 chmod 0755 "$root"/usr/bin/*

@@ -54,6 +54,11 @@ TEST(PackageTest, HoldsTheInstallationRunsAndPassesLintian) {
   EXPECT_EQ(Output("dpkg-deb -f " + Quoted(deb) + " Package Architecture"),
             "Package: lumavo\nArchitecture: " + Output("dpkg --print-architecture"));
 
+  if (RunCommand("command -v desktop-file-validate >/dev/null") == 0) {
+    const fs::path entry = root / "usr/share/applications/lumavo.desktop";
+    EXPECT_EQ(Output("desktop-file-validate " + Quoted(entry) + " 2>&1"), "");
+  }
+
   if (RunCommand("command -v lintian >/dev/null") != 0) {
     fs::remove_all(out);
     GTEST_SKIP() << "lintian is missing (scripts/install-deps.sh installs it): the package is not linted";
