@@ -13,7 +13,7 @@ void OfflineShow::Run(ShowObserver* observer) {
   ShowChoice choice;
   choice.render = {options.width, options.height, 32};
   choice.canRenderWindowed = true;
-  FramePacer pacer(clock, options.framesPerSecond, options.from, options.to, observer);
+  FramePacer pacer(clock, options.framesPerSecond, options.from, options.to, observer, options.gridFrom);
   ShowDisplay* shown = &display;
   if (options.renderMode == RENDER_HARDWARE) {
     // No display source and no window: the OpenGL device's own formats on an offscreen context.

@@ -21,6 +21,9 @@ struct OfflineShowOptions {
   int32_t width = 320, height = 240;  // the render size
   uint32_t framesPerSecond = 25;
   uint32_t from = 0, to = SHOW_LENGTH;  // the range of show time whose frames are reported
+  // Where the frame grid starts, at or before `from`: a film from gridFrom on cut into chunks keeps one
+  // grid (driver/frame_pacer.h).
+  uint32_t gridFrom = 0;
   bool sound = true;
   int32_t renderMode = RENDER_SOFTWARE;
 };

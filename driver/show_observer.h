@@ -19,6 +19,7 @@ struct ShowFrame {
   const Scene& scene;
   const Renderer& renderer;
   const RasterTarget& target;
+  bool drawn = true;  // false: the scene was updated alone (DrawsFrame)
 };
 
 class ShowObserver {
@@ -28,8 +29,15 @@ class ShowObserver {
   virtual void GroupLoaded(int32_t /*group*/) {}  // its buffers sized and its tracks attached
   virtual void GroupFreed(int32_t /*group*/) {}
   virtual void SegmentStarting(int32_t /*segment*/, const Scene& /*scene*/) {}  // clock reset, scene active
-  // Before each step of every frame, for whoever times them.
+  // Before each frame, at its show time: false plays it as an update alone, nothing cleared, drawn or
+  // presented and no stages reported, as the offline tools pass over the show before their range.
+  virtual bool DrawsFrame(uint32_t /*showTime*/) { return true; }
+  // Before each step of every drawn frame, for whoever times them.
   virtual void FrameStageStarting(FrameStage /*stage*/) {}
-  // After every Present, before the window's messages. False stops the show as Escape does.
+  // After every Present (or the update of a frame not drawn), before the window's messages. False stops
+  // the show as Escape does.
   virtual bool FramePresented(const ShowFrame& /*frame*/) { return true; }
+  // A frame drawn before an offline range whose picture may still be on the screen when the range begins
+  // (driver/frame_pacer.h); it is not reported as presented.
+  virtual void PictureBeforeRange(const ShowFrame& /*frame*/) {}
 };

@@ -50,9 +50,15 @@ void StageStarting(const ShowRun& run, FrameStage stage) {
 
 void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst) {
   Renderer& renderer = *run.renderer;
-  StageStarting(run, FRAME_CLEAR);
-  renderer.BeginFrame(true);
-  StageStarting(run, FRAME_UPDATE);
+  ShowObserver* observer = run.platform.observer;
+  const bool drawn = !observer || observer->DrawsFrame(Elapsed(run));
+  if (drawn) {
+    StageStarting(run, FRAME_CLEAR);
+    renderer.BeginFrame(true);
+    StageStarting(run, FRAME_UPDATE);
+  } else {
+    renderer.BeginUndrawnFrame();
+  }
   if (updateFirst) {
     scene.Update();
     scene.AdvanceClock(true);
@@ -60,12 +66,16 @@ void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst) {
     scene.AdvanceClock(true);
     scene.Update();
   }
-  StageStarting(run, FRAME_DRAW);
-  renderer.DrawFrame();
-  StageStarting(run, FRAME_PRESENT);
-  renderer.Present();
-  if (ShowObserver* observer = run.platform.observer) {
-    const ShowFrame frame = {segment, Elapsed(run), scene, renderer, run.target};
+  if (drawn) {
+    StageStarting(run, FRAME_DRAW);
+    renderer.DrawFrame();
+    StageStarting(run, FRAME_PRESENT);
+    renderer.Present();
+  } else {
+    renderer.ResetQueue();
+  }
+  if (observer) {
+    const ShowFrame frame = {segment, Elapsed(run), scene, renderer, run.target, drawn};
     if (!observer->FramePresented(frame)) StopShow(run.settings);
   }
   PumpMessages(run.window, run.settings);

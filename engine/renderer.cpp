@@ -28,9 +28,13 @@ uint32_t FloatsForTriples(uint32_t tripleCount) {
 }  // namespace
 
 void Renderer::BeginFrame(bool clearBackground) {
+  BeginUndrawnFrame();
+  if (frameTarget && rasterTarget) frameTarget->BeginFrame(clearBackground, clearColour, *rasterTarget);
+}
+
+void Renderer::BeginUndrawnFrame() {
   SetFrameFloatingPointMode();
   maxDepth = 0.0f;
-  if (frameTarget && rasterTarget) frameTarget->BeginFrame(clearBackground, clearColour, *rasterTarget);
 }
 
 void Renderer::Present() {

@@ -120,6 +120,9 @@ struct Renderer : RenderContext {
   // Frame bracket: the frame's floating-point mode, maxDepth 0, then the target's clear and lock.
   void BeginFrame(bool clearBackground);
   void Present();
+  // The bracket of a frame that is updated but never drawn: the frame's floating-point mode and maxDepth
+  // 0, the target left alone. ResetQueue takes DrawFrame's place.
+  void BeginUndrawnFrame();
 
   // Remembers the floating-point environment found at creation and enters the frame mode.
   void EnterFrameFloatingPointMode();

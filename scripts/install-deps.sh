@@ -27,6 +27,8 @@ packages=(
   ffmpeg
   # the Debian package and its checks (scripts/package.sh, tests/install), window properties in tests
   dpkg-dev lintian desktop-file-utils x11-utils
+  # running the chunks of a capture side by side, as the README shows
+  parallel
 )
 
 missing=()

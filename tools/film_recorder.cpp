@@ -1,6 +1,9 @@
 #include "tools/film_recorder.h"
 
+#include <algorithm>
+
 #include "driver/frame_pacer.h"
+#include "tools/supersample.h"
 
 uint64_t FilmFrameCount(uint32_t from, uint32_t to, uint32_t framesPerSecond) {
   if (to <= from) return 0;
@@ -15,17 +18,28 @@ uint64_t FilmSoundFrames(uint64_t frames, uint32_t framesPerSecond, uint32_t sam
   return frames * sampleRate / framesPerSecond;
 }
 
-FilmRecorder::FilmRecorder(OfflineShow& show, FrameWriter* writer, ProgressBar& progress, uint32_t sampleRate)
+FilmSpan FilmFrames(const OfflineShowOptions& options) {
+  return {FilmFrameCount(options.gridFrom, options.from, options.framesPerSecond),
+          FilmFrameCount(options.gridFrom, options.to, options.framesPerSecond)};
+}
+
+FilmRecorder::FilmRecorder(OfflineShow& show, FrameWriter* writer, ProgressBar& progress, uint32_t sampleRate,
+                           int32_t supersample)
     : show_(show),
       writer_(writer),
       progress_(progress),
       sampleRate_(sampleRate),
-      frameCount_(FilmFrameCount(show.options.from, show.options.to, show.options.framesPerSecond)),
-      held_(size_t(show.options.width) * show.options.height, 0),
-      sound_(2 * FilmSoundFrames(frameCount_, show.options.framesPerSecond, sampleRate), 0) {}
+      supersample_(supersample),
+      firstFrame_(FilmFrames(show.options).first),
+      frameCount_(FilmFrames(show.options).end - firstFrame_),
+      held_(size_t(show.options.width / supersample) * (show.options.height / supersample), 0),
+      rendered_(supersample > 1 ? size_t(show.options.width) * show.options.height : 0),
+      sound_(2 * (FilmSoundFrames(firstFrame_ + frameCount_, show.options.framesPerSecond, sampleRate) -
+                  FilmSoundFrames(firstFrame_, show.options.framesPerSecond, sampleRate)),
+             0) {}
 
 uint32_t FilmRecorder::FrameTime(uint64_t k) const {
-  return GridFrameTime(show_.options.from, show_.options.framesPerSecond, k);
+  return GridFrameTime(show_.options.gridFrom, show_.options.framesPerSecond, firstFrame_ + k);
 }
 
 bool FilmRecorder::WriteUntil(uint64_t showTime) {
@@ -46,20 +60,36 @@ void FilmRecorder::SegmentStarting(int32_t, const Scene&) {
 
 void FilmRecorder::TakeSound() {
   musicPlayed_ = true;
-  // The music's first sample sounds at show time 0; what lies before the range is mixed and dropped.
-  std::vector<int16_t> before(2 * (uint64_t(show_.options.from) * sampleRate_ / 1000));
-  show_.music.Render(before.data(), before.size() / 2);
+  // The music's first sample sounds at show time 0; what lies before the range is mixed and dropped, a
+  // second at a time.
+  const OfflineShowOptions& options = show_.options;
+  uint64_t before = uint64_t(options.gridFrom) * sampleRate_ / 1000 +
+                    FilmSoundFrames(firstFrame_, options.framesPerSecond, sampleRate_);
+  std::vector<int16_t> dropped(2 * size_t(sampleRate_));
+  for (; before > 0; before -= std::min<uint64_t>(before, sampleRate_))
+    show_.music.Render(dropped.data(), std::min<uint64_t>(before, sampleRate_));
   show_.music.Render(sound_.data(), sound_.size() / 2);
 }
 
 bool FilmRecorder::FramePresented(const ShowFrame& frame) {
-  if (!WriteUntil(frame.showTime)) return false;
-  if (!show_.ReadFrame(held_.data())) {
+  if (!WriteUntil(frame.showTime) || !HoldPicture()) return false;
+  // A frame on the grid is written now; one between grid times is what the next grid time shows.
+  return WriteUntil(uint64_t(frame.showTime) + 1);
+}
+
+void FilmRecorder::PictureBeforeRange(const ShowFrame&) {
+  HoldPicture();
+}
+
+bool FilmRecorder::HoldPicture() {
+  if (!show_.ReadFrame(supersample_ > 1 ? rendered_.data() : held_.data())) {
     error_ = "the frame cannot be read back from the display";
     return false;
   }
-  // A frame on the grid is written now; one between grid times is what the next grid time shows.
-  return WriteUntil(uint64_t(frame.showTime) + 1);
+  if (supersample_ > 1)
+    DownsampleInLinearLight(rendered_.data(), supersample_, show_.options.width / supersample_,
+                            show_.options.height / supersample_, held_.data());
+  return true;
 }
 
 bool FilmRecorder::Finish() {

@@ -1,17 +1,17 @@
-// The capture's MP4 writer. ffmpeg encodes the frames as they come, piped to it as raw video, into a
-// video-only file beside the output; the sound is only complete at the end, so Finish writes it as a WAV
-// file and a second ffmpeg run puts both into the MP4, the video copied. Two plain steps instead of two
-// pipes into one ffmpeg, which could block on one pipe while we write the other. The parts are removed
-// afterwards, whatever the outcome.
+// The capture's MP4 writer. ffmpeg encodes the frames as they come, piped to it as raw video, in pieces of
+// two seconds of film, each a video-only file of its own from an encoder started afresh: a piece depends
+// on its frames alone, so a film captured in chunks (each a whole number of pieces) is made of the very
+// pieces a capture in one go makes. The sound is only complete at the end, so Finish writes it as a WAV
+// file and a last ffmpeg run joins the pieces, copied, and the sound into the MP4. Plain steps instead of
+// two pipes into one ffmpeg, which could block on one pipe while we write the other. The pieces are
+// removed afterwards, whatever the outcome, except those of a chunk, which are the chunk's part.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,50 +19,21 @@
 
 #include "platform/music/wav_writer.h"
 #include "tools/atomic_output.h"
+#include "tools/child_process.h"
 #include "tools/video_writers.h"
-
-extern char** environ;
 
 namespace {
 // Bit-exact encoders and muxers and no metadata: the same frames make the same file.
 const std::vector<std::string> kExact = {"-fflags",  "+bitexact", "-flags:v",      "+bitexact",
                                          "-flags:a", "+bitexact", "-map_metadata", "-1"};
+// The encoder's threads are fixed: x264's choices depend on their number, and a piece must come out the
+// same on any machine that encodes it.
+constexpr const char* kEncoderThreads = "4";
 
-// ffmpeg with `args`; its standard input is a pipe whose writing end is returned in `input` (or /dev/null
-// when `input` is null). -1 when it cannot be started.
 pid_t StartFfmpeg(const std::vector<std::string>& args, int* input) {
   std::vector<std::string> all = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  int ends[2] = {-1, -1};
-  if (input && pipe2(ends, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (input)
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-  else
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t child = -1;
-  if (posix_spawnp(&child, "ffmpeg", &actions, nullptr, argv.data(), environ) != 0) child = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  if (input) {
-    close(ends[0]);
-    if (child < 0)
-      close(ends[1]);
-    else
-      *input = ends[1];
-  }
-  return child;
-}
-
-bool Succeeded(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return StartProcess("ffmpeg", all, input);
 }
 
 bool WriteAll(int fd, const void* bytes, size_t size) {
@@ -77,93 +48,158 @@ bool WriteAll(int fd, const void* bytes, size_t size) {
   return true;
 }
 
+std::string PieceName(uint64_t piece) {
+  char name[32];
+  std::snprintf(name, sizeof name, "piece-%06llu.mp4", static_cast<unsigned long long>(piece));
+  return name;
+}
+
 class Mp4Writer final : public FrameWriter {
  public:
-  Mp4Writer(const std::filesystem::path& file, const FilmFormat& format)
-      : output_(file),
-        video_(file.string() + ".video.mp4"),
-        sound_(file.string() + ".sound.wav"),
-        format_(format) {
+  // A chunk's part keeps its pieces and its sound in `file`, a directory; a whole film is written to
+  // `file` with its pieces in a directory beside it.
+  Mp4Writer(const std::filesystem::path& file, const FilmFormat& format, bool part)
+      : pieces_(part ? file : std::filesystem::path(file.string() + ".pieces")),
+        shown_(file.string()),
+        format_(format),
+        pieceFrames_(Mp4PieceFrames(format.framesPerSecond)) {
     // A dead encoder makes our writes fail instead of ending the program.
     signal(SIGPIPE, SIG_IGN);
-    const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
-    std::vector<std::string> args = {
-        "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate",
-        std::to_string(format.framesPerSecond), "-i", "pipe:0",
-        // 4:2:0 needs even sizes: an odd last row or column is repeated.
-        "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264",
-        "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries",
-        "bt709", "-color_trc", "bt709"};
-    args.insert(args.end(), kExact.begin(), kExact.end());
-    args.push_back(video_.string());
-    if (!output_.ok()) {
-      Fail(output_.error());
-      return;
+    if (!part) {
+      output_ = std::make_unique<AtomicOutput>(file);
+      if (!output_->ok()) {
+        Fail(output_->error());
+        return;
+      }
+      shown_ = output_->shown();
     }
-    encoder_ = StartFfmpeg(args, &pipe_);
-    if (encoder_ < 0) Fail("ffmpeg cannot be started");
+    std::error_code error;
+    std::filesystem::remove_all(pieces_, error);
+    std::filesystem::create_directories(pieces_, error);
+    if (error) Fail(FileError(pieces_.string(), "cannot be made (" + error.message() + ")", 0));
   }
 
   ~Mp4Writer() override {
-    CloseEncoder();
+    EndPiece();
+    for (pid_t encoder : encoders_) ProcessSucceeded(encoder);
     std::error_code ignored;
-    std::filesystem::remove(video_, ignored);
-    std::filesystem::remove(sound_, ignored);
+    if (output_) std::filesystem::remove_all(pieces_, ignored);
   }
 
   bool Write(const uint32_t* pixels) override {
-    if (pipe_ < 0) return false;
+    if (!error().empty()) return false;
+    if (pipe_ < 0 && !StartPiece())
+      return Fail(FileError(shown_, "cannot be written (ffmpeg cannot be started)", 0));
     if (!WriteAll(pipe_, pixels, size_t(format_.width) * format_.height * 4)) {
-      CloseEncoder();
-      return Fail(FileError(output_.shown(), "cannot be written (ffmpeg stopped taking frames)", 0));
+      EndPiece();
+      return Fail(FileError(shown_, "cannot be written (ffmpeg stopped taking frames)", 0));
     }
+    if ((format_.firstFrame + ++written_) % pieceFrames_ == 0) EndPiece();
     return true;
   }
 
   bool Finish(const std::vector<int16_t>& sound) override {
-    if (pipe_ < 0) return false;
-    if (!CloseEncoder())
-      return Fail(FileError(output_.shown(), "cannot be written (ffmpeg failed to encode the frames)", 0));
+    if (!error().empty()) return false;
+    EndPiece();
+    bool encoded = true;
+    for (pid_t encoder : encoders_) encoded &= ProcessSucceeded(encoder);
+    encoders_.clear();
+    if (!encoded) return Fail(FileError(shown_, "cannot be written (ffmpeg failed to encode the frames)", 0));
     const std::vector<uint8_t> wav = EncodeWav(sound.data(), sound.size() / 2, int32_t(format_.sampleRate));
-    AtomicOutput soundPart(sound_);
-    soundPart.Write(wav);
-    if (!soundPart.Commit())
-      return Fail(FileError(
-          output_.shown(),
-          "cannot be written (its sound: " + std::string(std::strerror(soundPart.cause())) + ")", 0));
-    // The muxer writes the output's temporary file, whose name says nothing of the format.
-    std::vector<std::string> args = {
-        "-nostdin", "-i",   video_.string(), "-i",  sound_.string(), "-map", "0:v",       "-map",      "1:a",
-        "-c:v",     "copy", "-c:a",          "aac", "-b:a",          "192k", "-movflags", "+faststart"};
-    args.insert(args.end(), kExact.begin(), kExact.end());
-    args.insert(args.end(), {"-f", "mp4", output_.temporaryPath()});
-    const pid_t muxer = StartFfmpeg(args, nullptr);
-    if (muxer < 0 || !Succeeded(muxer))
-      return Fail(FileError(output_.shown(), "cannot be written (ffmpeg failed to add the sound)", 0));
-    return output_.Commit() || Fail(output_.error());
+    std::string failure = output_ ? MuxMp4(Mp4Pieces(pieces_), wav, pieces_, *output_)
+                                  : WriteOutputFile(pieces_ / MP4_PART_SOUND, wav);
+    return failure.empty() || Fail(std::move(failure));
   }
 
  private:
-  // Ends the frames; whether the encoder finished well. True when it was already closed.
-  bool CloseEncoder() {
-    if (pipe_ < 0) return encoder_ < 0 || encoded_;
-    close(pipe_);
-    pipe_ = -1;
-    encoded_ = Succeeded(encoder_);
-    return encoded_;
+  bool StartPiece() {
+    const std::string size = std::to_string(format_.width) + "x" + std::to_string(format_.height);
+    std::vector<std::string> args = {
+        "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate",
+        std::to_string(format_.framesPerSecond), "-i", "pipe:0",
+        // 4:2:0 needs even sizes: an odd last row or column is repeated.
+        "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264",
+        "-threads", kEncoderThreads, "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace",
+        "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
+    args.insert(args.end(), kExact.begin(), kExact.end());
+    args.push_back((pieces_ / PieceName((format_.firstFrame + written_) / pieceFrames_)).string());
+    const pid_t encoder = StartFfmpeg(args, &pipe_);
+    if (encoder < 0) return false;
+    encoders_.push_back(encoder);
+    return true;
   }
 
-  AtomicOutput output_;
-  std::filesystem::path video_, sound_;
+  // Ends the frames of the piece being encoded; its encoder is waited for in Finish, so that the next
+  // piece's encoder can start meanwhile.
+  void EndPiece() {
+    if (pipe_ < 0) return;
+    close(pipe_);
+    pipe_ = -1;
+  }
+
+  std::unique_ptr<AtomicOutput> output_;  // none for a chunk's part
+  std::filesystem::path pieces_;
+  std::string shown_;  // the output as messages name it
   FilmFormat format_;
+  uint64_t pieceFrames_, written_ = 0;
   int pipe_ = -1;
-  pid_t encoder_ = -1;
-  bool encoded_ = false;
+  std::vector<pid_t> encoders_;
 };
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 }  // namespace
 
+uint64_t Mp4PieceFrames(uint32_t framesPerSecond) {
+  return 2 * uint64_t(framesPerSecond);
+}
+
+std::vector<std::filesystem::path> Mp4Pieces(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> pieces;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("piece-") && name.ends_with(".mp4")) pieces.push_back(entry.path());
+  }
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+std::string MuxMp4(const std::vector<std::filesystem::path>& pieces, const std::vector<uint8_t>& soundWav,
+                   const std::filesystem::path& workDirectory, AtomicOutput& output) {
+  const std::filesystem::path list = workDirectory / "pieces.txt", sound = workDirectory / MP4_PART_SOUND;
+  std::string lines = "ffconcat version 1.0\n";
+  for (const std::filesystem::path& piece : pieces)
+    lines += "file " + Quoted(std::filesystem::absolute(piece).string()) + "\n";
+  std::string failure = WriteOutputFile(list, std::vector<uint8_t>(lines.begin(), lines.end()));
+  if (failure.empty()) failure = WriteOutputFile(sound, soundWav);
+  if (!failure.empty()) return failure;
+  // The muxer writes the output's temporary file, whose name says nothing of the format.
+  std::vector<std::string> args = {"-nostdin", "-f",   "concat", "-safe", "0",    "-i",  list.string(),
+                                   "-i",       sound.string(), "-map", "0:v", "-map", "1:a",  "-c:v",
+                                   "copy",     "-c:a", "aac",    "-b:a",  "192k", "-movflags", "+faststart"};
+  args.insert(args.end(), kExact.begin(), kExact.end());
+  args.insert(args.end(), {"-f", "mp4", output.temporaryPath()});
+  const pid_t muxer = StartFfmpeg(args, nullptr);
+  const bool muxed = muxer >= 0 && ProcessSucceeded(muxer);
+  std::error_code ignored;
+  std::filesystem::remove(list, ignored);
+  std::filesystem::remove(sound, ignored);
+  if (!muxed)
+    return FileError(output.shown(), "cannot be written (ffmpeg failed to join the pieces and the sound)", 0);
+  return output.Commit() ? std::string() : output.error();
+}
+
 std::unique_ptr<FrameWriter> MakeMp4Writer(const std::filesystem::path& file, const FilmFormat& format) {
-  return std::make_unique<Mp4Writer>(file, format);
+  return std::make_unique<Mp4Writer>(file, format, false);
+}
+
+std::unique_ptr<FrameWriter> MakeMp4PartWriter(const std::filesystem::path& directory,
+                                               const FilmFormat& format) {
+  return std::make_unique<Mp4Writer>(directory, format, true);
 }
 
 bool FfmpegAvailable() {

@@ -16,7 +16,8 @@ namespace {
 // rather than one by one.
 class PngWriter final : public FrameWriter {
  public:
-  PngWriter(const std::filesystem::path& directory, const FilmFormat& format) : format_(format) {
+  PngWriter(const std::filesystem::path& directory, const FilmFormat& format)
+      : format_(format), number_(format.firstFrame) {
     std::string error;
     directory_ = OpenOutputDirectory(directory, error);
     if (!directory_) Fail(error);
@@ -25,7 +26,7 @@ class PngWriter final : public FrameWriter {
   bool Write(const uint32_t* pixels) override {
     if (!error().empty()) return false;
     char name[32];
-    std::snprintf(name, sizeof name, "%05u.png", written_++);
+    std::snprintf(name, sizeof name, "%05llu.png", static_cast<unsigned long long>(number_++));
     const std::string path = (std::filesystem::path(directory_->path) / name).string();
     std::string failure =
         WritePng(path, pixels, format_.width, format_.height, format_.width, OutputSync::kNone);
@@ -40,7 +41,7 @@ class PngWriter final : public FrameWriter {
  private:
   std::shared_ptr<const OutputDirectory> directory_;
   FilmFormat format_;
-  uint32_t written_ = 0;
+  uint64_t number_;
 };
 
 class Y4mWriter final : public FrameWriter {

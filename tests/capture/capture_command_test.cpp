@@ -1,13 +1,15 @@
 // vrn capture as its users run it, on the tests' small show: the same options make the same files, the
 // frames and sound samples are as many as the range asks for, the picture holds through a group's load,
-// a frame of a scene whose state follows from its frame number is the one vrn render draws, and the sound
-// is the music's own samples from the range's start on.
+// a frame of a scene whose state follows from its frame number is the one vrn render draws, the sound
+// is the music's own samples from the range's start on, a later range or a chunk gives the frames of a
+// capture from the start, and supersampled frames are the mean of their blocks in linear light.
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -32,8 +34,19 @@ struct CaptureTest : testing::Test {
     args.insert(args.begin(), {"capture", "--data", show.archive().string(), "--size", "160x120", "--quiet"});
     return RunVrn(args);
   }
-  std::string Out(const char* name) const { return (out / name).string(); }
+  std::string Out(const std::string& name) const { return (out / name).string(); }
 };
+
+bool HaveFfmpeg() {
+  return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+}
+
+// A shell word of `text`, quoted so that nothing in it is special.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 // The frames of a YUV4MPEG2 file of 160 x 120 4:2:0 frames; empty when it is not one.
 std::vector<std::vector<uint8_t>> Y4mFrames(const std::vector<uint8_t>& file) {
@@ -77,7 +90,7 @@ TEST_F(CaptureTest, TwoSecondsAtTenFramesPerSecondAreTheSameFilesEveryTime) {
     const char* name;
   };
   std::vector<Output> outputs = {{"--y4m", "film.y4m"}, {"--png", "frames"}};
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) outputs.push_back({"--mp4", "film.mp4"});
+  if (HaveFfmpeg()) outputs.push_back({"--mp4", "film.mp4"});
   for (const Output& output : outputs) {
     SCOPED_TRACE(output.option);
     std::vector<std::vector<uint8_t>> films, sounds;
@@ -183,6 +196,12 @@ TEST_F(CaptureTest, WrongRequestsFailWithTheReason) {
       {{"--y4m", film, "--world-scale", "2"}, "own scales"},
       {{"--y4m", film, "--loud"}, "unknown option --loud"},
       {{"--y4m", "/proc/no/such/dir/x.y4m", "--to", "1"}, "cannot be created"},
+      {{"--y4m", film, "--chunk", "0/3"}, "--chunk is K/N"},
+      {{"--y4m", film, "--chunk", "2"}, "--chunk is K/N"},
+      {{"--y4m", film, "--chunk", "1/2", "--jobs", "2"}, "not both"},
+      {{"--y4m", film, "--to", "4", "--chunk", "3/3"}, "at most that many chunks"},
+      {{"--y4m", film, "--supersample", "5"}, "--supersample is a whole number from 1 to 4"},
+      {{"--y4m", film, "--jobs", "0"}, "--jobs is a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -193,5 +212,135 @@ TEST_F(CaptureTest, WrongRequestsFailWithTheReason) {
   const VrnResult missing = RunVrn({"capture", "--data", Out("none.klx"), "--y4m", film, "--quiet"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("no such file or directory"), std::string::npos) << missing.errors;
+}
+
+// Scene 4's sparks carry their state from frame to frame and draw on the show's random stream, so a
+// range from later on must have played everything before it; one starting in the wait for a load holds
+// the picture the segment before left.
+TEST_F(CaptureTest, ARangeGivesTheFramesOfACaptureFromTheStart) {
+  struct Case {
+    const char* mode;
+    const char* from;
+  };
+  const char* reason = "";
+  const bool hardware = OffscreenGlAvailable(&reason);
+  for (const Case& c :
+       {Case{"software", "40"}, Case{"software", "50.5"}, Case{"software", "61.9"}, Case{"hardware", "50"}}) {
+    SCOPED_TRACE(std::string(c.mode) + " from " + c.from);
+    if (std::string(c.mode) == "hardware" && !hardware) continue;
+    const std::string whole = Out(std::string(c.mode) + "_whole.y4m"), part = Out("part.y4m");
+    if (!std::filesystem::exists(whole)) {
+      ASSERT_EQ(Capture({"--mode", c.mode, "--fps", "10", "--to", "62", "--y4m", whole}).status, 0);
+    }
+    ASSERT_EQ(
+        Capture({"--mode", c.mode, "--fps", "10", "--from", c.from, "--to", "62", "--y4m", part}).status, 0);
+    const std::vector<std::vector<uint8_t>> all = Y4mFrames(ReadBytes(whole)),
+                                            range = Y4mFrames(ReadBytes(part));
+    const size_t first = static_cast<size_t>(std::lround(std::atof(c.from) * 10));
+    ASSERT_EQ(all.size(), 620u);
+    ASSERT_EQ(range.size(), all.size() - first);
+    for (size_t k = 0; k < range.size(); ++k) ASSERT_TRUE(range[k] == all[first + k]) << "frame " << k;
+  }
+}
+
+// 44 to 56 s at 10 frames a second: six pieces of two seconds, over the end of a load's wait and the
+// sparks of scene 4.
+TEST_F(CaptureTest, ChunksJoinIntoTheFilesOfACaptureInOneGo) {
+  const std::vector<std::string> range = {"--fps", "10", "--from", "44", "--to", "56"};
+  auto capture = [&](const std::string& name, const char* option, std::vector<std::string> more) {
+    std::vector<std::string> args = range;
+    args.insert(args.end(), {option, Out(name), "--wav", Out(name + ".wav")});
+    args.insert(args.end(), more.begin(), more.end());
+    const VrnResult result = Capture(args);
+    EXPECT_EQ(result.status, 0) << result.errors;
+  };
+  auto same = [&](const std::string& a, const std::string& b) {
+    for (const char* suffix : {"", ".wav"}) {
+      const std::vector<uint8_t> bytesA = ReadBytes(Out(a + suffix)), bytesB = ReadBytes(Out(b + suffix));
+      EXPECT_FALSE(bytesA.empty()) << a + suffix;
+      EXPECT_TRUE(bytesA == bytesB) << a + suffix << " against " << b + suffix;
+    }
+  };
+
+  capture("whole.y4m", "--y4m", {});
+  capture("jobs.y4m", "--y4m", {"--jobs", "4"});  // six pieces into four chunks: two of one, two of two
+  same("whole.y4m", "jobs.y4m");
+
+  // Chunks run by GNU parallel, as any job system would, then joined.
+  std::string command = "parallel --halt now,fail=1 " +
+                        Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
+                        " capture --data " + Quoted(show.archive().string()) + " --size 160x120 --quiet";
+  for (const std::string& arg : range) command += " " + arg;
+  command += " --y4m " + Quoted(Out("parallel.y4m")) + " --wav " + Quoted(Out("parallel.y4m.wav")) +
+             " --chunk {}/3 ::: 1 2 3 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(std::filesystem::exists(Out("parallel.y4m.2-of-3")));
+  const VrnResult joined =
+      RunVrn({"capture", "join", "--y4m", Out("parallel.y4m"), "--wav", Out("parallel.y4m.wav")});
+  ASSERT_EQ(joined.status, 0) << joined.errors;
+  same("whole.y4m", "parallel.y4m");
+  EXPECT_FALSE(std::filesystem::exists(Out("parallel.y4m.2-of-3"))) << "the parts are gone once joined";
+
+  capture("whole_png", "--png", {});
+  capture("jobs_png", "--png", {"--jobs", "2"});
+  ASSERT_EQ(FilesIn(out / "jobs_png"), 120u);
+  for (const char* frame : {"00000.png", "00059.png", "00060.png", "00119.png"})
+    EXPECT_TRUE(ReadBytes(out / "whole_png" / frame) == ReadBytes(out / "jobs_png" / frame)) << frame;
+
+  if (!HaveFfmpeg()) return;
+  capture("whole.mp4", "--mp4", {});
+  capture("jobs.mp4", "--mp4", {"--jobs", "3"});
+  same("whole.mp4", "jobs.mp4");
+}
+
+TEST_F(CaptureTest, AJoinWithAChunkMissingFailsWithTheReason) {
+  ASSERT_EQ(Capture({"--fps", "10", "--to", "6", "--wav", Out("s.wav"), "--chunk", "1/3"}).status, 0);
+  ASSERT_EQ(Capture({"--fps", "10", "--to", "6", "--wav", Out("s.wav"), "--chunk", "3/3"}).status, 0);
+  const VrnResult result = RunVrn({"capture", "join", "--wav", Out("s.wav")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("2 of 3 parts are there"), std::string::npos) << result.errors;
+  EXPECT_FALSE(std::filesystem::exists(Out("s.wav")));
+}
+
+double Linear(uint8_t value) {
+  const double c = value / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+TEST_F(CaptureTest, SupersampledFramesAreTheMeanOfTheirBlocksInLinearLight) {
+  // Scene 1's box at 1.6 s, on the tests' backdrop.
+  const std::vector<std::string> frame = {"--fps", "10", "--from", "1.6", "--to", "1.7"};
+  auto capture = [&](const char* name, const char* size, const char* supersample) {
+    std::vector<std::string> args = {"capture", "--data", show.archive().string(), "--quiet",
+                                     "--size",  size,     "--supersample",         supersample,
+                                     "--png",   Out(name)};
+    args.insert(args.end(), frame.begin(), frame.end());
+    EXPECT_EQ(RunVrn(args).status, 0);
+    return PngRgb(Out(std::string(name) + "/00000.png"));
+  };
+  const std::vector<uint8_t> supersampled = capture("ss", "160x120", "2");
+  ASSERT_EQ(supersampled.size(), size_t(WIDTH) * HEIGHT * 3);
+  EXPECT_TRUE(capture("ss_again", "160x120", "2") == supersampled);
+
+  // The same frame drawn at twice the size, filtered here in floating point.
+  const std::vector<uint8_t> large = capture("large", "320x240", "1");
+  ASSERT_EQ(large.size(), size_t(4) * WIDTH * HEIGHT * 3);
+  size_t blended = 0;
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x)
+      for (int c = 0; c < 3; ++c) {
+        double sum = 0;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx)
+            sum += Linear(large[((2 * y + dy) * 2 * WIDTH + 2 * x + dx) * 3 + c]);
+        const double mean = sum / 4;
+        const double encoded = mean <= 0.0031308 ? mean * 12.92 : 1.055 * std::pow(mean, 1 / 2.4) - 0.055;
+        const int expected = static_cast<int>(std::lround(encoded * 255));
+        const int got = supersampled[(y * WIDTH + x) * 3 + c];
+        ASSERT_LE(std::abs(got - expected), 1) << x << "," << y << " channel " << c;
+        const uint8_t first = large[((2 * y) * 2 * WIDTH + 2 * x) * 3 + c];
+        blended += got != first;
+      }
+  EXPECT_GT(blended, 50u) << "the box's edges are blends of box and backdrop";
 }
 }  // namespace

@@ -402,21 +402,32 @@ TEST_F(ShowSequenceTest, WithoutASoundDeviceTheShowPlaysSilently) {
 }
 
 struct GridCase {
-  uint32_t framesPerSecond, from, showTime, next;
+  uint32_t framesPerSecond, gridFrom, showTime, next;
 };
 
 TEST(FramePacerTest, FramesFallOnTheirGrid) {
   const GridCase cases[] = {
-      {30, 0, 0, 33},         {30, 0, 33, 66},       {30, 0, 66, 100},       {30, 0, 45000, 45033},
-      {25, 0, 39000, 39040},  {25, 0, 39010, 39040}, {25, 1000, 0, 1000},    {25, 1000, 999, 1000},
-      {25, 1000, 1000, 1040}, {60, 0, 16, 33},       {1, 0, 209999, 210000}, {24, 10, 50, 51},
+      {30, 0, 0, 33},
+      {30, 0, 33, 66},
+      {30, 0, 66, 100},
+      {30, 0, 45000, 45033},
+      {25, 0, 39000, 39040},
+      {25, 0, 39010, 39040},
+      {60, 0, 16, 33},
+      {1, 0, 209999, 210000},
+      {24, 10, 50, 51},
       {24, 10, 51, 93},
+      // Before the grid's start the frames fall as from the show's start, and the start itself is one.
+      {25, 1000, 0, 40},
+      {25, 1000, 999, 1000},
+      {25, 1000, 1000, 1040},
+      {25, 1010, 1000, 1010},
   };
   for (const GridCase& grid : cases) {
     VirtualClock clock;
-    FramePacer pacer(clock, grid.framesPerSecond, grid.from, SHOW_LENGTH, nullptr);
+    FramePacer pacer(clock, grid.framesPerSecond, grid.gridFrom, SHOW_LENGTH, nullptr, grid.gridFrom);
     EXPECT_EQ(pacer.NextFrameTime(grid.showTime), grid.next)
-        << grid.framesPerSecond << " fps from " << grid.from << " after " << grid.showTime;
+        << grid.framesPerSecond << " fps from " << grid.gridFrom << " after " << grid.showTime;
   }
 }
 

@@ -47,7 +47,15 @@ show::ShowFiles TestShowFiles() {
   show::AddScene(files, "d:/lumavo/1_ZomBie.lws",
                  BoxScene(Box(files, "red", 230, 40, 40), show::Still({0, 0, 0, 45, 30, 0})));
   show::AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", BoxScene(Box(files, "blue", 60, 90, 250), slide));
-  show::AddScene(files, "d:/lumavo/3_colline.lws", BoxScene(Box(files, "white", 240, 240, 240), slide));
+  // Sparks carry state from frame to frame and draw on the show's random stream.
+  show::LwsScene hills = BoxScene(Box(files, "white", 240, 240, 240), slide);
+  show::LwsObject fountain;
+  fountain.file = show::AddObject(files, "test/fountain[SPARK_]",
+                                  show::MakeBox({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
+                                  {show::FlatSurface("spark", 255, 160, 60)});
+  fountain.motion = show::Still({0, -1, 0, 0, 0, 0, 2.0, 2.0, 2.0});
+  hills.Add(fountain);
+  show::AddScene(files, "d:/lumavo/3_colline.lws", hills);
   show::LwsScene foggy = BoxScene(Box(files, "green", 40, 220, 60), show::Still({0, 0, 0, 20, 40, 0}));
   foggy.fog = show::LwsFog{1, 10, 20, 40, 2.0, 12.0};
   show::AddScene(files, "d:/lumavo/4_SceneChampi.lws", foggy);

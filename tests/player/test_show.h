@@ -3,7 +3,8 @@
 // a few tiny scenes under the show's keys (the others are missing and play as empty scenes), the default
 // images, and a short music module.
 //
-//   scenes 1, 3 and 4:  a box (yellow, blue, white) sliding from left to right over the scene's 60 frames
+//   scenes 1, 3 and 4:  a box (yellow, blue, white) sliding from left to right over the scene's 60 frames;
+//                       scene 4 has a fountain of sparks below it as well
 //   scene 2:            a red box, still
 //   scene 5:            a green box in fog, which asks for the depth buffer
 // Every scene has a dark blue backdrop: a frame with only that colour drew nothing.

@@ -1,0 +1,185 @@
+#include "tools/capture_chunks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "platform/music/wav_writer.h"
+#include "tools/child_process.h"
+#include "tools/video_writers.h"
+
+namespace {
+constexpr size_t WAV_HEADER_SIZE = 44;  // as EncodeWav writes it
+
+std::string PartSuffix(Chunk chunk) {
+  return "." + std::to_string(chunk.index) + "-of-" + std::to_string(chunk.count);
+}
+
+// The chunk count of the parts of `output` present; 0 when there are none or they disagree.
+uint32_t PartCount(const std::filesystem::path& output, std::string& error) {
+  const std::string prefix = output.filename().string() + ".";
+  std::map<uint32_t, uint32_t> found;  // count -> parts of that count
+  std::error_code listing;
+  for (const auto& entry : std::filesystem::directory_iterator(output.parent_path(), listing)) {
+    const std::string name = entry.path().filename().string();
+    unsigned index = 0, count = 0;
+    char rest = 0;
+    if (!name.starts_with(prefix) ||
+        std::sscanf(name.c_str() + prefix.size(), "%u-of-%u%c", &index, &count, &rest) != 2)
+      continue;
+    if (index >= 1 && index <= count) ++found[count];
+  }
+  if (found.empty()) {
+    error = output.string() + ": no parts to join (" + output.filename().string() + ".K-of-N)";
+    return 0;
+  }
+  if (found.size() > 1) {
+    error = output.string() + ": parts of different chunk counts lie beside it";
+    return 0;
+  }
+  const auto [count, parts] = *found.begin();
+  if (parts != count) {
+    error = output.string() + ": " + std::to_string(parts) + " of " + std::to_string(count) +
+            " parts are there; every chunk must have run";
+    return 0;
+  }
+  return count;
+}
+
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad() && in.is_open();
+}
+
+// The samples of a WAV file EncodeWav wrote, appended to `sound`; false when it is not one at `rate`.
+bool AppendWavSamples(const std::filesystem::path& path, uint32_t& rate, std::vector<int16_t>& sound) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes) || bytes.size() < WAV_HEADER_SIZE || std::memcmp(bytes.data(), "RIFF", 4) != 0)
+    return false;
+  const uint32_t partRate = bytes[24] | bytes[25] << 8 | bytes[26] << 16 | uint32_t(bytes[27]) << 24;
+  if (rate != 0 && partRate != rate) return false;
+  rate = partRate;
+  const size_t at = sound.size();
+  sound.resize(at + (bytes.size() - WAV_HEADER_SIZE) / 2);
+  std::memcpy(sound.data() + at, bytes.data() + WAV_HEADER_SIZE, (sound.size() - at) * 2);
+  return true;
+}
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string JoinWav(const std::filesystem::path& output, const std::vector<std::filesystem::path>& parts) {
+  uint32_t rate = 0;
+  std::vector<int16_t> sound;
+  for (const std::filesystem::path& part : parts)
+    if (!AppendWavSamples(part, rate, sound)) return part.string() + ": not a sound part of this capture";
+  if (!WriteBytes(output, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate))))
+    return output.string() + ": cannot be written";
+  return {};
+}
+
+// One header (every part has the same), then the frames of every part in order, copied as they are.
+std::string JoinY4m(const std::filesystem::path& output, const std::vector<std::filesystem::path>& parts) {
+  std::ofstream out(output, std::ios::binary);
+  std::string header;
+  for (const std::filesystem::path& part : parts) {
+    std::ifstream in(part, std::ios::binary);
+    std::string partHeader;
+    if (!std::getline(in, partHeader) || !partHeader.starts_with("YUV4MPEG2 "))
+      return part.string() + ": not a YUV4MPEG2 part";
+    if (header.empty()) {
+      header = partHeader;
+      out << header << '\n';
+    } else if (partHeader != header) {
+      return part.string() + ": frames of another size or rate than " + parts.front().string();
+    }
+    if (in.peek() != EOF) out << in.rdbuf();
+  }
+  out.close();
+  return out ? std::string() : output.string() + ": cannot be written";
+}
+
+std::string JoinMp4(const std::filesystem::path& output, const std::vector<std::filesystem::path>& parts) {
+  std::vector<std::filesystem::path> pieces;
+  uint32_t rate = 0;
+  std::vector<int16_t> sound;
+  for (const std::filesystem::path& part : parts) {
+    const std::vector<std::filesystem::path> partPieces = Mp4Pieces(part);
+    if (partPieces.empty() || !AppendWavSamples(part / MP4_PART_SOUND, rate, sound))
+      return part.string() + ": not an MP4 part of a capture";
+    pieces.insert(pieces.end(), partPieces.begin(), partPieces.end());
+  }
+  const std::filesystem::path work = output.string() + ".joining";
+  std::error_code ignored;
+  std::filesystem::create_directories(work, ignored);
+  std::string failure =
+      MuxMp4(pieces, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate)), work, output);
+  std::filesystem::remove_all(work, ignored);
+  return failure;
+}
+}  // namespace
+
+std::optional<Chunk> ParseChunk(const std::string& text) {
+  unsigned index = 0, count = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%u/%u%c", &index, &count, &rest) != 2 || index < 1 || index > count)
+    return std::nullopt;
+  return Chunk{index, count};
+}
+
+uint64_t FilmPieces(uint64_t frames, uint32_t framesPerSecond) {
+  const uint64_t pieceFrames = Mp4PieceFrames(framesPerSecond);
+  return (frames + pieceFrames - 1) / pieceFrames;
+}
+
+FilmSpan ChunkFrames(uint64_t frames, uint32_t framesPerSecond, Chunk chunk) {
+  const uint64_t pieces = FilmPieces(frames, framesPerSecond), pieceFrames = Mp4PieceFrames(framesPerSecond);
+  const auto boundary = [&](uint64_t k) { return std::min(frames, k * pieces / chunk.count * pieceFrames); };
+  return {boundary(chunk.index - 1), boundary(chunk.index)};
+}
+
+std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk) {
+  return output.string() + PartSuffix(chunk);
+}
+
+std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks) {
+  using Joiner = std::string (*)(const std::filesystem::path&, const std::vector<std::filesystem::path>&);
+  const std::pair<const std::optional<std::filesystem::path>*, Joiner> files[] = {
+      {&outputs.y4m, JoinY4m}, {&outputs.mp4, JoinMp4}, {&outputs.wav, JoinWav}};
+  chunks = 0;
+  for (const auto& [output, join] : files) {
+    if (!*output) continue;
+    std::string error;
+    const uint32_t count = PartCount(**output, error);
+    if (count == 0) return error;
+    if (chunks != 0 && count != chunks) return (*output)->string() + ": parts of another chunk count";
+    chunks = count;
+    std::vector<std::filesystem::path> parts;
+    for (uint32_t k = 1; k <= count; ++k) parts.push_back(PartPath(**output, {k, count}));
+    if (std::string failure = join(**output, parts); !failure.empty()) return failure;
+    std::error_code ignored;
+    for (const std::filesystem::path& part : parts) std::filesystem::remove_all(part, ignored);
+  }
+  return {};
+}
+
+std::string RunChunks(const std::vector<std::string>& args, uint32_t count) {
+  std::vector<pid_t> chunks;
+  for (uint32_t k = 1; k <= count; ++k) {
+    std::vector<std::string> all = {"vrn", "capture"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"--chunk", std::to_string(k) + "/" + std::to_string(count), "--quiet"});
+    chunks.push_back(StartProcess("/proc/self/exe", all, nullptr, true));
+  }
+  // Every started chunk is waited for, also after one failed.
+  bool failed = false;
+  for (pid_t chunk : chunks) failed |= chunk < 0 || !ProcessSucceeded(chunk);
+  return failed ? "a chunk of the capture failed" : "";
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A capture cut into chunks that run anywhere: chunk K of N records its share of the film's frames (a
+// whole number of the MP4 writer's pieces, so that every output can be put together exactly) into parts
+// beside each output, OUTPUT.K-of-N (a directory for an MP4); PNG frames go straight into their
+// directory under their numbers in the film. Joining the parts gives the files a capture in one go
+// writes: the same bytes for PNG, Y4M and WAV, and for MP4 the same pieces and sound.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/film_recorder.h"
+
+struct CaptureOutputs {
+  std::optional<std::filesystem::path> png, y4m, mp4, wav;
+};
+
+struct Chunk {
+  uint32_t index = 1, count = 1;  // chunk K (from 1) of N
+};
+
+// "K/N" with 1 <= K <= N.
+std::optional<Chunk> ParseChunk(const std::string& text);
+
+// How many MP4 pieces a film of `frames` frames has: the most chunks it can be cut into.
+uint64_t FilmPieces(uint64_t frames, uint32_t framesPerSecond);
+// The frames of `chunk` among a film's `frames`: the pieces shared out as evenly as they go.
+FilmSpan ChunkFrames(uint64_t frames, uint32_t framesPerSecond, Chunk chunk);
+
+// Where a chunk writes its share of `output`.
+std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk);
+
+// Puts together the parts of every file output (PNG frames need nothing), finding the chunk count from
+// the parts present, and removes the parts. Sets `chunks` to the count; an error text, empty on success.
+std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks);
+
+// Runs "vrn capture ARGS --chunk K/N --quiet" for K = 1 to N at once, each in a process of its own, and
+// waits for all of them; an error text, empty when every chunk succeeded.
+std::string RunChunks(const std::vector<std::string>& args, uint32_t count);
