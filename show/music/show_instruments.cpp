@@ -31,40 +31,72 @@ size_t Frames(double seconds) {
   return static_cast<size_t>(seconds * kSampleRate);
 }
 
-// A sine falling from `startHz` towards `endHz`, fading out: the body of the kick drum, with a click of
-// noise on top of its first milliseconds.
+// A soft clip that keeps small values as they are and rounds the peaks: drums gain weight without a
+// harsh edge.
+double Saturate(double x) {
+  const double c = x < -1.5 ? -1.5 : x > 1.5 ? 1.5 : x;
+  return c - c * c * c * 4.0 / 27.0;
+}
+
+// A sine swept down from about 190 Hz to its 48 Hz body within a few tens of milliseconds, held for a
+// quarter second, driven into the soft clip; a short tick of filtered noise marks the beater.
 XmInstrument Kick() {
-  std::vector<double> wave(Frames(0.45));
-  const double sweep = DecayPerSample(0.035, kSampleRate);
-  const double fade = DecayPerSample(0.16, kSampleRate);
-  const double click = DecayPerSample(0.002, kSampleRate);
+  std::vector<double> wave(Frames(0.5));
+  const double sweep = DecayPerSample(0.028, kSampleRate);
+  const double slowSweep = DecayPerSample(0.12, kSampleRate);
+  const double fade = DecayPerSample(0.22, kSampleRate);
+  const double tick = DecayPerSample(0.004, kSampleRate);
   NoiseSource noise;
-  double phase = 0.0, sweepLevel = 1.0, level = 1.0, clickLevel = 0.4;
+  OnePole soft{0.3};
+  double phase = 0.0, sweepLevel = 1.0, slowLevel = 1.0, level = 1.0, tickLevel = 0.25;
   for (double& value : wave) {
-    phase += (46.0 + 120.0 * sweepLevel) / kSampleRate;
-    value = level * SineTurns(phase) + clickLevel * noise.Next();
+    phase += (48.0 + 110.0 * sweepLevel + 30.0 * slowLevel) / kSampleRate;
+    value = Saturate(1.4 * level * SineTurns(phase)) + tickLevel * soft.LowPass(noise.Next());
     sweepLevel *= sweep;
+    slowLevel *= slowSweep;
     level *= fade;
-    clickLevel *= click;
+    tickLevel *= tick;
   }
   return Tuned("kick", ToSamples(wave, 0.9));
 }
 
-// Band-limited noise over a short drum tone.
+// A drum head: two of its modes (the second 1.59 times the first), their pitch falling a little as the
+// stroke dies, under a band of noise for the snares.
 XmInstrument Snare() {
-  std::vector<double> wave(Frames(0.3));
-  const double toneFade = DecayPerSample(0.045, kSampleRate);
-  const double noiseFade = DecayPerSample(0.09, kSampleRate);
+  std::vector<double> wave(Frames(0.35));
+  const double toneFade = DecayPerSample(0.09, kSampleRate);
+  const double bend = DecayPerSample(0.02, kSampleRate);
+  const double noiseFade = DecayPerSample(0.07, kSampleRate);
   NoiseSource noise;
-  OnePole body{0.35}, air{0.02};
-  double phase = 0.0, toneLevel = 0.7, noiseLevel = 1.0;
+  OnePole body{0.45}, air{0.04};
+  double low = 0.0, high = 0.0, toneLevel = 1.0, bendLevel = 1.0, noiseLevel = 0.75;
   for (double& value : wave) {
-    phase += 185.0 / kSampleRate;
-    value = toneLevel * SineTurns(phase) + noiseLevel * air.HighPass(body.LowPass(noise.Next()));
+    const double hz = 180.0 * (1.0 + 0.25 * bendLevel);
+    low += hz / kSampleRate;
+    high += 1.59 * hz / kSampleRate;
+    const double tone = toneLevel * (SineTurns(low) + 0.5 * SineTurns(high));
+    value = Saturate(tone) + noiseLevel * air.HighPass(body.LowPass(noise.Next()));
     toneLevel *= toneFade;
+    bendLevel *= bend;
     noiseLevel *= noiseFade;
   }
   return Tuned("snare", ToSamples(wave, 0.85));
+}
+
+// A tom: one mode with a deeper bend and a longer ring; at C-4 it sounds the C below middle C, and fills
+// play it at several notes.
+XmInstrument Tom() {
+  std::vector<double> wave(Frames(0.6));
+  const double fade = DecayPerSample(0.16, kSampleRate);
+  const double bend = DecayPerSample(0.05, kSampleRate);
+  double phase = 0.0, level = 1.0, bendLevel = 1.0;
+  for (double& value : wave) {
+    phase += 130.8 * (1.0 + 0.35 * bendLevel) / kSampleRate;
+    value = Saturate(1.2 * level * SineTurns(phase));
+    level *= fade;
+    bendLevel *= bend;
+  }
+  return Tuned("tom", ToSamples(wave, 0.85));
 }
 
 // High-passed noise, fading in `seconds`: hi-hats and the crash cymbal.
@@ -167,5 +199,6 @@ std::vector<XmInstrument> ShowInstruments() {
           Pad(),
           Lead(),
           Pluck(),
-          Metal("crash", 0.45, 1.8, 0.25)};
+          Metal("crash", 0.45, 1.8, 0.25),
+          Tom()};
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The show's instruments, synthesised: drums from noise and swept sines, a plucked bass, a chorused pad, a
-// lead and a bell-like pluck for arpeggios. Every sample is tuned so that note C-4 sounds middle C.
+// The show's instruments, synthesised: drums from swept sines with a soft clip and bands of noise, a
+// plucked bass, a chorused pad, a lead and a bell-like pluck for arpeggios. Every sample is tuned so that
+// note C-4 sounds middle C.
 
 #include <vector>
 
@@ -17,6 +18,7 @@ enum ShowInstrument : uint8_t {
   INSTRUMENT_LEAD,
   INSTRUMENT_PLUCK,
   INSTRUMENT_CRASH,
+  INSTRUMENT_TOM,
 };
 
 std::vector<XmInstrument> ShowInstruments();

@@ -8,12 +8,16 @@
 #include "show/music/xm_writer.h"
 
 namespace {
-// A tick lasts 2.5 / 90 s, exactly 1225 samples at 44 100 Hz: the mixer counts whole samples per tick, so
-// only such a tempo keeps the music on time to the sample. Six ticks make a row of 1/6 s.
+// A tick lasts 2.5 / tempo s. At 75, 90 and 105 that is exactly 1470, 1225 and 1050 samples at
+// 44 100 Hz: the mixer counts whole samples per tick, so only such tempos keep the music on time to the
+// sample. Six ticks make a row of 1/5, 1/6 or 1/7 s, so every section of whole seconds is whole rows.
 constexpr uint16_t kSpeed = 6;  // ticks per row
-constexpr uint16_t kTempo = 90;
-constexpr int32_t kRowsPerSecond = 6;
-// The rows are the eighths of a 12/8 bar at 120 dotted quarters a minute: a bar lasts two seconds.
+constexpr uint8_t kSlow = 75, kTempo = 90, kFast = 105;
+constexpr int32_t RowsPerSecond(int32_t tempo) {
+  return tempo * 2 / (5 * kSpeed);
+}
+// The rows are the eighths of a 12/8 bar: at tempo 90, 120 dotted quarters a minute and a bar of two
+// seconds; 100 and 140 a minute at the slow and the fast tempo.
 constexpr int32_t kRowsPerBar = 12;
 constexpr int32_t kRowsPerBeat = 3;
 constexpr int32_t kMaxPatternRows = 4 * kRowsPerBar;
@@ -31,11 +35,14 @@ enum Channel : int32_t {
   CHANNEL_ARP,
   CHANNEL_ARP_ECHO,
   CHANNEL_CRASH,
+  CHANNEL_TOM,
+  CHANNEL_TEMPO,  // no notes: the tempo of each section, on its first row
   kChannels,
 };
 
 // Every note sets its channel's place in the stereo field: echoes answer from the other side.
-constexpr uint8_t kPanning[kChannels] = {128, 138, 172, 128, 76, 128, 180, 110, 178, 64, 196, 150};
+constexpr uint8_t kPanning[kChannels] = {128, 138, 172, 128, 76, 128, 180, 110, 178, 64, 196, 150, 112, 128};
+constexpr uint8_t XM_EFFECT_SPEED_TEMPO = 0x0F;  // Fxx: from 0x20 on, the tempo
 
 // ---- Notes and chords, written as note names ("A4", "C#5", "Bb3")
 
@@ -65,6 +72,7 @@ constexpr Chord kChords[] = {
     {"E", "E2", {"G#3", "B3", "E4"}, {"E4", "G#4", "B4", "E5"}},
     {"Fmaj7", "F2", {"A3", "C4", "E4"}, {"F4", "A4", "C5", "E5"}},
     {"Em7", "E2", {"G3", "B3", "D4"}, {"E4", "G4", "B4", "D5"}},
+    {"Bb", "Bb2", {"F3", "Bb3", "D4"}, {"D4", "F4", "Bb4", "D5"}},
 };
 
 std::vector<const Chord*> ParseProgression(std::string_view progression) {
@@ -139,6 +147,11 @@ constexpr const char* kClimaxTheme[] = {
     "D5 . . B4 . D5 G5 . . E5 . D5",  "A4 . C5 E5 . . A5 . B5 C6 . .", "A5 . G5 F5 . . C5 . . A4 . .",
     "G4 . C5 E5 . . G5 . E5 C5 . D5", "D5 . . . . . B4 . . G4 . .",
 };
+constexpr const char* kWagonTheme[] = {
+    "C5 . E5 G5 . . E5 . D5 C5 . .", "B4 . D5 G5 . . D5 . B4 G4 . .", "A4 . C5 E5 . . C6 . B5 A5 . .",
+    "F5 . E5 C5 . . A4 . . C5 . D5", "E5 . G5 C6 . . G5 . E5 C5 . .", "D5 . G5 B5 . . A5 . G5 D5 . .",
+    "C5 . E5 A5 . . G5 . E5 C5 . .", "A4 . C5 F5 . . E5 . D5 ^^ . .",
+};
 constexpr const char* kOutroTheme[] = {
     "C5 . . . . . A4 . . . . .",
     "B4 . . . . . D5 . . . . .",
@@ -160,25 +173,67 @@ struct SectionPlan {
   int32_t padFadeInBars;  // the pad swells to its volume over these bars
   bool crash;             // a cymbal opens the section
   int32_t releaseBar;     // from this bar every voice is let go and the section rings out; -1 none
+  uint8_t tempo;          // kSlow, kTempo or kFast
+  int8_t transpose;       // semitones added to every pitched note: the section's key against A minor
+  double level;           // every volume of the section scaled by it: the song's dynamics
 };
 
 constexpr int32_t kAll = 1 << 20;  // bars: to the end of the section
 
 // Sections end at kShowSectionEnds: the tunnel opening, the zombie, the logo and the first load, the
 // hills, the mushrooms, the girl and the second load, the way to the manor, the kitchen, the trap and the
-// last load, the wagon, the finale.
+// last load, the wagon, the finale. A minor throughout but for the zombie's Phrygian B flat, the manor's
+// harmonic minor, the trap's climb to B minor and the wagon's C major; the manor drags at the slow tempo,
+// the wagon races at the fast one. The quiet opening, logo, girl and finale frame the loud hills, trap
+// and wagon.
 const SectionPlan kSections[kShowSectionCount] = {
-    {"Am F C G", DRUMS_HATS, 8, kAll, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1},
-    {"Am F C G", DRUMS_GROOVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, {}, 24, 0, true, -1},
-    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, kLogoTheme, 34, 0, true, -1},
-    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_QUARTERS, 0, kMainTheme, 22, 0, true, -1},
-    {"F G Em Am", DRUMS_DRIVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kChampiTheme, 22, 0, true, -1},
-    {"Fmaj7 Em7", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_QUARTERS, 0, {}, 32, 1, false, -1},
-    {"Dm Am E Am", DRUMS_HALF_TIME, 0, kAll, BASS_HALF_TIME, 0, ARP_NONE, 0, kManorTheme, 28, 0, true, -1},
-    {"F G Am Am F G E E", DRUMS_BUILD, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, {}, 26, 0, true, -1},
-    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kClimaxTheme, 24, 0, true, -1},
-    {"Am F C G", DRUMS_GROOVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kMainTheme, 24, 0, true, -1},
-    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, kOutroTheme, 32, 0, true, 4},
+    {"Am G F G", DRUMS_HATS, 8, kAll, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1, kTempo, 0, 0.6},
+    {"Am Bb Am G",
+     DRUMS_GROOVE,
+     0,
+     kAll,
+     BASS_GROOVE,
+     0,
+     ARP_EIGHTHS,
+     0,
+     {},
+     24,
+     0,
+     true,
+     -1,
+     kTempo,
+     0,
+     0.8},
+    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, kLogoTheme, 34, 0, true, -1, kTempo, 0, 0.5},
+    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_QUARTERS, 0, kMainTheme, 22, 0, true, -1, kTempo, 0,
+     0.95},
+    {"F G Em Am", DRUMS_DRIVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kChampiTheme, 22, 0, true, -1, kTempo,
+     0, 0.8},
+    {"Fmaj7 Em7", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_QUARTERS, 0, {}, 32, 1, false, -1, kTempo, 0, 0.35},
+    {"Dm Am E Am", DRUMS_HALF_TIME, 0, kAll, BASS_HALF_TIME, 0, ARP_NONE, 0, kManorTheme, 28, 0, true, -1,
+     kSlow, 0, 0.7},
+    {"Dm Em F G F G E E",
+     DRUMS_BUILD,
+     0,
+     kAll,
+     BASS_DRIVE,
+     0,
+     ARP_EIGHTHS,
+     0,
+     {},
+     26,
+     0,
+     true,
+     -1,
+     kTempo,
+     0,
+     0.7},
+    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kClimaxTheme, 24, 0, true, -1, kTempo,
+     2, 1.0},
+    {"C G Am F", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kWagonTheme, 24, 0, true, -1, kFast, 0,
+     0.95},
+    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, kOutroTheme, 32, 0, true, 4, kTempo, 0,
+     0.55},
 };
 
 // ---- Writing cells
@@ -192,16 +247,29 @@ constexpr uint8_t kArpVolume = 22, kArpOffBeatVolume = 15;
 constexpr uint8_t kCrashVolume = 34;
 constexpr double kLeadEchoLevel = 0.45, kArpEchoLevel = 0.5;
 
+// The cells of one section.
 struct SongGrid {
   int32_t rows;
   std::vector<XmCell> cells;
+  double level;       // of the section's volumes
+  int32_t transpose;  // of its pitched notes
 
-  explicit SongGrid(int32_t totalRows) : rows(totalRows), cells(static_cast<size_t>(totalRows) * kChannels) {}
+  SongGrid(int32_t totalRows, const SectionPlan& plan)
+      : rows(totalRows),
+        cells(static_cast<size_t>(totalRows) * kChannels),
+        level(plan.level),
+        transpose(plan.transpose) {}
   XmCell& At(int32_t row, int32_t channel) { return cells[static_cast<size_t>(row) * kChannels + channel]; }
 
   void Play(int32_t row, int32_t channel, uint8_t note, uint8_t instrument, uint8_t volume) {
-    At(row, channel) = {note, instrument, static_cast<uint8_t>(XM_VOLUME_BASE + volume), XM_EFFECT_PANNING,
+    const auto scaled = static_cast<uint8_t>(std::min(64.0, volume * level + 0.5));
+    At(row, channel) = {note, instrument, static_cast<uint8_t>(XM_VOLUME_BASE + scaled), XM_EFFECT_PANNING,
                         kPanning[channel]};
+  }
+  // A note of the bass, pad, lead or arpeggio, in the section's key.
+  void PlayPitched(int32_t row, int32_t channel, std::string_view note, uint8_t instrument, uint8_t volume,
+                   int32_t interval = 0) {
+    Play(row, channel, static_cast<uint8_t>(ParseNote(note) + transpose + interval), instrument, volume);
   }
   void Release(int32_t row, int32_t channel) { At(row, channel) = {XM_NOTE_OFF, 0, 0, 0, 0}; }
 };
@@ -243,22 +311,30 @@ void WriteDrumBar(SongGrid& grid, const Bar& bar, DrumStyle style, int32_t secti
   }
 }
 
-// The half bar that ends a section: a snare roll swelling into the next one.
+// The part of a bar that ends a section: toms falling from high to low between the strokes of a snare
+// roll, swelling into the next section.
 void WriteFill(SongGrid& grid, const Bar& bar) {
   grid.Play(bar.row, CHANNEL_KICK, XmNote(4, 0), INSTRUMENT_KICK, kKickVolume);
-  for (int32_t i = 0; i < bar.rows; ++i)
-    grid.Play(
-        bar.row + i, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE,
-        static_cast<uint8_t>(kGhostSnareVolume + i * (kSnareVolume + 10 - kGhostSnareVolume) / bar.rows));
+  for (int32_t i = 0; i < bar.rows; ++i) {
+    const auto swell =
+        static_cast<uint8_t>(kGhostSnareVolume + i * (kSnareVolume + 10 - kGhostSnareVolume) / bar.rows);
+    if (i % 2 == 0) {
+      grid.Play(bar.row + i, CHANNEL_TOM, static_cast<uint8_t>(XmNote(4, 9) - 9 * i / bar.rows),
+                INSTRUMENT_TOM, static_cast<uint8_t>(swell + 8));
+    } else {
+      grid.Play(bar.row + i, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE, swell);
+    }
+  }
 }
 
 void WriteBassBar(SongGrid& grid, const Bar& bar, BassStyle style, const Chord& chord) {
-  const uint8_t root = ParseNote(chord.bass);
   for (int32_t i = 0; i < bar.rows; ++i) {
     const char step = kBassBars[style][i];
     if (step == '.') continue;
-    const uint8_t note = static_cast<uint8_t>(root + (step == 'O' ? 12 : step == 'F' ? 7 : 0));
-    grid.Play(bar.row + i, CHANNEL_BASS, note, INSTRUMENT_BASS, kBassVolume);
+    grid.PlayPitched(bar.row + i, CHANNEL_BASS, chord.bass, INSTRUMENT_BASS, kBassVolume,
+                     step == 'O'   ? 12
+                     : step == 'F' ? 7
+                                   : 0);
   }
 }
 
@@ -266,8 +342,8 @@ void WriteArpBar(SongGrid& grid, const Bar& bar, ArpStyle style, const Chord& ch
   for (int32_t i = 0; i < bar.rows; ++i) {
     const char step = kArpBars[style][i];
     if (step == '.') continue;
-    grid.Play(bar.row + i, CHANNEL_ARP, ParseNote(chord.arp[step - '0']), INSTRUMENT_PLUCK,
-              i % kRowsPerBeat == 0 ? kArpVolume : kArpOffBeatVolume);
+    grid.PlayPitched(bar.row + i, CHANNEL_ARP, chord.arp[step - '0'], INSTRUMENT_PLUCK,
+                     i % kRowsPerBeat == 0 ? kArpVolume : kArpOffBeatVolume);
   }
 }
 
@@ -275,8 +351,8 @@ void WritePadBar(SongGrid& grid, const Bar& bar, const SectionPlan& plan, const 
   int32_t volume = plan.padVolume;
   if (bar.index < plan.padFadeInBars) volume = volume * (bar.index + 1) / (plan.padFadeInBars + 1);
   for (int32_t voice = 0; voice < 3; ++voice)
-    grid.Play(bar.row, CHANNEL_PAD + voice, ParseNote(chord.pad[voice]), INSTRUMENT_PAD,
-              static_cast<uint8_t>(volume));
+    grid.PlayPitched(bar.row, CHANNEL_PAD + voice, chord.pad[voice], INSTRUMENT_PAD,
+                     static_cast<uint8_t>(volume));
 }
 
 void WriteLeadBar(SongGrid& grid, const Bar& bar, std::string_view line) {
@@ -286,7 +362,7 @@ void WriteLeadBar(SongGrid& grid, const Bar& bar, std::string_view line) {
     if (token == "^^") {
       grid.Release(bar.row + i, CHANNEL_LEAD);
     } else if (token != ".") {
-      grid.Play(bar.row + i, CHANNEL_LEAD, ParseNote(token), INSTRUMENT_LEAD, kLeadVolume);
+      grid.PlayPitched(bar.row + i, CHANNEL_LEAD, token, INSTRUMENT_LEAD, kLeadVolume);
     }
     line.remove_prefix(std::min(end + 1, line.size()));
   }
@@ -353,26 +429,23 @@ ShowSong ComposeShowSong() {
   module.tempo = kTempo;
   module.instruments = ShowInstruments();
 
-  SongGrid grid(kShowSectionEnds.back() * kRowsPerSecond);
+  // Each section is written and cut into patterns on its own: patterns never straddle a section, so each
+  // boundary is also a change of order, and the section's tempo is set on its first row.
   int32_t sectionStart = 0;
   for (int32_t section = 0; section < kShowSectionCount; ++section) {
-    const int32_t sectionEnd = kShowSectionEnds[section] * kRowsPerSecond;
-    WriteSection(grid, kSections[section], sectionStart, sectionEnd - sectionStart);
-    sectionStart = sectionEnd;
-  }
-  WriteEcho(grid, CHANNEL_LEAD, CHANNEL_LEAD_ECHO, kLeadEchoRows, kLeadEchoLevel);
-  WriteEcho(grid, CHANNEL_ARP, CHANNEL_ARP_ECHO, kArpEchoRows, kArpEchoLevel);
-
-  // Patterns never straddle a section, so each boundary is also a change of order.
-  sectionStart = 0;
-  for (int32_t section = 0; section < kShowSectionCount; ++section) {
-    const int32_t sectionEnd = kShowSectionEnds[section] * kRowsPerSecond;
-    for (int32_t row = sectionStart; row < sectionEnd; row += kMaxPatternRows) {
+    const SectionPlan& plan = kSections[section];
+    const int32_t rows = (kShowSectionEnds[section] - sectionStart) * RowsPerSecond(plan.tempo);
+    SongGrid grid(rows, plan);
+    WriteSection(grid, plan, 0, rows);
+    WriteEcho(grid, CHANNEL_LEAD, CHANNEL_LEAD_ECHO, kLeadEchoRows, kLeadEchoLevel);
+    WriteEcho(grid, CHANNEL_ARP, CHANNEL_ARP_ECHO, kArpEchoRows, kArpEchoLevel);
+    grid.At(0, CHANNEL_TEMPO) = {0, 0, 0, XM_EFFECT_SPEED_TEMPO, plan.tempo};
+    for (int32_t row = 0; row < rows; row += kMaxPatternRows) {
       module.orders.push_back(static_cast<uint8_t>(module.patterns.size()));
-      module.patterns.push_back(CutPattern(grid, row, std::min(kMaxPatternRows, sectionEnd - row)));
+      module.patterns.push_back(CutPattern(grid, row, std::min(kMaxPatternRows, rows - row)));
       song.orderSections.push_back(section);
     }
-    sectionStart = sectionEnd;
+    sectionStart = kShowSectionEnds[section];
   }
   return song;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The show's music: about 210 seconds in eleven sections that change exactly where the show's segments
 // change (24, 37, 45, 73, 96, 103, 131, 147, 167 and 200 seconds), written as an XM module with our own
-// synthesised instruments. A row lasts exactly 1/6 second, so every boundary falls on a row, and the
-// tempo gives whole samples per tick at 44 100 Hz, so the mixed sound keeps to the show's clock. The same
-// bytes come out of every build.
+// synthesised instruments, in several keys and three tempos. A row lasts exactly 1/5, 1/6 or 1/7 second,
+// so every boundary falls on a row, and each tempo gives whole samples per tick at 44 100 Hz, so the mixed
+// sound keeps to the show's clock. The same bytes come out of every build.
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,22 @@
-// The show's music as libopenmpt plays it: its length, where its sections change, its levels, its tuning
-// and the XM file it is written as.
+// The show's music as libopenmpt plays it: its length, where its sections change and its tempo with them,
+// its levels and loudness range, its tuning and the XM file it is written as.
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/music/module_renderer.h"
+#include "platform/music/wav_writer.h"
 #include "show/music/show_instruments.h"
 #include "show/music/show_song.h"
 #include "show/music/xm_writer.h"
@@ -35,6 +43,15 @@ struct ShowMusicTest : testing::Test {
     delete song;
     delete file;
   }
+  // The whole song mixed as the show mixes it, 44 100 Hz stereo.
+  static std::vector<int16_t> Mixed() {
+    ModuleRenderer renderer;
+    EXPECT_TRUE(renderer.Load(file->data(), file->size(), kRate));
+    std::vector<int16_t> samples(2 * static_cast<size_t>(kShowSectionEnds.back()) * kRate);
+    EXPECT_EQ(renderer.Render(samples.data(), samples.size() / 2), samples.size() / 2);
+    return samples;
+  }
+  static constexpr int32_t kRate = 44100;
   static ShowSong* song;
   static std::vector<uint8_t>* file;
 };
@@ -61,6 +78,7 @@ TEST_F(ShowMusicTest, SectionsChangeAtTheSegmentBoundaries) {
   constexpr int32_t kRate = 44100, kStep = 44;  // a millisecond at a time
   int16_t samples[2 * kStep];
   std::vector<double> changes;  // seconds at which the playing section changed
+  std::set<int32_t> tempos;
   int32_t section = 0;
   size_t frames = 0;
   while (const size_t rendered =
@@ -69,6 +87,7 @@ TEST_F(ShowMusicTest, SectionsChangeAtTheSegmentBoundaries) {
     const int32_t order = openmpt_module_get_current_order(module.get());
     // After the last row the position falls back to the start: the song is over.
     if (order < 0 || song->orderSections[order] < section) break;
+    tempos.insert(openmpt_module_get_current_tempo(module.get()));
     if (song->orderSections[order] != section) {
       EXPECT_EQ(song->orderSections[order], section + 1) << "sections play in order";
       section = song->orderSections[order];
@@ -78,14 +97,33 @@ TEST_F(ShowMusicTest, SectionsChangeAtTheSegmentBoundaries) {
   ASSERT_EQ(changes.size(), kShowSectionEnds.size() - 1);
   for (size_t i = 0; i < changes.size(); ++i)
     EXPECT_NEAR(changes[i], kShowSectionEnds[i], 0.0015) << "boundary " << i;
+  EXPECT_GE(tempos.size(), 2u) << "the song changes its tempo, and keeps time through the changes";
+}
+
+// The loudness range of EBU R 128 (the spread of the three-second loudness, quiet sections against loud
+// ones), as ffmpeg's meter measures it.
+TEST_F(ShowMusicTest, HasQuietAndLoudSections) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg to measure with";
+  const std::vector<int16_t> samples = Mixed();
+  const std::filesystem::path wav =
+      std::filesystem::temp_directory_path() / ("vrn_show_music_" + std::to_string(getpid()) + ".wav");
+  const std::vector<uint8_t> bytes = EncodeWav(samples.data(), samples.size() / 2, kRate);
+  std::ofstream(wav, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string command =
+      "ffmpeg -hide_banner -nostats -i '" + wav.string() + "' -af ebur128 -f null - 2>&1";
+  FILE* meter = popen(command.c_str(), "r");
+  ASSERT_NE(meter, nullptr);
+  double range = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, meter)) std::sscanf(line, " LRA: %lf LU", &range);
+  pclose(meter);
+  std::filesystem::remove(wav);
+  EXPECT_GE(range, 5.0);
 }
 
 TEST_F(ShowMusicTest, EverySectionIsAudibleAndNothingClips) {
-  constexpr int32_t kRate = 44100;
-  ModuleRenderer renderer;
-  ASSERT_TRUE(renderer.Load(file->data(), file->size(), kRate));
-  std::vector<int16_t> samples(2 * static_cast<size_t>(kShowSectionEnds.back()) * kRate);
-  ASSERT_EQ(renderer.Render(samples.data(), samples.size() / 2), samples.size() / 2);
+  const std::vector<int16_t> samples = Mixed();
   int32_t start = 0;
   for (int32_t section = 0; section < kShowSectionCount; ++section) {
     double energy = 0.0;
