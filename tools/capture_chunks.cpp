@@ -1,12 +1,14 @@
 #include "tools/capture_chunks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 
 #include "platform/music/wav_writer.h"
+#include "tools/atomic_output.h"
 #include "tools/child_process.h"
 #include "tools/video_writers.h"
 
@@ -68,42 +70,36 @@ bool AppendWavSamples(const std::filesystem::path& path, uint32_t& rate, std::ve
   return true;
 }
 
-bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
 std::string JoinWav(const std::filesystem::path& output, const std::vector<std::filesystem::path>& parts) {
   uint32_t rate = 0;
   std::vector<int16_t> sound;
   for (const std::filesystem::path& part : parts)
     if (!AppendWavSamples(part, rate, sound)) return part.string() + ": not a sound part of this capture";
-  if (!WriteBytes(output, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate))))
-    return output.string() + ": cannot be written";
-  return {};
+  return WriteOutputFile(output, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate)));
 }
 
 // One header (every part has the same), then the frames of every part in order, copied as they are.
 std::string JoinY4m(const std::filesystem::path& output, const std::vector<std::filesystem::path>& parts) {
-  std::ofstream out(output, std::ios::binary);
+  AtomicOutput out(output);
   std::string header;
+  std::vector<char> buffer(1 << 20);
   for (const std::filesystem::path& part : parts) {
     std::ifstream in(part, std::ios::binary);
     std::string partHeader;
     if (!std::getline(in, partHeader) || !partHeader.starts_with("YUV4MPEG2 "))
       return part.string() + ": not a YUV4MPEG2 part";
+    partHeader += '\n';
     if (header.empty()) {
       header = partHeader;
-      out << header << '\n';
+      out.Write(header.data(), header.size());
     } else if (partHeader != header) {
       return part.string() + ": frames of another size or rate than " + parts.front().string();
     }
-    if (in.peek() != EOF) out << in.rdbuf();
+    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+      if (!out.Write(buffer.data(), size_t(in.gcount()))) return out.error();
+    if (in.bad()) return FileError(part.string(), "cannot be read", errno);
   }
-  out.close();
-  return out ? std::string() : output.string() + ": cannot be written";
+  return out.Commit() ? std::string() : out.error();
 }
 
 std::string JoinMp4(const std::filesystem::path& output, const std::vector<std::filesystem::path>& parts) {
@@ -116,11 +112,12 @@ std::string JoinMp4(const std::filesystem::path& output, const std::vector<std::
       return part.string() + ": not an MP4 part of a capture";
     pieces.insert(pieces.end(), partPieces.begin(), partPieces.end());
   }
+  AtomicOutput out(output);
+  if (!out.ok()) return out.error();
   const std::filesystem::path work = output.string() + ".joining";
   std::error_code ignored;
   std::filesystem::create_directories(work, ignored);
-  std::string failure =
-      MuxMp4(pieces, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate)), work, output);
+  std::string failure = MuxMp4(pieces, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate)), work, out);
   std::filesystem::remove_all(work, ignored);
   return failure;
 }

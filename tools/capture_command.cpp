@@ -55,6 +55,12 @@ constexpr const char* HELP =
     "                       the film, so N is at most its length in seconds over two.\n"
     "  --quiet              no progress bar\n";
 
+constexpr const char* JOIN_HELP =
+    "usage: vrn capture join [--png DIR] [--y4m FILE | --mp4 FILE] [--wav FILE]\n\n"
+    "Puts together the parts that the chunks of a capture (vrn capture --chunk K/N) wrote beside the\n"
+    "outputs named, once all N have run, into the files a capture in one process writes, and removes the\n"
+    "parts. The chunk count comes from the parts themselves. PNG frames need no joining.\n";
+
 std::optional<std::filesystem::path> TakePath(ArgList& args, const char* name) {
   // Named relative to where the tool was started, before --data may change directory.
   if (std::optional<std::string> value = args.TakeValue(name)) return std::filesystem::absolute(*value);
@@ -139,6 +145,10 @@ void PrintOutputs(const CaptureOutputs& outputs) {
 
 int Join(const CommandArgs& commandArgs) {
   ArgList args(commandArgs);
+  if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
+    std::fputs(JOIN_HELP, stdout);
+    return 0;
+  }
   const CaptureOutputs outputs = TakeOutputs(args);
   if (!args.failed()) args.RejectUnknownOptions();
   if (args.failed()) return CommandError("capture join", args.error());

@@ -178,9 +178,10 @@ std::string MuxMp4(const std::vector<std::filesystem::path>& pieces, const std::
   if (failure.empty()) failure = WriteOutputFile(sound, soundWav);
   if (!failure.empty()) return failure;
   // The muxer writes the output's temporary file, whose name says nothing of the format.
-  std::vector<std::string> args = {"-nostdin", "-f",   "concat", "-safe", "0",    "-i",  list.string(),
-                                   "-i",       sound.string(), "-map", "0:v", "-map", "1:a",  "-c:v",
-                                   "copy",     "-c:a", "aac",    "-b:a",  "192k", "-movflags", "+faststart"};
+  std::vector<std::string> args = {"-nostdin",    "-f",        "concat",       "-safe", "0",   "-i",
+                                   list.string(), "-i",        sound.string(), "-map",  "0:v", "-map",
+                                   "1:a",         "-c:v",      "copy",         "-c:a",  "aac", "-b:a",
+                                   "192k",        "-movflags", "+faststart"};
   args.insert(args.end(), kExact.begin(), kExact.end());
   args.insert(args.end(), {"-f", "mp4", output.temporaryPath()});
   const pid_t muxer = StartFfmpeg(args, nullptr);
