@@ -98,6 +98,18 @@ TEST_F(InstalledFilesTest, BothProgramsNameTheirVersionAndRevision) {
   }
 }
 
+TEST_F(InstalledFilesTest, ThePlayerRefusesACommandLineItCannotUse) {
+  const char* const commandLines[] = {"--bogus", "--data", "--data=", "lumavo.klx"};
+  for (const char* arguments : commandLines) {
+    std::string output;
+    const int status =
+        RunCommand("'" + (*prefix_ / "bin/lumavo").string() + "' " + arguments + " 2>&1 >/dev/null", &output);
+    EXPECT_EQ(status, 2) << arguments;
+    EXPECT_EQ(output.rfind("lumavo: ", 0), 0u) << arguments << ": " << output;
+    EXPECT_NE(output.find("usage: lumavo"), std::string::npos) << arguments << ": " << output;
+  }
+}
+
 TEST_F(InstalledFilesTest, ManualPagesListWhatHelpLists) {
   std::set<std::string> families;
   bool inCommands = false;

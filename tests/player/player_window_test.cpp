@@ -69,10 +69,12 @@ class PlayerWindowTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.Start(screen_)) << "Xvfb did not start"; }
 
-  // Starts lumavo (the build's, unless another `player` is named) in `directory` with what it prints on
+  // Starts lumavo (the build's, unless another `player` is named) in `directory`, with `arguments` (already
+  // quoted for the shell) and with what it prints on
   // both streams collected. The user's data directory is an empty one, so that it finds no show the user
   // may have installed; the system's stay, for GTK finds its own files there.
-  void StartPlayer(const std::filesystem::path& directory, std::string player = "") {
+  void StartPlayer(const std::filesystem::path& directory, std::string player = "",
+                   const std::string& arguments = "") {
     if (player.empty()) player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
     const std::string nowhere = Quoted((directory / "no-data").string());
     // The variables are set in the shell, over the test's own environment (a shell keeps the last of two
@@ -83,7 +85,7 @@ class PlayerWindowTest : public testing::Test {
     const std::string command = "cd " + Quoted(directory.string()) + " && DISPLAY=" + server_.display() +
                                 " XDG_DATA_HOME=" + nowhere +
                                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 exec " +
-                                Quoted(player) + " 2>&1";
+                                Quoted(player) + " " + arguments + " 2>&1";
     ASSERT_TRUE(player_.Start({"sh", "-c", command}));
   }
 
@@ -247,6 +249,19 @@ TEST_F(PlayerWindowTest, TheInstalledPlayerPlaysTheInstalledShowFromAnotherDirec
   EXPECT_EQ(Exit(), 0) << player_.output();
   std::filesystem::remove_all(elsewhere);
   std::filesystem::remove_all(prefix);
+}
+
+TEST_F(PlayerWindowTest, TheDataOptionPlaysTheNamedShowFromAnyDirectory) {
+  TestShow data;
+  const std::filesystem::path elsewhere = TestDirectory("elsewhere");
+  StartPlayer(elsewhere, "", "--data " + Quoted(data.archive().string()));
+  const std::string window = StartShow();
+  Pause(500);
+  EXPECT_GT(Screenshot(window, "player_data_option").Drawn(), 500)
+      << "the test show's box is not in the picture";
+  Keys(window, "Escape");
+  EXPECT_EQ(Exit(), 0) << player_.output();
+  std::filesystem::remove_all(elsewhere);
 }
 
 TEST_F(PlayerWindowTest, TheDialogsHardwareChoicePlaysToo) {
