@@ -42,6 +42,12 @@ TEST(PackageTest, HoldsTheInstallationRunsAndPassesLintian) {
   const fs::path root = out / "root";
   Output("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root));
   EXPECT_EQ(FilesBelow(root), PackagedFiles());
+  // Nothing may point back into the tree it was built in: no run path, no file name, no generated text.
+  std::string pointing;
+  RunCommand("grep -rlaF " + Quoted(std::getenv("VRN_SOURCE_DIR")) + " " + Quoted(root), &pointing);
+  std::string binaryPointing;
+  RunCommand("grep -rlaF " + Quoted(std::getenv("VRN_BINARY_DIR")) + " " + Quoted(root), &binaryPointing);
+  EXPECT_EQ(pointing + binaryPointing, "") << "these files name the source or build tree";
   const std::string built =
       Output(Quoted(fs::path(std::getenv("VRN_BINARY_DIR")) / "tools/vrn") + " --version");
   EXPECT_EQ(Output(Quoted(root / "usr/bin/vrn") + " --version"), built);
