@@ -169,6 +169,7 @@ int Capture(const CommandArgs& commandArgs) {
   ArgList args(commandArgs);
   if (args.TakeFlag("--help") || args.TakeFlag("-h")) {
     std::fputs(HELP, stdout);
+    std::fputs(PARTIAL_OPTION_HELP, stdout);
     return 0;
   }
   ShowRunRequest request = TakeShowRunOptions(args, DEFAULT_FRAMES_PER_SECOND);

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "archive/archive_names.h"
 #include "archive/data_archive.h"
 
 bool ArgList::TakeFlag(const std::string& name) {
@@ -93,11 +96,38 @@ std::string OpenDataSource(const std::string& data) {
     return {};
   }
   if (!std::filesystem::exists(data, error)) return data + ": no such file or directory";
+  errno = 0;
   const int32_t status = dataArchive.Open(data.c_str());
+  if (status == ARCHIVE_CANNOT_OPEN) return data + ": cannot open the archive (" + std::strerror(errno) + ")";
   if (status != ARCHIVE_OK)
-    return data + (status == ARCHIVE_NOT_AN_ARCHIVE ? ": not a data archive" : ": cannot open the archive");
+    return data + (dataArchive.damaged ? ": damaged archive (its header or directory is cut short)"
+                                       : ": not a data archive");
+  if (dataArchive.damaged) {
+    const std::string damage = DamagedEntry(dataArchive);
+    dataArchive.Close();
+    return data + ": damaged archive (" + damage + ")";
+  }
   dataArchive.mounted = true;
   return {};
+}
+
+std::string DamagedEntry(const DataArchive& archive) {
+  uint64_t offset = uint64_t{archive.dataBase} + 4;
+  for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
+    if (offset + entry->storedSize > archive.fileLength)
+      return std::string("entry '") + entry->name + "' lies beyond its end";
+    offset += entry->storedSize;
+  }
+  return "its directory is cut short";
+}
+
+bool DataHasFile(const char* name) {
+  if (dataArchive.mounted) {
+    uint64_t offset = 0;
+    return dataArchive.FindEntry(name, &offset) != nullptr;
+  }
+  std::error_code error;
+  return std::filesystem::is_regular_file(PlainFilePath(name), error);
 }
 
 int CommandError(const std::string& command, const std::string& message) {

@@ -43,8 +43,16 @@ struct ContentOptions {
 ContentOptions TakeContentOptions(ArgList& args);
 
 // Makes --data the source of content files: a directory becomes the current one (plain files), an
-// archive is mounted. Returns an error text, empty on success or when `data` is empty.
+// archive is mounted. Returns an error text, empty on success or when `data` is empty. A damaged
+// archive is refused, naming its first entry that lies beyond its end.
 std::string OpenDataSource(const std::string& data);
+
+struct DataArchive;
+// What is wrong with an archive whose Open found it damaged.
+std::string DamagedEntry(const DataArchive& archive);
+
+// Whether the data source has the file `name` (an entry of the mounted archive, else a plain file).
+bool DataHasFile(const char* name);
 
 // Prints "vrn <command>: <message>" on standard error and returns the failing exit status 1.
 int CommandError(const std::string& command, const std::string& message);

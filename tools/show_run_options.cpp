@@ -1,6 +1,7 @@
 #include "tools/show_run_options.h"
 
 #include <cmath>
+#include <vector>
 
 #include "display/device/gl_context.h"
 #include "driver/show_table.h"
@@ -8,7 +9,21 @@
 
 namespace {
 constexpr double MAX_FRAMES_PER_SECOND = 1000;  // the grid's step is a whole millisecond at most this fine
+
+// The show's files the data lacks, the first of them named; empty when it has them all.
+std::string MissingShowFiles(const std::string& data) {
+  std::vector<const char*> missing;
+  if (!DataHasFile(SHOW_MUSIC_KEY)) missing.push_back(SHOW_MUSIC_KEY);
+  for (const ShowSceneEntry& entry : showScenes) {
+    if (!DataHasFile(entry.sceneKey)) missing.push_back(entry.sceneKey);
+    if (entry.trackKey && !DataHasFile(entry.trackKey)) missing.push_back(entry.trackKey);
+  }
+  if (missing.empty()) return {};
+  std::string message = data + ": the show's " + missing[0] + " is missing";
+  if (missing.size() > 1) message += " (and " + std::to_string(missing.size() - 1) + " more of its files)";
+  return message + "; --partial plays what there is";
 }
+}  // namespace
 
 ShowRunRequest TakeShowRunOptions(ArgList& args, uint32_t defaultFramesPerSecond) {
   const ContentOptions content = TakeContentOptions(args);
@@ -19,6 +34,7 @@ ShowRunRequest TakeShowRunOptions(ArgList& args, uint32_t defaultFramesPerSecond
   request.show.height = content.height;
   request.show.renderMode = content.mode;
   request.show.framesPerSecond = defaultFramesPerSecond;
+  request.partial = args.TakeFlag("--partial");
   if (const std::optional<double> fps = args.TakeNumber("--fps")) {
     if (!(*fps >= 1 && *fps <= MAX_FRAMES_PER_SECOND) || *fps != std::floor(*fps))
       args.Fail("--fps is a whole number from 1 to 1000");
@@ -36,6 +52,8 @@ std::string PrepareShowRun(const ShowRunRequest& request) {
              reason;
   }
   if (std::string error = OpenDataSource(request.data); !error.empty()) return error;
+  if (!request.partial)
+    if (std::string missing = MissingShowFiles(request.data); !missing.empty()) return missing;
   BuildMulTable();
   return {};
 }

@@ -26,8 +26,9 @@ struct BenchTest : testing::Test {
   TestShow show;
 
   nlohmann::json Bench(std::vector<std::string> args) {
-    args.insert(args.begin(), {"bench", "--data", show.archive().string(), "--size", "160x120", "--fps",
-                               std::to_string(FPS), "--json"});
+    // The test show holds only some of the show's scenes.
+    args.insert(args.begin(), {"bench", "--data", show.archive().string(), "--partial", "--size", "160x120",
+                               "--fps", std::to_string(FPS), "--json"});
     const VrnResult result = RunVrn(args);
     EXPECT_EQ(result.status, 0) << result.errors;
     return nlohmann::json::parse(result.output, nullptr, false);

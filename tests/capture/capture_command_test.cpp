@@ -31,7 +31,9 @@ struct CaptureTest : testing::Test {
   ~CaptureTest() override { std::filesystem::remove_all(out); }
 
   VrnResult Capture(std::vector<std::string> args) {
-    args.insert(args.begin(), {"capture", "--data", show.archive().string(), "--size", "160x120", "--quiet"});
+    // The test show holds only some of the show's scenes.
+    args.insert(args.begin(),
+                {"capture", "--data", show.archive().string(), "--partial", "--size", "160x120", "--quiet"});
     return RunVrn(args);
   }
   std::string Out(const std::string& name) const { return (out / name).string(); }

@@ -36,7 +36,7 @@ std::vector<std::string> FilesIn(const fs::path& directory) {
 
 struct OutputFaultsTest : testing::Test {
   TestShow show;
-  fs::path root = TestDirectory("outputs");
+  fs::path root = TestDirectory("faults");
   ~OutputFaultsTest() override { fs::remove_all(root); }
 };
 
@@ -59,10 +59,14 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
   };
   std::vector<Case> cases = {
       {"archive create", {"archive", "create", "@", "-C", root.string(), "inputs"}, "out/new.klx"},
-      {"capture y4m", {"capture", "--data", data, "--quiet", "--to", "1", "--y4m", "@"}, "out/film.y4m"},
-      {"capture wav", {"capture", "--data", data, "--quiet", "--to", "1", "--wav", "@"}, "out/sound.wav"},
+      {"capture y4m",
+       {"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--y4m", "@"},
+       "out/film.y4m"},
+      {"capture wav",
+       {"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--wav", "@"},
+       "out/sound.wav"},
       {"capture png",
-       {"capture", "--data", data, "--quiet", "--to", "1", "--png", "@"},
+       {"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--png", "@"},
        "out/00000.png",
        "out"},
       {"image decode",
@@ -84,7 +88,7 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
   };
   if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0)
     cases.push_back({"capture mp4",
-                     {"capture", "--data", data, "--quiet", "--to", "1", "--mp4", "@"},
+                     {"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--mp4", "@"},
                      "out/film.mp4",
                      nullptr,
                      nullptr,
