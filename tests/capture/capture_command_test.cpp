@@ -269,9 +269,9 @@ TEST_F(CaptureTest, ChunksJoinIntoTheFilesOfACaptureInOneGo) {
   same("whole.y4m", "jobs.y4m");
 
   // Chunks run by GNU parallel, as any job system would, then joined.
-  std::string command = "parallel --halt now,fail=1 " +
-                        Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
-                        " capture --data " + Quoted(show.archive().string()) + " --size 160x120 --quiet";
+  std::string command =
+      "parallel --halt now,fail=1 " + Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
+      " capture --data " + Quoted(show.archive().string()) + " --partial --size 160x120 --quiet";
   for (const std::string& arg : range) command += " " + arg;
   command += " --y4m " + Quoted(Out("parallel.y4m")) + " --wav " + Quoted(Out("parallel.y4m.wav")) +
              " --chunk {}/3 ::: 1 2 3 >/dev/null";
@@ -313,9 +313,9 @@ TEST_F(CaptureTest, SupersampledFramesAreTheMeanOfTheirBlocksInLinearLight) {
   // Scene 1's box at 1.6 s, on the tests' backdrop.
   const std::vector<std::string> frame = {"--fps", "10", "--from", "1.6", "--to", "1.7"};
   auto capture = [&](const char* name, const char* size, const char* supersample) {
-    std::vector<std::string> args = {"capture", "--data", show.archive().string(), "--quiet",
-                                     "--size",  size,     "--supersample",         supersample,
-                                     "--png",   Out(name)};
+    std::vector<std::string> args = {"capture", "--data", show.archive().string(), "--partial", "--quiet",
+                                     "--size",  size,     "--supersample",         supersample, "--png",
+                                     Out(name)};
     args.insert(args.end(), frame.begin(), frame.end());
     EXPECT_EQ(RunVrn(args).status, 0);
     return PngRgb(Out(std::string(name) + "/00000.png"));
