@@ -2,6 +2,9 @@
 // but keeps only value - low (all the decisions depend on), renormalises by bit counting, reads bits in
 // groups, and copies matches straight from the output instead of through a ring buffer.
 
+#include <bit>
+#include <cstring>
+
 #include "archive/lzari.h"
 #include "archive/lzari_model.h"
 
@@ -19,7 +22,17 @@ struct BitReader {
 
   uint32_t Take(uint32_t n) {  // n <= 17
     if (count < n) {
-      for (; count <= 56; count += 8) ahead |= uint64_t{in != end ? *in++ : uint8_t{0}} << (56 - count);
+      if (end - in >= 8) {  // whole bytes up to 64 bits in one load
+        uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        const uint32_t bytes = (64 - count) >> 3, bits = bytes * 8;
+        ahead |= word >> (64 - bits) << (64 - bits - count);
+        in += bytes;
+        count += bytes * 8;
+      } else {
+        for (; count <= 56; count += 8) ahead |= uint64_t{in != end ? *in++ : uint8_t{0}} << (56 - count);
+      }
     }
     uint32_t bits = static_cast<uint32_t>((ahead >> 1) >> (63 - n));  // two shifts: n may be 0
     ahead <<= n;
@@ -51,11 +64,9 @@ struct Decoder {
   }
 
   uint32_t DecodeChar() {
-    uint32_t range = high - low, total = model.total;
-    uint32_t below;
-    uint32_t sym = model.Find(((offset + 1) * total - 1) / range, &below);
-    uint32_t hiCum = total - below;
-    Narrow(range, hiCum, hiCum - model.freq[sym], total);
+    uint32_t range = high - low, total = model.Total();
+    uint32_t sym = model.Find(((offset + 1) * total - 1) / range);
+    Narrow(range, model.Cum(sym - 1), model.Cum(sym), total);
     uint32_t ch = model.symToChar[sym];
     model.Update(sym);
     return ch;

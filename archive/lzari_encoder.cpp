@@ -198,8 +198,7 @@ struct Encoder {
 
   void EncodeChar(uint32_t ch) {
     uint32_t sym = model.charToSym[ch];
-    uint32_t hiCum = model.total - model.Prefix(sym - 1);
-    EncodeInterval(hiCum, hiCum - model.freq[sym], model.total);
+    EncodeInterval(model.Cum(sym - 1), model.Cum(sym), model.Total());
     model.Update(sym);
   }
 

@@ -4,13 +4,14 @@
 // renormalisation of the coder interval.
 //
 // The published coder keeps a cumulative-frequency array that every update rewrites up to the coded
-// symbol, and searches it by bisection. Here the frequencies are summed per block of 16 symbols: an
-// update touches one frequency and one block sum, and since the symbols stay ordered by falling
-// frequency, the walk for a cumulative count usually ends within the first block. The numbers the coder
-// sees are exactly the published ones.
+// symbol, finds the symbol to update by walking over equal frequencies, and searches the array by
+// bisection. Here the first symbol of each frequency is kept, the rewrite and the search go a vector of
+// counts at a time, and since the symbols stay ordered by falling frequency both usually end in the
+// first vector. The numbers the coder sees are exactly the published ones.
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace lzari {
 
@@ -53,90 +54,118 @@ struct PositionModel {
 inline constexpr PositionModel positionModel{};
 static_assert(positionModel.cum[0] == 28568);
 
-// The adaptive character model. Symbols are ordered by falling frequency (symbol 1 the most frequent);
-// sym_cum[s] of the published coder is Total() minus the frequencies of symbols 1..s.
+// The adaptive character model. Symbols are ordered by falling frequency (symbol 1 the most frequent),
+// so the symbols of one frequency form a run. The cumulative counts are kept in two levels over blocks
+// of 16 symbols, so that an update and a search each take a fixed few vector steps.
 struct CharacterModel {
-  static constexpr uint32_t BLOCK = 16;                         // symbols per block sum
-  static constexpr uint32_t BLOCKS = (N_CHAR + BLOCK) / BLOCK;  // blocks over symbols 0..N_CHAR
+  static constexpr uint32_t BLOCK = 16;
+  static constexpr uint32_t BLOCKS = (N_CHAR + 1 + BLOCK - 1) / BLOCK;  // over symbols 0..N_CHAR
+  static_assert(BLOCKS % 4 == 0);
 
-  uint32_t freq[BLOCKS * BLOCK];  // freq[0] = 0 stops the walk over equal frequencies; padding is 0
-  uint32_t blockSum[BLOCKS];      // sum of freq over each block of BLOCK symbols
-  uint32_t total;
+  // sym_cum[s] of the published coder (the frequencies of symbols s + 1..N_CHAR; sym_cum[0] is the
+  // total) is inner[s] + outer[s / BLOCK]: inner sums the frequencies behind s in its own block, outer
+  // those of the blocks after it. Symbols past N_CHAR have frequency 0.
+  alignas(16) uint32_t inner[BLOCKS * BLOCK];
+  alignas(16) uint32_t outer[BLOCKS];
+  uint32_t freq[BLOCKS * BLOCK + 1];  // freq[0] = 0 and the zeros past N_CHAR end the runs
   uint16_t charToSym[N_CHAR];
   uint16_t symToChar[N_CHAR + 1];
+  // Per frequency value, the first symbol of its run; only entries of values some symbol has are valid.
+  uint16_t runStart[MAX_CUM + 1];
 
   void Start() {
-    for (uint32_t sym = 0; sym < BLOCKS * BLOCK; ++sym) freq[sym] = sym >= 1 && sym <= N_CHAR ? 1 : 0;
+    for (uint32_t s = 0; s < BLOCKS * BLOCK + 1; ++s) freq[s] = s >= 1 && s <= N_CHAR ? 1 : 0;
     for (int sym = 1; sym <= N_CHAR; ++sym) {
       charToSym[sym - 1] = static_cast<uint16_t>(sym);
       symToChar[sym] = static_cast<uint16_t>(sym - 1);
     }
     symToChar[0] = 0;
-    SumBlocks();
+    runStart[1] = 1;
+    Sum();
   }
 
-  // Frequencies of symbols 1..sym.
-  uint32_t Prefix(uint32_t sym) const {
-    uint32_t sum = 0, block = sym / BLOCK;
-    for (uint32_t b = 0; b < block; ++b) sum += blockSum[b];
-    for (uint32_t s = block * BLOCK; s <= sym; ++s) sum += freq[s];
-    return sum;
-  }
+  uint32_t Cum(uint32_t sym) const { return inner[sym] + outer[sym / BLOCK]; }
+  uint32_t Total() const { return Cum(0); }
 
-  // The symbol the decoder's x falls into (the published bisection's result) and the cumulative count
-  // of the symbols before it, so that sym_cum[sym - 1] = total - below. The most frequent symbols come
-  // first, so the walk usually ends in the first block.
-  uint32_t Find(uint32_t x, uint32_t* below) const {
-    if (x >= total) {  // only a damaged stream gets here; the bisection then ends at symbol 1
-      *below = 0;
-      return 1;
-    }
-    // The smallest symbol whose Prefix reaches total - x.
-    uint32_t target = total - x, sum = 0, block = 0;
-    while (sum + blockSum[block] < target) sum += blockSum[block++];
-    uint32_t sym = block * BLOCK;
-    while (sum + freq[sym] < target) sum += freq[sym++];
-    *below = sum;
-    return sym;
+  // The published bisection's result for the decoder's x: the smallest symbol s >= 1 with
+  // sym_cum[s] <= x. The counts fall strictly, so the blocks whose last count lies above x come before
+  // it, and so do the symbols of its block whose count lies above x. A damaged stream's x >= total
+  // gives symbol 1, as the bisection does.
+  uint32_t Find(uint32_t x) const {
+    if (x >= Total()) return 1;
+    const uint32_t block = CountAbove(outer, BLOCKS, x);
+    const uint32_t first = block * BLOCK;
+    return first + CountAbove(inner + first, BLOCK, x - outer[block]);
   }
 
   void Update(uint32_t sym) {
-    if (total >= MAX_CUM) {
-      for (int i = 1; i <= N_CHAR; ++i) freq[i] = (freq[i] + 1) >> 1;
-      SumBlocks();
-    }
-    // The first symbol with the same frequency takes the count, so the order stays falling.
-    uint32_t first = sym;
-    uint32_t f = freq[sym];
-    if (freq[sym - 1] == f) {
-      uint32_t lo = 1, hi = sym - 1;  // freq[hi] == f; find the first index whose frequency is f
-      while (lo < hi) {
-        uint32_t mid = (lo + hi) >> 1;
-        if (freq[mid] > f)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
-      first = lo;
+    if (Total() >= MAX_CUM) Halve();
+    // The first symbol of the run takes the count, so the order stays falling.
+    const uint32_t f = freq[sym];
+    const uint32_t first = runStart[f];
+    if (first < sym) {
       uint16_t chFirst = symToChar[first], chSym = symToChar[sym];
       symToChar[first] = chSym;
       symToChar[sym] = chFirst;
       charToSym[chFirst] = static_cast<uint16_t>(sym);
       charToSym[chSym] = static_cast<uint16_t>(first);
     }
-    ++freq[first];
-    ++blockSum[first / BLOCK];
-    ++total;
+    if (freq[first + 1] == f) runStart[f] = static_cast<uint16_t>(first + 1);
+    freq[first] = f + 1;
+    if (freq[first - 1] != f + 1) runStart[f + 1] = static_cast<uint16_t>(first);
+    // sym_cum[0..first - 1] += 1: the blocks before first's, and the symbols before it in its own.
+    const uint32_t block = first / BLOCK;
+    AddBelow(outer, BLOCKS, block);
+    AddBelow(inner + block * BLOCK, BLOCK, first - block * BLOCK);
   }
 
  private:
-  void SumBlocks() {
-    total = 0;
-    for (uint32_t b = 0; b < BLOCKS; ++b) {
-      blockSum[b] = 0;
-      for (uint32_t s = b * BLOCK; s < (b + 1) * BLOCK; ++s) blockSum[b] += freq[s];
-      total += blockSum[b];
+  // Four counts per register (the width every x86-64 processor has), signed: the counts stay below
+  // 2^15 and signed lanes compare in one instruction.
+  using Quad = int32_t __attribute__((vector_size(16)));
+
+  static Quad Load(const uint32_t* at) {
+    Quad v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  }
+
+  // How many of the n counts (a multiple of 4) lie above x.
+  static uint32_t CountAbove(const uint32_t* counts, uint32_t n, uint32_t x) {
+    const Quad limit = Quad{} + static_cast<int32_t>(x);
+    Quad above{};  // -1 per count above x
+    for (uint32_t q = 0; q < n; q += 4) above += Load(counts + q) > limit;
+    return static_cast<uint32_t>(-(above[0] + above[1] + above[2] + above[3]));
+  }
+
+  // counts[0..end - 1] += 1 of n counts (a multiple of 4).
+  static void AddBelow(uint32_t* counts, uint32_t n, uint32_t end) {
+    const Quad limit = Quad{} + static_cast<int32_t>(end);
+    for (uint32_t q = 0; q < n; q += 4) {
+      const Quad index = Quad{0, 1, 2, 3} + static_cast<int32_t>(q);
+      const Quad sum = Load(counts + q) - (index < limit);
+      std::memcpy(counts + q, &sum, sizeof sum);
     }
+  }
+
+  void Sum() {
+    uint32_t behind = 0;  // the frequencies of the blocks after b
+    for (uint32_t b = BLOCKS; b-- > 0;) {
+      outer[b] = behind;
+      uint32_t within = 0;
+      for (uint32_t s = (b + 1) * BLOCK; s-- > b * BLOCK;) {
+        inner[s] = within;
+        within += freq[s];
+      }
+      behind += within;
+    }
+  }
+
+  void Halve() {
+    for (int s = 1; s <= N_CHAR; ++s) freq[s] = (freq[s] + 1) >> 1;
+    Sum();
+    for (int s = 1; s <= N_CHAR; ++s)
+      if (freq[s] != freq[s - 1]) runStart[freq[s]] = static_cast<uint16_t>(s);
   }
 };
 

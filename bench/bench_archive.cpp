@@ -83,18 +83,36 @@ Bytes ShowLikeData(size_t size) {
   return data;
 }
 
-const Bytes& Sample() {
-  static const Bytes sample = ShowLikeData(1 << 20);
-  return sample;
+// Argument 0: the show-like mix; 1: random bytes, which do not compress (every literal's symbol lies
+// anywhere in the model, the worst case of the decoder's symbol search).
+enum SampleKind { SHOW_LIKE, INCOMPRESSIBLE };
+
+Bytes RandomData(size_t size) {
+  std::mt19937 random(7);
+  Bytes data(size);
+  for (uint8_t& byte : data) byte = uint8_t(random());
+  return data;
 }
 
-const Bytes& PackedSample() {
-  static const Bytes packed = ReferenceLzariEncode(Sample().data(), static_cast<uint32_t>(Sample().size()));
-  return packed;
+const Bytes& Sample(int64_t kind = SHOW_LIKE) {
+  static const Bytes samples[] = {ShowLikeData(1 << 20), RandomData(1 << 20)};
+  return samples[kind];
+}
+
+const Bytes& PackedSample(int64_t kind) {
+  static const Bytes packed[] = {
+      ReferenceLzariEncode(Sample(SHOW_LIKE).data(), static_cast<uint32_t>(Sample(SHOW_LIKE).size())),
+      ReferenceLzariEncode(Sample(INCOMPRESSIBLE).data(),
+                           static_cast<uint32_t>(Sample(INCOMPRESSIBLE).size()))};
+  return packed[kind];
+}
+
+void Label(benchmark::State& state) {
+  state.SetLabel(state.range(0) == SHOW_LIKE ? "show-like" : "incompressible");
 }
 
 void BM_LzariEncode(benchmark::State& state) {
-  const Bytes& data = Sample();
+  const Bytes& data = Sample(state.range(0));
   for (auto _ : state) {
     uint32_t packedLength = 0;
     std::unique_ptr<uint8_t[]> packed(
@@ -102,31 +120,36 @@ void BM_LzariEncode(benchmark::State& state) {
     benchmark::DoNotOptimize(packed.get());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+  Label(state);
 }
 
 void BM_LzariDecode(benchmark::State& state) {
-  const Bytes& packed = PackedSample();
+  const Bytes& packed = PackedSample(state.range(0));
+  const uint32_t length = static_cast<uint32_t>(Sample(state.range(0)).size());
   for (auto _ : state) {
-    std::unique_ptr<uint8_t[]> out(LzariDecode(packed.data(), static_cast<uint32_t>(packed.size()),
-                                               static_cast<uint32_t>(Sample().size())));
+    std::unique_ptr<uint8_t[]> out(LzariDecode(packed.data(), static_cast<uint32_t>(packed.size()), length));
     benchmark::DoNotOptimize(out.get());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Sample().size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+  Label(state);
 }
 
 void BM_ReferenceEncode(benchmark::State& state) {
-  const Bytes& data = Sample();
+  const Bytes& data = Sample(state.range(0));
   for (auto _ : state)
     benchmark::DoNotOptimize(ReferenceLzariEncode(data.data(), static_cast<uint32_t>(data.size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+  Label(state);
 }
 
 void BM_ReferenceDecode(benchmark::State& state) {
-  const Bytes& packed = PackedSample();
+  const Bytes& packed = PackedSample(state.range(0));
+  const uint32_t length = static_cast<uint32_t>(Sample(state.range(0)).size());
   for (auto _ : state)
-    benchmark::DoNotOptimize(ReferenceLzariDecode(packed.data(), static_cast<uint32_t>(packed.size()),
-                                                  static_cast<uint32_t>(Sample().size())));
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Sample().size()));
+    benchmark::DoNotOptimize(
+        ReferenceLzariDecode(packed.data(), static_cast<uint32_t>(packed.size()), length));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+  Label(state);
 }
 // An archive of 500 entries of 1 to 4 KiB cut from the sample, written once per run.
 const std::string& FiveHundredEntryArchive() {
@@ -167,8 +190,8 @@ void BM_ArchiveOpenAndLoadAll(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_LzariEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzariDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzariEncode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceEncode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzariDecode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceDecode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveOpenAndLoadAll)->Unit(benchmark::kMillisecond);

@@ -91,6 +91,8 @@ std::vector<Sample> Samples() {
       {"every byte value", everyByte},
       {"text", Text("Some text, and some more text, with some repeats of text: text, text, text.")},
       {"random beyond the window", Random(20000, 1)},
+      {"random beyond a halving of the model", Random(90000, 6)},
+      {"skewed beyond a halving of the model", Random(200000, 7, 3)},
       {"small alphabet", Random(30000, 2, 4)},
       {"mixed beyond the window", Mixed(50000, 3)},
   };
