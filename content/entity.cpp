@@ -4,18 +4,16 @@
 
 #include "content/texture_stage.h"
 
-void ReleaseGizmo(Gizmo* gizmo) {
-  if (!gizmo) return;
-  delete[] gizmo->keys;
+namespace {
+// Targets may share their arrays: each one is freed with the first target that holds it.
+void ReleaseShared(float* const (&arrays)[MAX_GIZMO_TARGETS]) {
   for (uint32_t k = 0; k < MAX_GIZMO_TARGETS; ++k) {
-    delete[] gizmo->pointDeltas[k];
-    delete[] gizmo->cornerNormalDeltas[k];
-    delete[] gizmo->faceNormalDeltas[k];
+    bool earlier = false;
+    for (uint32_t j = 0; j < k && !earlier; ++j) earlier = arrays[j] == arrays[k];
+    if (!earlier) delete[] arrays[k];
   }
-  delete gizmo;
 }
 
-namespace {
 void ReleaseBones(Bone* bone) {
   while (bone) {
     Bone* next = bone->next;
@@ -25,6 +23,15 @@ void ReleaseBones(Bone* bone) {
   }
 }
 }  // namespace
+
+void ReleaseGizmo(Gizmo* gizmo) {
+  if (!gizmo) return;
+  delete[] gizmo->keys;
+  ReleaseShared(gizmo->pointDeltas);
+  ReleaseShared(gizmo->cornerNormalDeltas);
+  ReleaseShared(gizmo->faceNormalDeltas);
+  delete gizmo;
+}
 
 void ReleaseEntity(Entity* entity) {
   if (!entity) return;

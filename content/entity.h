@@ -84,6 +84,7 @@ struct Gizmo {
   GizmoKey* keys = nullptr;  // owned (new[])
   uint32_t targetCount = 0;  // at most MAX_GIZMO_TARGETS
   float weights[MAX_GIZMO_TARGETS] = {};
+  // Per target (owned; targets with equal differences share one array).
   float* pointDeltas[MAX_GIZMO_TARGETS] = {};
   float* cornerNormalDeltas[MAX_GIZMO_TARGETS] = {};
   float* faceNormalDeltas[MAX_GIZMO_TARGETS] = {};

@@ -59,31 +59,65 @@ struct GizmoReader {
   Gizmo& gizmo;
   ProjectText project;
   uint32_t targetsLoaded = 0;
+  // A target that names the same file as an earlier one, or whose differences come out equal to an
+  // earlier one's, shares that target's arrays: however often a project names a shape, the loader
+  // holds it once, so what a project costs grows with the distinct shapes it holds.
+  char targetNames[MAX_GIZMO_TARGETS][MAX_NAME_LENGTH + 1] = {};
 
   const char* Value(const char* at, const char* key) const {
     return project.Advance(at, std::strlen(key) + 1);
   }
 
+  void Share(uint32_t k, uint32_t from) {
+    gizmo.pointDeltas[k] = gizmo.pointDeltas[from];
+    gizmo.cornerNormalDeltas[k] = gizmo.cornerNormalDeltas[from];
+    gizmo.faceNormalDeltas[k] = gizmo.faceNormalDeltas[from];
+  }
+
+  static bool SameArray(const float* a, const float* b, uint32_t elements) {
+    return a == b || (a && b && std::memcmp(a, b, sizeof(float) * 3 * elements) == 0);
+  }
+  bool SameDifferences(uint32_t j, uint32_t k) const {
+    return gizmo.pointDeltas[j] && SameArray(gizmo.pointDeltas[j], gizmo.pointDeltas[k], object.pointCount) &&
+           SameArray(gizmo.cornerNormalDeltas[j], gizmo.cornerNormalDeltas[k], object.cornerCount) &&
+           SameArray(gizmo.faceNormalDeltas[j], gizmo.faceNormalDeltas[k], object.polygonCount);
+  }
+
   void LoadTarget(const char* at) {
     const uint32_t k = targetsLoaded++;
     if (k >= MAX_GIZMO_TARGETS) return;  // beyond what a project can blend
-    char name[MAX_NAME_LENGTH + 1];
+    char* name = targetNames[k];
     project.CopyRestOfLine(at, name);
+    for (uint32_t j = 0; j < k; ++j) {
+      if (std::strcmp(targetNames[j], name) != 0) continue;
+      Share(k, j);
+      return;
+    }
     const bool corners = object.normalNeeds & NEED_CORNER_NORMALS;
     const bool faces = corners || (object.normalNeeds & NEED_FACE_NORMALS);
     LoadOptions options{0, static_cast<uint8_t>(faces), static_cast<uint8_t>(corners), &object};
     Entity* target = new Entity();
     target->kind = ENTITY_OBJECT;
     LWO::Load(scene, name, *target, options);
-    if (!BuildMorphDeltas(object, *target, &gizmo.pointDeltas[k], &gizmo.cornerNormalDeltas[k],
-                          &gizmo.faceNormalDeltas[k])) {
+    const bool matches = BuildMorphDeltas(object, *target, &gizmo.pointDeltas[k],
+                                          &gizmo.cornerNormalDeltas[k], &gizmo.faceNormalDeltas[k]);
+    ReleaseEntity(target);
+    if (!matches) {
       char message[400];
       std::snprintf(message, sizeof message,
                     "Gizmo target '%s' does not have the points and polygons of its object: target ignored.",
                     name);
       ShowMessageBox(message, "WARNING");
+      return;
     }
-    ReleaseEntity(target);
+    for (uint32_t j = 0; j < k; ++j) {
+      if (!SameDifferences(j, k)) continue;
+      delete[] gizmo.pointDeltas[k];
+      delete[] gizmo.cornerNormalDeltas[k];
+      delete[] gizmo.faceNormalDeltas[k];
+      Share(k, j);
+      return;
+    }
   }
 
   // The keyframe block after a KEYFRAMES line: per key a line of frame, linear, tension, continuity and
@@ -149,10 +183,16 @@ struct GizmoReader {
   }
 
   // Targets that were never loaded or did not match blend nothing: zero differences keep the frame
-  // update free of checks.
+  // update free of checks. They all share one set.
   void FillMissingTargets() {
+    int32_t zeros = -1;
     for (uint32_t k = 0; k < gizmo.targetCount; ++k) {
       if (gizmo.pointDeltas[k]) continue;
+      if (zeros >= 0) {
+        Share(k, static_cast<uint32_t>(zeros));
+        continue;
+      }
+      zeros = static_cast<int32_t>(k);
       gizmo.pointDeltas[k] = new float[object.pointCount * 3]();
       if (object.normalNeeds & NEED_CORNER_NORMALS)
         gizmo.cornerNormalDeltas[k] = new float[object.cornerCount * 3]();

@@ -106,6 +106,30 @@ TEST_F(GizmoTest, MismatchedTargetIsIgnoredWithAWarning) {
   EXPECT_FLOAT_EQ(gizmo.pointDeltas[1][0], 2.0f);
 }
 
+// A project that names one shape over and over (by the same name, by another name of the same file)
+// and names absent ones costs the loader one set of differences per distinct shape, not per line.
+TEST_F(GizmoTest, TargetsNamingOneShapeShareItsDifferences) {
+  const std::string target = Shape("t.lwo", 1);
+  const std::string otherName = Path("./t.lwo");
+  std::vector<std::string> targets(MAX_GIZMO_TARGETS - 3, target);
+  targets.push_back(otherName);
+  targets.push_back(Path("absent1.lwo"));
+  targets.push_back(Path("absent2.lwo"));
+  Scene& scene = LoadWithProject(Project(targets), Shape("base.lwo", 0));
+  ASSERT_TRUE(loaded);
+  const Gizmo& gizmo = *scene.entities[1]->gizmo;
+  ASSERT_EQ(gizmo.targetCount, MAX_GIZMO_TARGETS);
+  for (uint32_t k = 0; k < MAX_GIZMO_TARGETS - 2; ++k) {
+    ASSERT_EQ(gizmo.pointDeltas[k], gizmo.pointDeltas[0]) << k;
+    EXPECT_EQ(gizmo.cornerNormalDeltas[k], gizmo.cornerNormalDeltas[0]) << k;
+  }
+  EXPECT_FLOAT_EQ(gizmo.pointDeltas[0][0], 1.0f);
+  const uint32_t absent = MAX_GIZMO_TARGETS - 2;
+  EXPECT_NE(gizmo.pointDeltas[absent], gizmo.pointDeltas[0]);
+  EXPECT_EQ(gizmo.pointDeltas[absent + 1], gizmo.pointDeltas[absent]);
+  EXPECT_EQ(gizmo.pointDeltas[absent][0], 0.0f);
+}
+
 struct ProjectCase {
   const char* name;
   std::string head;
