@@ -173,9 +173,13 @@ struct SectionPlan {
   int32_t padFadeInBars;  // the pad swells to its volume over these bars
   bool crash;             // a cymbal opens the section
   int32_t releaseBar;     // from this bar every voice is let go and the section rings out; -1 none
-  uint8_t tempo;          // kSlow, kTempo or kFast
-  int8_t transpose;       // semitones added to every pitched note: the section's key against A minor
-  double level;           // every volume of the section scaled by it: the song's dynamics
+};
+
+// Where a section stands in the song as a whole.
+struct SectionMood {
+  uint8_t tempo;     // kSlow, kTempo or kFast
+  int8_t transpose;  // semitones added to every pitched note: the section's key against A minor
+  double level;      // every volume of the section scaled by it: the song's dynamics
 };
 
 constexpr int32_t kAll = 1 << 20;  // bars: to the end of the section
@@ -187,53 +191,30 @@ constexpr int32_t kAll = 1 << 20;  // bars: to the end of the section
 // the wagon races at the fast one. The quiet opening, logo, girl and finale frame the loud hills, trap
 // and wagon.
 const SectionPlan kSections[kShowSectionCount] = {
-    {"Am G F G", DRUMS_HATS, 8, kAll, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1, kTempo, 0, 0.6},
-    {"Am Bb Am G",
-     DRUMS_GROOVE,
-     0,
-     kAll,
-     BASS_GROOVE,
-     0,
-     ARP_EIGHTHS,
-     0,
-     {},
-     24,
-     0,
-     true,
-     -1,
-     kTempo,
-     0,
-     0.8},
-    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, kLogoTheme, 34, 0, true, -1, kTempo, 0, 0.5},
-    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_QUARTERS, 0, kMainTheme, 22, 0, true, -1, kTempo, 0,
-     0.95},
-    {"F G Em Am", DRUMS_DRIVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kChampiTheme, 22, 0, true, -1, kTempo,
-     0, 0.8},
-    {"Fmaj7 Em7", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_QUARTERS, 0, {}, 32, 1, false, -1, kTempo, 0, 0.35},
-    {"Dm Am E Am", DRUMS_HALF_TIME, 0, kAll, BASS_HALF_TIME, 0, ARP_NONE, 0, kManorTheme, 28, 0, true, -1,
-     kSlow, 0, 0.7},
-    {"Dm Em F G F G E E",
-     DRUMS_BUILD,
-     0,
-     kAll,
-     BASS_DRIVE,
-     0,
-     ARP_EIGHTHS,
-     0,
-     {},
-     26,
-     0,
-     true,
-     -1,
-     kTempo,
-     0,
-     0.7},
-    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kClimaxTheme, 24, 0, true, -1, kTempo,
-     2, 1.0},
-    {"C G Am F", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kWagonTheme, 24, 0, true, -1, kFast, 0,
-     0.95},
-    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, kOutroTheme, 32, 0, true, 4, kTempo, 0,
-     0.55},
+    {"Am G F G", DRUMS_HATS, 8, kAll, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1},
+    {"Am Bb Am G", DRUMS_GROOVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, {}, 24, 0, true, -1},
+    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, kLogoTheme, 34, 0, true, -1},
+    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_QUARTERS, 0, kMainTheme, 22, 0, true, -1},
+    {"F G Em Am", DRUMS_DRIVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kChampiTheme, 22, 0, true, -1},
+    {"Fmaj7 Em7", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_QUARTERS, 0, {}, 32, 1, false, -1},
+    {"Dm Am E Am", DRUMS_HALF_TIME, 0, kAll, BASS_HALF_TIME, 0, ARP_NONE, 0, kManorTheme, 28, 0, true, -1},
+    {"Dm Em F G F G E E", DRUMS_BUILD, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, {}, 26, 0, true, -1},
+    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kClimaxTheme, 24, 0, true, -1},
+    {"C G Am F", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kWagonTheme, 24, 0, true, -1},
+    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, kOutroTheme, 32, 0, true, 4},
+};
+const SectionMood kMoods[kShowSectionCount] = {
+    {kTempo, 0, 0.6},   // tunnel opening
+    {kTempo, 0, 0.8},   // zombie, Phrygian
+    {kTempo, 0, 0.5},   // logo
+    {kTempo, 0, 0.95},  // hills
+    {kTempo, 0, 0.8},   // mushrooms
+    {kTempo, 0, 0.35},  // girl
+    {kSlow, 0, 0.7},    // way to the manor, harmonic minor
+    {kTempo, 0, 0.7},   // kitchen
+    {kTempo, 2, 1.0},   // trap, in B minor
+    {kFast, 0, 0.95},   // wagon, in C major
+    {kTempo, 0, 0.55},  // finale
 };
 
 // ---- Writing cells
@@ -254,11 +235,11 @@ struct SongGrid {
   double level;       // of the section's volumes
   int32_t transpose;  // of its pitched notes
 
-  SongGrid(int32_t totalRows, const SectionPlan& plan)
+  SongGrid(int32_t totalRows, const SectionMood& mood)
       : rows(totalRows),
         cells(static_cast<size_t>(totalRows) * kChannels),
-        level(plan.level),
-        transpose(plan.transpose) {}
+        level(mood.level),
+        transpose(mood.transpose) {}
   XmCell& At(int32_t row, int32_t channel) { return cells[static_cast<size_t>(row) * kChannels + channel]; }
 
   void Play(int32_t row, int32_t channel, uint8_t note, uint8_t instrument, uint8_t volume) {
@@ -434,12 +415,13 @@ ShowSong ComposeShowSong() {
   int32_t sectionStart = 0;
   for (int32_t section = 0; section < kShowSectionCount; ++section) {
     const SectionPlan& plan = kSections[section];
-    const int32_t rows = (kShowSectionEnds[section] - sectionStart) * RowsPerSecond(plan.tempo);
-    SongGrid grid(rows, plan);
+    const SectionMood& mood = kMoods[section];
+    const int32_t rows = (kShowSectionEnds[section] - sectionStart) * RowsPerSecond(mood.tempo);
+    SongGrid grid(rows, mood);
     WriteSection(grid, plan, 0, rows);
     WriteEcho(grid, CHANNEL_LEAD, CHANNEL_LEAD_ECHO, kLeadEchoRows, kLeadEchoLevel);
     WriteEcho(grid, CHANNEL_ARP, CHANNEL_ARP_ECHO, kArpEchoRows, kArpEchoLevel);
-    grid.At(0, CHANNEL_TEMPO) = {0, 0, 0, XM_EFFECT_SPEED_TEMPO, plan.tempo};
+    grid.At(0, CHANNEL_TEMPO) = {0, 0, 0, XM_EFFECT_SPEED_TEMPO, mood.tempo};
     for (int32_t row = 0; row < rows; row += kMaxPatternRows) {
       module.orders.push_back(static_cast<uint8_t>(module.patterns.size()));
       module.patterns.push_back(CutPattern(grid, row, std::min(kMaxPatternRows, rows - row)));
