@@ -64,12 +64,12 @@ XmInstrument Kick() {
 // stroke dies, under a band of noise for the snares.
 XmInstrument Snare() {
   std::vector<double> wave(Frames(0.35));
-  const double toneFade = DecayPerSample(0.09, kSampleRate);
+  const double toneFade = DecayPerSample(0.12, kSampleRate);
   const double bend = DecayPerSample(0.02, kSampleRate);
   const double noiseFade = DecayPerSample(0.07, kSampleRate);
   NoiseSource noise;
   OnePole body{0.45}, air{0.04};
-  double low = 0.0, high = 0.0, toneLevel = 1.0, bendLevel = 1.0, noiseLevel = 0.75;
+  double low = 0.0, high = 0.0, toneLevel = 1.0, bendLevel = 1.0, noiseLevel = 0.5;
   for (double& value : wave) {
     const double hz = 180.0 * (1.0 + 0.25 * bendLevel);
     low += hz / kSampleRate;

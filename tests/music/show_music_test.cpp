@@ -181,6 +181,60 @@ TEST(ShowInstruments, PlayInConcertPitch) {
   }
 }
 
+// How strongly the left channel repeats itself at its best lag between `lowestHz` and `highestHz`: the
+// correlation with itself one period later, 1 for a steady tone and near 0 for noise; and that pitch.
+struct Periodicity {
+  double hz, strength;
+};
+Periodicity PeriodicityOf(const std::vector<int16_t>& stereo, int32_t rate, double lowestHz,
+                          double highestHz) {
+  std::vector<double> left;
+  for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+  Periodicity best = {0.0, -1.0};
+  for (int32_t lag = static_cast<int32_t>(rate / highestHz); lag <= rate / lowestHz; ++lag) {
+    double product = 0.0, early = 0.0, late = 0.0;
+    for (size_t i = 0; i + lag < left.size(); ++i) {
+      product += left[i] * left[i + lag];
+      early += left[i] * left[i];
+      late += left[i + lag] * left[i + lag];
+    }
+    const double strength = product / std::sqrt(early * late + 1e-9);
+    if (strength > best.strength) best = {static_cast<double>(rate) / lag, strength};
+  }
+  return best;
+}
+
+// The drums have bodies: the kick's pitch falls from a knock to its low tone, the snare and the tom ring
+// at a pitch of their own under their noise.
+TEST(ShowInstruments, DrumsRingAtAPitch) {
+  struct Case {
+    ShowInstrument instrument;
+    double fromSeconds, toSeconds;
+    double lowestHz, highestHz;
+  };
+  const Case cases[] = {
+      {INSTRUMENT_KICK, 0.002, 0.03, 90.0, 300.0},
+      {INSTRUMENT_KICK, 0.15, 0.35, 35.0, 80.0},
+      {INSTRUMENT_SNARE, 0.02, 0.15, 150.0, 260.0},
+      {INSTRUMENT_TOM, 0.1, 0.3, 110.0, 170.0},
+  };
+  const std::vector<XmInstrument> instruments = ShowInstruments();
+  constexpr int32_t kRate = 44100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(instruments[c.instrument - 1].name + " from " + std::to_string(c.fromSeconds));
+    const std::vector<uint8_t> file = WriteXm(ToneModule(1, 12, XmNote(4, 0), instruments[c.instrument - 1]));
+    ModuleRenderer renderer;
+    ASSERT_TRUE(renderer.Load(file.data(), file.size(), kRate, MUSIC_SMOOTH | MUSIC_PLAY_ONCE));
+    std::vector<int16_t> samples(2 * static_cast<size_t>(c.toSeconds * kRate));
+    renderer.Render(samples.data(), samples.size() / 2);
+    samples.erase(samples.begin(), samples.begin() + 2 * static_cast<ptrdiff_t>(c.fromSeconds * kRate));
+    const Periodicity tone = PeriodicityOf(samples, kRate, c.lowestHz, c.highestHz);
+    EXPECT_GT(tone.strength, 0.5) << "at " << tone.hz << " Hz";
+    EXPECT_GT(tone.hz, c.lowestHz);
+    EXPECT_LT(tone.hz, c.highestHz);
+  }
+}
+
 TEST(XmWriter, LibopenmptReadsBackWhatWasWritten) {
   XmModule written = ToneModule(2, 5, XmNote(4, 0));
   written.channels = 3;
