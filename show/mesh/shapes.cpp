@@ -128,6 +128,33 @@ Mesh MakeBox(Vec3 low, Vec3 high, bool inside) {
   return mesh;
 }
 
+Mesh MakePanelledBox(Vec3 low, Vec3 high, int cells) {
+  Mesh mesh;
+  const Vec3 size = high - low;
+  const auto at = [&](int axis, float a, float b, float c) {
+    // a and b run over the face, c picks its side along axis, the face's normal.
+    float u[3];
+    u[axis] = c, u[(axis + 1) % 3] = a, u[(axis + 2) % 3] = b;
+    return Vec3{low.x + size.x * u[0], low.y + size.y * u[1], low.z + size.z * u[2]};
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float side : {0.0f, 1.0f}) {
+      Vec3 outward;
+      (axis == 0 ? outward.x : axis == 1 ? outward.y : outward.z) = side * 2 - 1;
+      for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+          const float a0 = static_cast<float>(i) / cells, a1 = static_cast<float>(i + 1) / cells;
+          const float b0 = static_cast<float>(j) / cells, b1 = static_cast<float>(j + 1) / cells;
+          AddFacing(mesh,
+                    {mesh.AddPoint(at(axis, a0, b0, side)), mesh.AddPoint(at(axis, a1, b0, side)),
+                     mesh.AddPoint(at(axis, a1, b1, side)), mesh.AddPoint(at(axis, a0, b1, side))},
+                    outward);
+        }
+    }
+  }
+  return mesh;
+}
+
 Mesh MakeExtrusion(const std::vector<std::pair<float, float>>& outline, float depth) {
   Mesh mesh;
   std::vector<uint16_t> front, back;

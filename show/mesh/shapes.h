@@ -29,6 +29,9 @@ Mesh MakeTube(const std::vector<Vec3>& path, int segments, const std::function<f
               bool inside);
 
 Mesh MakeBox(Vec3 low, Vec3 high, bool inside = false);
+// A box whose faces are cut into cells x cells panels: the depth sort keys a polygon by its farthest
+// corner, and a whole face would sort behind things that lie between its near part and the camera.
+Mesh MakePanelledBox(Vec3 low, Vec3 high, int cells);
 
 // A convex outline in the x-y plane pushed back along +z by depth; the front face looks along -z.
 Mesh MakeExtrusion(const std::vector<std::pair<float, float>>& outline, float depth);

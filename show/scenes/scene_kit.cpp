@@ -101,3 +101,22 @@ Envelope FlyAlong(const std::function<Vec3(float)>& path, int first, int last, i
 }
 
 }  // namespace show
+
+namespace show {
+
+Envelope PresentOver(int first, int last, int lastFrame) {
+  const Pose home, away = {0, -2000, 0};
+  std::vector<PoseKey> keys;
+  const auto key = [&keys, lastFrame](int frame, const Pose& pose) {
+    if (frame >= 0 && frame <= lastFrame && (keys.empty() || frame > keys.back().frame))
+      keys.push_back({frame, pose, 1});
+  };
+  key(0, first > 0 ? away : home);
+  key(first - 1, away);
+  key(first, home);
+  key(last, home);
+  key(last + 1, away);
+  return Motion(keys);
+}
+
+}  // namespace show

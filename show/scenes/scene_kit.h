@@ -45,6 +45,13 @@ namespace show {
 Envelope FlyAlong(const std::function<Vec3(float)>& path, int first, int last, int step, float lookAhead,
                   EndBehaviour end = END_STOP);
 
+// The motion of a piece of scenery shown only over frames first to last of a scene that ends at
+// lastFrame: in its place then, dropped far below everything otherwise, out of every view. A long
+// landscape split into pieces and shown near the camera in full and far off in coarse copies keeps
+// the polygons of a frame within the player's pools. In the frame it takes to drop, a piece far off
+// stays behind nearer scenery in the depth sort.
+Envelope PresentOver(int first, int last, int lastFrame);
+
 // Heading and pitch in degrees that turn an entity at from toward to.
 std::pair<double, double> Aim(Vec3 from, Vec3 to);
 

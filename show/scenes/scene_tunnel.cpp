@@ -2,7 +2,8 @@
 // map repeated along the tunnel and flowing past through its texture velocity, perspective-correct and
 // Gouraud-lit by two coloured point lights that race ahead of the camera; chrome ribs reflect the
 // default environment map; a white light with a lens flare waits at the far end. The tunnel is cut
-// into chunks so the draw-order track can drop every chunk out of sight.
+// into chunks, in full near the camera and coarse further on, so that a frame fits the player's pools
+// and the draw-order track can drop every chunk out of sight.
 
 #include <cmath>
 
@@ -20,6 +21,12 @@ constexpr float kRadius = 2.2f;
 constexpr int kChunks = 24;
 constexpr int kRingsPerChunk = 18;
 constexpr int kSegments = 40;
+constexpr float kCameraStart = 2;  // where along the tunnel the camera starts
+// The camera sees the chunks in full from this many ahead of its own to one behind it, and the rest
+// of the tunnel ahead in chunks of every kFarStep-th ring and segment: the whole tunnel in full would
+// not fit the player's polygon pool.
+constexpr int kNearAhead = 6;
+constexpr int kFarStep = 3;
 
 Vec3 TunnelCentre(float z) {
   return {2.6f * std::sin(z * 2 * kPi / 44), 1.2f * std::sin(z * 2 * kPi / 29 + 1), z};
@@ -50,61 +57,88 @@ Vec3 ChunkAxis(int chunk) {
   return TunnelCentre((chunk + 0.5f) * kLength / kChunks);
 }
 
+// The angle about ring's centre where the half-plane straight along -x from the chunk's axis cuts the wall.
+float SeamAngle(int ring, Vec3 axis, Vec3 centre) {
+  float seam = kPi;
+  for (int i = 0; i < 4; ++i) seam = kPi - std::asin((axis.y - centre.y) / WallRadius(ring, seam));
+  return seam;
+}
+
 // The chunk's wall in rings across the z axis. The cylindrical map measures angles about the chunk's
 // centre line and jumps from one end of the image to the other on the half-plane straight along -x
 // from that line; every ring starts and ends a hair either side of the half-plane, so that only a
 // sliver narrower than a pixel spans the jump, instead of a polygon squeezing the whole image in.
-Mesh TunnelChunk(int chunk) {
+//
+// A chunk that ends on a joint carries the chrome rib of that joint as surface 1: a band standing in
+// from the wall, all of it a little before the joint. The depth sort keys a polygon by its farthest
+// corner, so the rib then always sorts after the wall ring behind the joint and after the ring in front
+// of it, whose farthest corners lie on the joint; a rib reaching past the joint is painted over by
+// the wall in front of it and seems to grow round the tube as the camera nears.
+//
+// step > 1 keeps every step-th ring and segment: the same wall, coarser, for the far chunks.
+Mesh TunnelChunk(int chunk, int step) {
   constexpr float kSeamGap = 0.0005f;  // radians
   const Vec3 axis = ChunkAxis(chunk);
   Mesh mesh;
   std::vector<std::vector<uint16_t>> rings;
   std::vector<Vec3> centres;
-  for (int r = 0; r <= kRingsPerChunk; ++r) {
+  std::vector<float> seams;
+  const int segments = kSegments / step, ringCount = kRingsPerChunk / step;
+  const auto angleAt = [&](int r, int s) {
+    return seams[r] + kSeamGap + (2 * kPi - 2 * kSeamGap) * s / segments;
+  };
+  for (int r = 0; r <= kRingsPerChunk; r += step) {
     const int ring = chunk * kRingsPerChunk + r;
     const Vec3 centre = TunnelCentre(ring * kLength / (kChunks * kRingsPerChunk));
-    float seam = kPi;  // the angle about this ring's centre where the half-plane cuts the wall
-    for (int i = 0; i < 4; ++i) seam = kPi - std::asin((axis.y - centre.y) / WallRadius(ring, seam));
+    seams.push_back(SeamAngle(ring, axis, centre));
     std::vector<uint16_t> points;
-    for (int s = 0; s <= kSegments; ++s) {
-      const float angle = seam + kSeamGap + (2 * kPi - 2 * kSeamGap) * s / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float angle = angleAt(r / step, s);
       const float radius = WallRadius(ring, angle);
       points.push_back(mesh.AddPoint(centre + Vec3{radius * std::cos(angle), radius * std::sin(angle), 0}));
     }
     rings.push_back(std::move(points));
     centres.push_back(centre);
   }
-  for (int r = 0; r < kRingsPerChunk; ++r) {
-    for (int s = 0; s <= kSegments; ++s) {
-      const int t = (s + 1) % (kSegments + 1);
-      const std::vector<uint16_t> quad = {rings[r][s], rings[r][t], rings[r + 1][t], rings[r + 1][s]};
+  const auto stitch = [&](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, Vec3 inward,
+                          uint16_t surface) {
+    for (int s = 0; s <= segments; ++s) {
+      const int t = (s + 1) % (segments + 1);
+      const std::vector<uint16_t> quad = {a[s], a[t], b[t], b[s]};
       Vec3 middle;
       for (uint16_t index : quad) middle = middle + mesh.points[index] * 0.25f;
-      AddFacing(mesh, quad, (centres[r] + centres[r + 1]) * 0.5f - middle);
+      AddFacing(mesh, quad, inward - middle, surface);
     }
+  };
+  for (int r = 0; r < ringCount; ++r) stitch(rings[r], rings[r + 1], (centres[r] + centres[r + 1]) * 0.5f, 0);
+  if (chunk + 1 == kChunks) return mesh;
+
+  // The rib's cross-section: how far in from the wall and how far before the joint each of its edges lies.
+  constexpr std::pair<float, float> kRibEdges[] = {
+      {0.02f, 0.1f}, {0.14f, 0.28f}, {0.26f, 0.17f}, {0.22f, 0.09f}};
+  const int last = ringCount, ring = (chunk + 1) * kRingsPerChunk;
+  std::vector<std::vector<uint16_t>> edges;
+  for (const auto& [in, before] : kRibEdges) {
+    std::vector<uint16_t> points;
+    for (int s = 0; s <= segments; ++s) {
+      const float angle = angleAt(last, s);
+      const float radius = WallRadius(ring, angle) - in;
+      points.push_back(
+          mesh.AddPoint(centres[last] + Vec3{radius * std::cos(angle), radius * std::sin(angle), -before}));
+    }
+    edges.push_back(std::move(points));
   }
+  // Each band faces the tunnel's axis, tipped toward the side of the joint it slopes to.
+  const Vec3 ahead = centres[last] - Vec3{0, 0, 1}, behind = centres[last] + Vec3{0, 0, 1};
+  stitch(edges[0], edges[1], ahead, 1);
+  stitch(edges[1], edges[2], centres[last] - Vec3{0, 0, 0.1f}, 1);
+  stitch(edges[2], edges[3], behind, 1);
   return mesh;
 }
 
-// A hoop at every chunk joint that follows the wall's waves a little inside it: a hoop of one radius
-// would cut through the wall where it bulges in, and the depth sort would then show pieces of the
-// hoop's far side through the wall.
-Mesh Ribs() {
-  constexpr float kThickness = 0.16f;
-  Mesh ribs;
-  for (int joint = 1; joint < kChunks; ++joint) {
-    std::vector<Vec3> hoop;
-    const int ring = joint * kRingsPerChunk;
-    const Vec3 centre = TunnelCentre(joint * kLength / kChunks);
-    for (int a = 0; a <= 48; ++a) {
-      const float angle = 2 * kPi * a / 48;
-      const float radius = WallRadius(ring, angle) - kThickness - 0.02f;
-      hoop.push_back(centre + Vec3{std::cos(angle), std::sin(angle), 0} * radius);
-    }
-    ribs.Append(MakeTube(
-        hoop, 6, [](int, float) { return kThickness; }, false));
-  }
-  return ribs;
+// The frame at which the camera passes z along the tunnel.
+int FrameAt(float z) {
+  return static_cast<int>(std::lround((z - kCameraStart) / (kLength - 12) * kLastFrame));
 }
 
 }  // namespace
@@ -132,18 +166,22 @@ void BuildTunnelScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
+  constexpr float kChunkLength = kLength / kChunks;
   for (int chunk = 0; chunk < kChunks; ++chunk) {
-    LwsObject object;
-    object.file =
-        AddObject(files, "tunnel/chunk" + std::to_string(chunk), TunnelChunk(chunk), {wallSurface(chunk)});
-    scene.Add(object);
+    const int near = FrameAt((chunk - kNearAhead) * kChunkLength),
+              passed = FrameAt((chunk + 2) * kChunkLength);
+    const std::string number = std::to_string(chunk);
+    LwsObject full, far;
+    full.file = AddObject(files, "tunnel/chunk" + number, TunnelChunk(chunk, 1), {wallSurface(chunk), rib});
+    full.motion = PresentOver(near, passed, kLastFrame);
+    far.file =
+        AddObject(files, "tunnel/far" + number, TunnelChunk(chunk, kFarStep), {wallSurface(chunk), rib});
+    far.motion = PresentOver(0, near, kLastFrame);
+    scene.Add(full);
+    scene.Add(far);
   }
-  LwsObject ribs;
-  ribs.file = AddObject(files, "tunnel/ribs", Ribs(), {rib});
-  scene.Add(ribs);
-
   scene.ambientIntensity = 0.12;
-  const auto along = [](float t) { return TunnelCentre(2 + t * (kLength - 12)); };
+  const auto along = [](float t) { return TunnelCentre(kCameraStart + t * (kLength - 12)); };
   const auto lightPath = [](float offset, float swing) {
     return [offset, swing](float t) {
       const float z = 2 + offset + t * (kLength - 12);
