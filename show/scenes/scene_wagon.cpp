@@ -1,7 +1,8 @@
 // Scene 10, "8_wgon": a mine-cart ride through a canyon and under timber arches. The camera rides
 // with the wagon (parented to it) and its zoom breathes through an envelope; halfway it swings out over
 // the side to watch the four wheels, which hang on axle nulls and spin on repeating rotations. A warm
-// glow thrown back off the sunlit rock lights the wall in the sun's shadow.
+// glow thrown back off the sunlit rock lights the wall in the sun's shadow. Canyon and rails come in
+// pieces, in full near the wagon and coarse far ahead, so that a frame fits the player's pools.
 
 #include <cmath>
 
@@ -21,8 +22,9 @@ Vec3 RailCentre(float z) {
 }
 
 // The wagon's place on the rails over the ride, t in 0..1, and how often its motion is keyed.
+constexpr float kRideStart = 4;
 Vec3 WagonAt(float t) {
-  return RailCentre(4 + t * (kLength - 12)) + Vec3{0, 0.15f, 0};
+  return RailCentre(kRideStart + t * (kLength - 12)) + Vec3{0, 0.15f, 0};
 }
 constexpr int kRideStep = 10;
 constexpr float kLookAhead = 0.01f;
@@ -71,15 +73,17 @@ Envelope RideCamera() {
   return Motion(keys);
 }
 
-Mesh Railway() {
+// The track between from and to along the rails: rails keyed every railStep, with sleepers or without.
+Mesh Railway(float from, float to, float railStep, bool sleepers) {
   Mesh railway;
   for (float side : {-0.6f, 0.6f}) {
     std::vector<Vec3> rail;
-    for (float z = 0; z <= kLength; z += 2) rail.push_back(RailCentre(z) + Vec3{side, 0.1f, 0});
+    for (float z = from; z <= to + 0.01f; z += railStep) rail.push_back(RailCentre(z) + Vec3{side, 0.1f, 0});
     railway.Append(MakeTube(
         rail, 4, [](int, float) { return 0.06f; }, false));
   }
-  for (float z = 0; z <= kLength; z += 1.2f) {
+  if (!sleepers) return railway;
+  for (float z = from + 0.6f; z < to; z += 1.2f) {
     Mesh sleeper = MakeBox({-0.9f, -0.1f, -0.15f}, {0.9f, 0.02f, 0.15f});
     sleeper.Translate(RailCentre(z));
     sleeper.SetSurface(1);
@@ -88,15 +92,17 @@ Mesh Railway() {
   return railway;
 }
 
-Mesh Canyon() {
+// The canyon's walls between from and to along the rails, cellsZ cells long and cellsY high.
+Mesh Canyon(float from, float to, int cellsY, int cellsZ) {
   Mesh canyon;
   for (float side : {-1.0f, 1.0f}) {
     // Negative heights push the rock away from the rails once the grid stands on its side.
-    Mesh wall = MakeGrid(8, 150, 10, kLength, [side](float x, float z) {
-      return -4 * Fractal(x * 0.2f + side * 9, z * 0.05f + 40, 256, 4, 61);
+    const float middle = (from + to) / 2;
+    Mesh wall = MakeGrid(cellsY, cellsZ, 10, to - from, [side, middle](float x, float z) {
+      return -4 * Fractal(x * 0.2f + side * 9, (z + middle) * 0.05f + 40, 256, 4, 61);
     });
     wall.RotateZ(side * kPi / 2);
-    wall.Translate({side * 6, 4, kLength / 2});
+    wall.Translate({side * 6, 4, middle});
     for (Vec3& p : wall.points) p.x += RailCentre(p.z).x;
     canyon.Append(wall);
   }
@@ -160,19 +166,34 @@ void BuildWagonScene(ShowFiles& files) {
   LwsScene scene;
   scene.lastFrame = kLastFrame;
   scene.backdropRed = 240, scene.backdropGreen = 170, scene.backdropBlue = 110;
-  LwsObject railway;
-  railway.file = AddObject(files, "wagon/railway", Railway(), {iron, sleeper});
-  scene.Add(railway);
-  LwsObject canyon;
-  canyon.file = AddObject(files, "wagon/canyon", Canyon(), {rock});
-  scene.Add(canyon);
+  // The ride in pieces: each shown in full from a little behind the wagon to a stretch ahead of it,
+  // and in a coarse copy, without sleepers, further ahead.
+  constexpr float kPiece = 20, kFullBehind = 40, kFullAhead = 60;
+  const auto frameAt = [](float z) {
+    return static_cast<int>(std::lround((z - kRideStart) / (kLength - 12) * kLastFrame));
+  };
+  for (int piece = 0; piece * kPiece < kLength; ++piece) {
+    const float from = piece * kPiece, to = from + kPiece;
+    const std::string number = std::to_string(piece);
+    const int near = frameAt(from - kFullAhead), passed = frameAt(to + kFullBehind);
+    Mesh full = Canyon(from, to, 8, 10), coarse = Canyon(from, to, 4, 3);
+    full.Append(Railway(from, to, 2, true), 1);
+    coarse.Append(Railway(from, to, 10, false), 1);
+    LwsObject fullPiece, coarsePiece;
+    fullPiece.file = AddObject(files, "wagon/ride" + number, full, {rock, iron, sleeper});
+    fullPiece.motion = PresentOver(near, passed, kLastFrame);
+    coarsePiece.file = AddObject(files, "wagon/far" + number, coarse, {rock, iron, sleeper});
+    coarsePiece.motion = PresentOver(0, near, kLastFrame);
+    scene.Add(fullPiece);
+    scene.Add(coarsePiece);
+  }
   LwsObject arches;
   arches.file = AddObject(files, "wagon/arches", Arches(), {timber});
   scene.Add(arches);
 
   LwsObject wagon;
   // Narrower than the wheel track, so the wheels stand clear of the body and sort in front of it.
-  Mesh body = MakeBox({-0.65f, 0.35f, -1.2f}, {0.65f, 1.2f, 1.2f});
+  Mesh body = MakePanelledBox({-0.65f, 0.35f, -1.2f}, {0.65f, 1.2f, 1.2f}, 6);
   wagon.file = AddObject(files, "wagon/wagon", body, {planks});
   wagon.motion = FlyAlong(WagonAt, 0, kLastFrame, kRideStep, kLookAhead);
   const int wagonSlot = scene.Add(wagon);
