@@ -83,7 +83,8 @@ Mesh ArmSegment(float length, float radius) {
 }
 
 Mesh Graveyard() {
-  Mesh yard = MakeGrid(36, 36, 40, 40, [](float x, float z) {
+  // Cells small enough for the spot's pool to fall off smoothly across their corners.
+  Mesh yard = MakeGrid(64, 64, 40, 40, [](float x, float z) {
     return 0.4f * Fractal(x * 0.15f + 50, z * 0.15f + 50, 64, 3, 5) - 0.2f;
   });
   yard.SetSurface(0);
@@ -112,7 +113,7 @@ Mesh Graveyard() {
 }  // namespace
 
 void BuildZombieScene(ShowFiles& files) {
-  LwoSurface ground = FlatSurface("Swamp", 70, 110, 60);
+  LwoSurface ground = SmoothSurface("Swamp", 90, 130, 70);
   LwoTexture mud;
   mud.type = "Fractal Noise";
   mud.size = {0.2f, 0.2f, 0.2f};
@@ -132,6 +133,7 @@ void BuildZombieScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
+  scene.backdropRed = 44, scene.backdropGreen = 52, scene.backdropBlue = 96;  // a moonlit night sky
   LwsObject yard;
   yard.file = AddObject(files, "zombie/graveyard", Graveyard(), {ground, stone, bark});
   scene.Add(yard);
@@ -220,11 +222,11 @@ void BuildZombieScene(ShowFiles& files) {
   scene.Add(orb);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 200;
-  scene.ambientIntensity = 0.22;
+  scene.ambientIntensity = 0.38;
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 140, moon.green = 160, moon.blue = 255;
-  moon.intensity = 0.45;
+  moon.intensity = 0.9;
   moon.motion = Still({0, 10, 10, 200, 40, 0});
   scene.lights.push_back(moon);
 
@@ -232,7 +234,7 @@ void BuildZombieScene(ShowFiles& files) {
   spot.name = "GraveSpot";
   spot.type = LIGHT_SPOT;
   spot.red = 255, spot.green = 205, spot.blue = 120;
-  spot.intensity = 1.8;
+  spot.intensity = 2.2;
   // Warm against the blue moonlight; the narrow cone first lights the face alone, then opens over the body.
   const auto [heading, pitch] = Aim({0.5f, 6, -4}, {0.1f, 2.1f, 0});
   spot.motion = Still({0.5, 6, -4, heading, pitch, 0});
