@@ -68,7 +68,7 @@ Mesh Avenue() {
   for (int i = 0; i < 40; ++i) {
     const float side = i % 2 ? 1.0f : -1.0f, z = -40 + (i / 2) * 3.6f;
     Mesh trunk = MakeLathe({{0, 0}, {0.3f, 0}, {0.2f, 3.5f}, {0, 3.6f}}, 6);
-    Mesh crown = MakeSphere(1.6f + Hash(i, 1, 8) * 0.6f, 10, 6);
+    Mesh crown = MakeSphere(1.6f + Hash(i, 1, 8) * 0.6f, 8, 5);
     crown.Translate({0, 4.3f, 0});
     crown.SetSurface(1);
     trunk.Append(crown);
@@ -84,6 +84,44 @@ Mesh Fireflies() {
     flies.AddPoint({(Hash(i, 1, 13) - 0.5f) * 18, 0.4f + Hash(i, 2, 13) * 3.5f, -40 + Hash(i, 3, 13) * 40});
   }
   return flies;
+}
+
+// The lawn's relief in its own axes, and the lawn: 2 x 2 unit cells.
+float LawnHeight(float x, float z) {
+  return 0.6f * Fractal(x * 0.1f + 5, z * 0.1f + 5, 64, 2, 4) - 0.3f;
+}
+constexpr float kLawnCell = 2, kLawnWidth = 60, kLawnDepth = 80;
+
+// The lawn's surface between its corners, as its quads are drawn near enough.
+float LawnSurface(float x, float z) {
+  const float i = std::floor((x + kLawnWidth / 2) / kLawnCell),
+              j = std::floor((z + kLawnDepth / 2) / kLawnCell);
+  const float x0 = i * kLawnCell - kLawnWidth / 2, z0 = j * kLawnCell - kLawnDepth / 2;
+  const float fx = (x - x0) / kLawnCell, fz = (z - z0) / kLawnCell;
+  const float near = LawnHeight(x0, z0) * (1 - fx) + LawnHeight(x0 + kLawnCell, z0) * fx;
+  const float far =
+      LawnHeight(x0, z0 + kLawnCell) * (1 - fx) + LawnHeight(x0 + kLawnCell, z0 + kLawnCell) * fx;
+  return near * (1 - fz) + far * fz;
+}
+
+// A path of flagstones up to the manor's door, four to a lawn cell and each a little above it. The
+// depth sort keys a polygon by its farthest corner: a stone inside one cell never reaches further
+// than the cell does, so it is always drawn after the grass under it and before the cells nearer by.
+Mesh FlagstonePath(float from, float to) {
+  Mesh path;
+  constexpr float kGap = 0.06f, kLift = 0.08f;
+  for (float z = from; z < to; z += kLawnCell / 2) {
+    for (float x : {-kLawnCell / 2, 0.0f}) {
+      const Vec3 corners[] = {{x + kGap, 0, z + kGap},
+                              {x + kLawnCell / 2 - kGap, 0, z + kGap},
+                              {x + kLawnCell / 2 - kGap, 0, z + kLawnCell / 2 - kGap},
+                              {x + kGap, 0, z + kLawnCell / 2 - kGap}};
+      std::vector<uint16_t> stone;
+      for (Vec3 c : corners) stone.push_back(path.AddPoint({c.x, LawnSurface(c.x, c.z) + kLift, c.z}));
+      AddFacing(path, stone, {0, 1, 0});
+    }
+  }
+  return path;
 }
 
 Vec3 PathPoint(float t) {
@@ -107,8 +145,8 @@ void BuildManorScene(ShowFiles& files) {
   dome.textures.push_back(ColourMap("Spherical Image Map", AddImage(files, "manor_slates.jpg", Slates()),
                                     TEXTURE_AXIS_Y, {1, 1, 1}, {0, 11, 3}));
   const LwoSurface bark = FlatSurface("AvenueBark", 60, 45, 35);
-  const LwoSurface leaves = FlatSurface("AvenueLeaves", 30, 70, 45);
-  const LwoSurface grass = SmoothSurface("NightGrass", 50, 80, 60);
+  const LwoSurface leaves = FlatSurface("AvenueLeaves", 45, 100, 60);
+  const LwoSurface grass = SmoothSurface("NightGrass", 70, 115, 80);
   const LwoSurface gravel = FlatSurface("Gravel", 140, 130, 120);
   LwoSurface ghost = SmoothSurface("GhostGlass", 150, 220, 255);
   ghost.luminosity = 0.4f;
@@ -117,14 +155,10 @@ void BuildManorScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
-  scene.backdropRed = 10, scene.backdropGreen = 15, scene.backdropBlue = 40;
+  scene.backdropRed = 34, scene.backdropGreen = 44, scene.backdropBlue = 92;  // a moonlit night sky
   LwsObject lawn;
-  Mesh ground = MakeGrid(30, 40, 60, 80, [](float x, float z) {
-    return 0.6f * Fractal(x * 0.1f + 5, z * 0.1f + 5, 64, 2, 4) - 0.3f;
-  });
-  Mesh path = MakeBox({-1.5f, -0.25f, -44}, {1.5f, 0.02f, 0});
-  path.SetSurface(1);
-  ground.Append(path);
+  Mesh ground = MakeGrid(kLawnWidth / kLawnCell, kLawnDepth / kLawnCell, kLawnWidth, kLawnDepth, LawnHeight);
+  ground.Append(FlagstonePath(-40, 24), 1);
   lawn.file = AddObject(files, "manor/grounds", ground, {grass, gravel});
   lawn.motion = Still({0, 0, -20});
   scene.Add(lawn);
@@ -159,11 +193,11 @@ void BuildManorScene(ShowFiles& files) {
   const int targetSlot = scene.Add(lookAt);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 220;
-  scene.ambientIntensity = 0.35;
+  scene.ambientIntensity = 0.45;
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 170, moon.green = 190, moon.blue = 255;
-  moon.intensity = 0.8;
+  moon.intensity = 1.1;
   moon.motion = Still({0, 20, 20, 200, 35, 0});
   scene.lights.push_back(moon);
   LwsLight hall;
