@@ -17,7 +17,7 @@ constexpr int kLastFrame = 500;  // 20 s for the 19 s segment
 
 Mesh Worm() {
   std::vector<Vec3> spine;
-  for (int k = 0; k <= 48; ++k) spine.push_back({0, 0, k * 0.25f});
+  for (int k = 0; k <= 48; ++k) spine.push_back({0, 0, k * 0.19f});
   return MakeTube(
       spine, 12,
       [](int ring, float) {
@@ -75,14 +75,18 @@ void BuildTrapScene(ShowFiles& files) {
   LwsScene scene;
   scene.lastFrame = kLastFrame;
   LwsObject cavern;
-  cavern.file =
-      AddObject(files, "trap/cave",
-                MakeLathe({{0, -1}, {14, -1}, {16, 3}, {13, 9}, {6, 12}, {0, 12.5f}}, 28, true), {cave});
+  // Rings close enough for the spot's pool to show on floor and walls, which are lit per corner.
+  Profile caveProfile = {{0, -1}};
+  const Profile outline = {{3, -1}, {7, -1}, {11, -1}, {14, -1}, {15.5f, 1}, {16, 3},
+                           {15, 6}, {13, 9}, {10, 11}, {6, 12},  {0, 12.5f}};
+  caveProfile.insert(caveProfile.end(), outline.begin(), outline.end());
+  cavern.file = AddObject(files, "trap/cave", MakeLathe(caveProfile, 40, true), {cave});
   scene.Add(cavern);
   LwsObject worm;
   worm.file = AddObject(files, "trap/worm[WORM_]", Worm(), {wormSkin});
-  worm.motion = Motion(
-      {{0, {0, 3, 2, 0, -70, 0}}, {120, {0, 3.5, 2, 40, -60, 0}}, {240, {0, 3, 2, 0, -70, 0}}}, END_REPEAT);
+  worm.motion =
+      Motion({{0, {0, 0.2, 2, 0, -70, 0}}, {120, {0, 0.5, 2, 40, -60, 0}}, {240, {0, 0.2, 2, 0, -70, 0}}},
+             END_REPEAT);
   scene.Add(worm);
   LwsObject trap;
   trap.file = AddObject(files, "trap/jaws", Trap(0.7f), {jawSurface, teeth});
@@ -95,14 +99,14 @@ void BuildTrapScene(ShowFiles& files) {
   scene.objects[trapSlot - 1].morphTarget = scene.Add(closed);
 
   scene.ambientRed = 255, scene.ambientGreen = 180, scene.ambientBlue = 150;
-  scene.ambientIntensity = 0.2;
+  scene.ambientIntensity = 0.45;
   LwsLight spot;
   spot.name = "PitSpot";
   spot.type = LIGHT_SPOT;
   spot.red = 255, spot.green = 230, spot.blue = 200;
   spot.intensity = 1.8;
   spot.range = Animated(Track({{0, 14}, {100, 20}, {200, 14}}, END_REPEAT));
-  const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 2, 3});
+  const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 3, 3});
   spot.motion = Still({0, 11, -4, heading, pitch, 0});
   spot.coneAngle = 35.0;
   spot.edgeAngle = 10.0;
@@ -115,6 +119,13 @@ void BuildTrapScene(ShowFiles& files) {
   ember.range = 10.0;
   ember.motion = Still({3, 0.5, 6});
   scene.lights.push_back(ember);
+  // A cold fill from behind the camera's wide view, so the worm and the jaws read against the rock.
+  LwsLight fill;
+  fill.name = "CaveFill";
+  fill.red = 150, fill.green = 180, fill.blue = 255;
+  fill.intensity = 0.7;
+  fill.motion = Still({0, 0, 0, 20, 25, 0});
+  scene.lights.push_back(fill);
 
   // Three viewpoints; each change is a pair of keys one frame apart, which cuts without a move between;
   // linear segments keep the spline from swinging around the cuts.
