@@ -14,7 +14,8 @@ namespace show {
 namespace {
 
 constexpr int kLastFrame = 60;  // the segment lasts 2 s; the letters have landed by frame 40
-constexpr float kPixel = 0.16f;
+constexpr float kPixel = 0.15f;
+constexpr int kLetterGap = 2;  // blank columns between letters: at one, M and A run together
 const std::string kTitle = "LUMAVO";
 
 Image Backdrop() {
@@ -22,17 +23,18 @@ Image Backdrop() {
     const float dx = u - 0.5f, dy = (v - 0.55f) * 0.75f;
     const float r = std::sqrt(dx * dx + dy * dy);
     const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 14);
-    Colour c = Mix(Colour{255, 200, 120}, Colour{40, 10, 60}, std::fmin(1.0f, r * 2.2f));
+    Colour c = Mix(Colour{210, 120, 150}, Colour{40, 10, 60}, std::fmin(1.0f, r * 2.2f));
     c = c + Colour{60, 30, 80} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
     return c * (0.8f + 0.2f * Fractal(u * 10, v * 8, 64, 3, 31));
   });
 }
 
-// Narrow, high-contrast bands, so the few degrees a face's normal turns slide it across several.
+// Broad bands, mostly gold: a face's gentle swell slides one soft band across it, and the letter
+// reads as one bright shape instead of a patchwork of pixels.
 Image Chrome() {
   return Paint(256, 256, [](float u, float v) {
-    const float band = std::sin(v * 16 + std::sin(u * 7) * 1.5f);
-    return Mix(Colour{10, 30, 110}, Colour{255, 235, 170}, 0.5f + 0.5f * band);
+    const float band = std::sin(v * 5 + std::sin(u * 3) * 0.8f);
+    return Mix(Colour{40, 70, 170}, Colour{255, 230, 160}, std::fmin(1.0f, 0.75f + 0.5f * band));
   });
 }
 
@@ -44,7 +46,7 @@ Mesh CushionedLetter(char character) {
   for (Vec3& p : letter.points) {
     if (p.z > 0.01f) continue;
     const float sx = p.x / halfWidth, sy = p.y / halfHeight;
-    p.z -= 0.3f * (1 - sx * sx) * (1 - sy * sy);
+    p.z -= 0.12f * (1 - sx * sx) * (1 - sy * sy);
   }
   return letter;
 }
@@ -52,26 +54,27 @@ Mesh CushionedLetter(char character) {
 }  // namespace
 
 void BuildLogoScene(ShowFiles& files) {
-  LwoSurface face = SmoothSurface("LogoFace[ADDEVMAP]", 70, 20, 90);
+  LwoSurface face = SmoothSurface("LogoFace[ADDEVMAP]", 90, 40, 30);
   face.reflectionImage = AddImage(files, "logo_chrome.jpg", Chrome());
   face.specular = 0.5f;
-  const LwoSurface side = SmoothSurface("LogoSide", 200, 120, 40);
+  // Dark sides outline the bright faces against the sunburst.
+  const LwoSurface side = SmoothSurface("LogoSide", 70, 25, 60);
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
   scene.backdropImage = AddImage(files, "logo_backdrop.jpg", Backdrop());
-  const float width = TextWidth(kTitle.size(), kPixel);
+  const float width = (kTitle.size() * (kGlyphWidth + kLetterGap) - kLetterGap) * kPixel;
   for (size_t i = 0; i < kTitle.size(); ++i) {
     // Each letter is modelled about its own centre so it spins in place.
     LwsObject object;
     object.file =
         AddObject(files, std::string("logo/letter_") + kTitle[i], CushionedLetter(kTitle[i]), {face, side});
-    const double x = -width / 2 + (i * (kGlyphWidth + 1) + kGlyphWidth / 2.0) * kPixel;
+    const double x = -width / 2 + (i * (kGlyphWidth + kLetterGap) + kGlyphWidth / 2.0) * kPixel;
     const int land = 12 + static_cast<int>(i) * 5;
     object.motion = Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
                             {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
                             {land, {x, 0, 0, 0, 0, 0}},
-                            {kLastFrame, {x, 0.05, 0, i % 2 ? 8.0 : -8.0, -8, 0}}});
+                            {kLastFrame, {x, 0, 0, 0, 0, 0}}});
     scene.Add(object);
   }
   scene.ambientIntensity = 0.3;
@@ -86,8 +89,10 @@ void BuildLogoScene(ShowFiles& files) {
   rim.red = 255, rim.green = 170, rim.blue = 90;
   rim.motion = Motion({{0, {-4, 2, -2}}, {kLastFrame, {4, 1, -2}}});
   scene.lights.push_back(rim);
-  // Far enough back that the landed word keeps a margin on both sides.
-  scene.camera.motion = Motion({{0, {0, 0.2, -7.6, 0, 2, 0}}, {kLastFrame, {0, 0.1, -6.6, 0, 1, 0}}});
+  // Far enough back that the landed word keeps a margin on both sides; square on to it at the end,
+  // the picture that stands while the next group loads.
+  scene.camera.motion = Motion(
+      {{0, {0, 0.3, -8.2, 0, 2, 0}}, {44, {0, 0, -6.2, 0, 0, 0}}, {kLastFrame, {0, 0, -6.2, 0, 0, 0}}});
   scene.camera.zoom = 2.2;
   AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", scene);
 }
