@@ -23,6 +23,8 @@ packages=(
   xfonts-base
   # independent writers and readers used by tests as references
   netpbm libjpeg-turbo-progs assimp-utils assimp-testmodels
+  # an OCR that reads the show's title and credits back from captured frames
+  tesseract-ocr tesseract-ocr-eng
   # video output of the offline capture
   ffmpeg
   # the Debian package and its checks (scripts/package.sh, tests/install), window properties in tests

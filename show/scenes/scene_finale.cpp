@@ -1,6 +1,7 @@
-// Scene 11, "9_quilmorFINAL": the credits. Three lines of block letters hang in the dark while two
-// lights with their own flare images circle them and a spark emitter rains fire between the lines;
-// at the end the letters dissolve, the lights and flares die and the picture goes to black.
+// Scene 11, "9_quilmorFINAL": the credits. The show's name, its makers and the engine in block letters
+// before a painted card, inside the frame's title-safe area, while two lights with their own flare
+// images circle them and a spark emitter rains fire above the lines; at the end letters and card
+// dissolve, the lights and flares die and the picture goes to black.
 
 #include <cmath>
 #include <string>
@@ -28,6 +29,31 @@ Image FlareImage(Colour tint) {
   });
 }
 
+// The card behind the lines: a deep violet glow, lighter toward its middle.
+Image CardImage() {
+  return Paint(256, 192, [](float u, float v) {
+    const float dx = u - 0.5f, dy = (v - 0.5f) * 0.75f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2;
+    return Mix(Colour{120, 80, 170}, Colour{30, 20, 70}, std::fmin(1.0f, r)) *
+           (0.85f + 0.3f * Fractal(u * 6, v * 4, 32, 3, 17));
+  });
+}
+
+struct CreditLine {
+  const char* text;
+  float pixel;  // letter pixel size
+  float y;      // height of its middle
+};
+
+// The widest line, 18 letters, spans 7 units of the 9.4 the camera sees at the lines' distance, and
+// the column from the title's top to the last line's foot 4 of 7: all inside the middle 90 %.
+constexpr CreditLine kLines[] = {
+    {"LUMAVO", 0.17f, 1.5f},
+    {"BRAXEN AND QUILMOR", 0.065f, 0.2f},
+    {"FROM OLDUR", 0.07f, -0.6f},
+    {"MADE WITH VRN", 0.07f, -1.6f},
+};
+
 }  // namespace
 
 void BuildFinaleScene(ShowFiles& files) {
@@ -36,27 +62,36 @@ void BuildFinaleScene(ShowFiles& files) {
   const LwoSurface side = SmoothSurface("CreditSide", 80, 60, 160);
   LwoSurface title = face;
   title.name = "CreditTitle[FOREMOST]";
-  const std::string lines[] = {"LUMAVO", "MADE WITH VRN", "THANKS FOR WATCHING"};
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
   const Envelope dissolve = Track({{0, 0}, {kFadeStart, 0}, {kBlack, 1}});
-  for (int i = 0; i < 3; ++i) {
+  LwoSurface cardSurface = SmoothSurface("CreditCard", 255, 255, 255);
+  cardSurface.luminosity = 1;
+  cardSurface.diffuse = 0;
+  cardSurface.textures.push_back(ColourMap(
+      "Planar Image Map", AddImage(files, "finale_card.jpg", CardImage()), TEXTURE_AXIS_Z, {16, 12, 1}));
+  LwsObject card;
+  card.file = AddObject(files, "finale/card", MakeQuad(16, 12), {cardSurface});
+  card.motion = Still({0, 0, 2.5});
+  card.dissolve = Animated(dissolve);
+  scene.Add(card);
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    const CreditLine& credit = kLines[i];
     LwsObject line;
-    const float pixel = i == 0 ? 0.14f : 0.07f;
-    line.file = AddObject(files, "finale/credits" + std::to_string(i), MakeText(lines[i], pixel, 0.12f, 0, 1),
-                          {i == 0 ? title : face, side});
-    const double y = 1.0 - i * 1.0;
-    line.motion = Motion({{0, {0, y - 0.4, 2.0 + i, 0, 25, 0}},
-                          {60 + i * 20, {0, y, 0, 0, 0, 0}},
-                          {kLastFrame, {0, y + 0.2, 0, 0, -5, 0}}});
+    line.file = AddObject(files, "finale/credits" + std::to_string(i),
+                          MakeText(credit.text, credit.pixel, 0.08f, 0, 1), {i == 0 ? title : face, side});
+    // Each line swings up into its place in turn and then drifts a hair, always within the safe area.
+    line.motion = Motion({{0, {0, credit.y - 0.4, 1.5, 0, 25, 0}},
+                          {40 + static_cast<int>(i) * 15, {0, credit.y, 0, 0, 0, 0}},
+                          {kLastFrame, {0, credit.y + 0.05, 0, 0, -3, 0}}});
     line.dissolve = Animated(dissolve);
     scene.Add(line);
   }
   LwsObject fountain;
   fountain.file = AddObject(files, "finale/embers[SPARK_]", MakeSphere(0.1f, 6, 4), {face});
   fountain.motion = Motion(
-      {{0, {-3, 2.2, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}, {kLastFrame, {3, 2.2, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}},
+      {{0, {-3, 2.9, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}, {kLastFrame, {3, 2.9, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}},
       END_RESET);
   fountain.dissolve = Animated(dissolve);
   scene.Add(fountain);
@@ -85,7 +120,7 @@ void BuildFinaleScene(ShowFiles& files) {
     light.flareIntensity = Track({{0, 0.6}, {kFadeStart, 0.8}, {kBlack, 0}});
     scene.lights.push_back(light);
   }
-  scene.camera.motion = Motion({{0, {0, 0.2, -7, 0, 0, 0}}, {kLastFrame, {0, 0.1, -6, 0, 0, 0}}});
+  scene.camera.motion = Motion({{0, {0, 0.1, -7, 0, 0, 0}}, {kLastFrame, {0, 0, -6.8, 0, 0, 0}}});
   scene.camera.zoom = 2.0;
   AddScene(files, "d:/lumavo/9_quilmorFINAL.lws", scene);
 }

@@ -13,7 +13,7 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 60;  // the segment lasts 2 s; the letters have landed by frame 40
+constexpr int kLastFrame = 60;  // the segment lasts 2 s; the letters have landed by frame 30
 constexpr float kPixel = 0.15f;
 constexpr int kLetterGap = 2;  // blank columns between letters: at one, M and A run together
 const std::string kTitle = "LUMAVO";
@@ -23,8 +23,9 @@ Image Backdrop() {
     const float dx = u - 0.5f, dy = (v - 0.55f) * 0.75f;
     const float r = std::sqrt(dx * dx + dy * dy);
     const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 14);
-    Colour c = Mix(Colour{210, 120, 150}, Colour{40, 10, 60}, std::fmin(1.0f, r * 2.2f));
-    c = c + Colour{60, 30, 80} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
+    // Darker than the letters' gold at its brightest, so the word stands out of it.
+    Colour c = Mix(Colour{150, 60, 110}, Colour{30, 8, 50}, std::fmin(1.0f, r * 2.2f));
+    c = c + Colour{50, 20, 60} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
     return c * (0.8f + 0.2f * Fractal(u * 10, v * 8, 64, 3, 31));
   });
 }
@@ -34,14 +35,14 @@ Image Backdrop() {
 Image Chrome() {
   return Paint(256, 256, [](float u, float v) {
     const float band = std::sin(v * 5 + std::sin(u * 3) * 0.8f);
-    return Mix(Colour{40, 70, 170}, Colour{255, 230, 160}, std::fmin(1.0f, 0.75f + 0.5f * band));
+    return Mix(Colour{60, 90, 190}, Colour{255, 230, 160}, std::fmin(1.0f, 0.85f + 0.5f * band));
   });
 }
 
 // A letter whose front face swells toward the viewer like a cushion: each pixel of it then faces a
 // little away from the others and picks its own part of the environment map.
 Mesh CushionedLetter(char character) {
-  Mesh letter = MakeText(std::string(1, character), kPixel, 0.3f, 0, 1);
+  Mesh letter = MakeText(std::string(1, character), kPixel, 0.15f, 0, 1);
   const float halfWidth = kGlyphWidth * kPixel / 2 + kPixel, halfHeight = kGlyphHeight * kPixel / 2 + kPixel;
   for (Vec3& p : letter.points) {
     if (p.z > 0.01f) continue;
@@ -70,7 +71,7 @@ void BuildLogoScene(ShowFiles& files) {
     object.file =
         AddObject(files, std::string("logo/letter_") + kTitle[i], CushionedLetter(kTitle[i]), {face, side});
     const double x = -width / 2 + (i * (kGlyphWidth + kLetterGap) + kGlyphWidth / 2.0) * kPixel;
-    const int land = 12 + static_cast<int>(i) * 5;
+    const int land = 10 + static_cast<int>(i) * 4;
     object.motion = Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
                             {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
                             {land, {x, 0, 0, 0, 0, 0}},
@@ -92,8 +93,8 @@ void BuildLogoScene(ShowFiles& files) {
   // Far enough back that the landed word keeps a margin on both sides; square on to it at the end,
   // the picture that stands while the next group loads.
   scene.camera.motion = Motion(
-      {{0, {0, 0.3, -8.2, 0, 2, 0}}, {44, {0, 0, -6.2, 0, 0, 0}}, {kLastFrame, {0, 0, -6.2, 0, 0, 0}}});
-  scene.camera.zoom = 2.2;
+      {{0, {0, 0.3, -11.5, 0, 2, 0}}, {36, {0, 0, -9.1, 0, 0, 0}}, {kLastFrame, {0, 0, -9.1, 0, 0, 0}}});
+  scene.camera.zoom = 3.2;  // a long lens: little perspective, so the letters show their faces, not their sides
   AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", scene);
 }
 
