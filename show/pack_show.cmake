@@ -10,13 +10,10 @@ foreach(line ${tracks})
   string(REPLACE " " ";" keys "${line}")
   list(GET keys 0 scene)
   list(GET keys 1 track)
-  # Status 3: the track is written, but frames overflow the player's pools (listed in the output).
+  # A frame that overflows the player's pools (status 3, listed in the report) fails the build too.
   execute_process(COMMAND ${VRN} track build --data ${STAGING} ${scene} ${STAGING}/${track}
                   RESULT_VARIABLE status OUTPUT_VARIABLE report)
-  if(status EQUAL 3)
-    string(REGEX MATCHALL "[^\n]*frames overflow the pools[^\n]*" summary "${report}")
-    message(WARNING "${summary}")
-  elseif(NOT status EQUAL 0)
+  if(NOT status EQUAL 0)
     message(FATAL_ERROR "vrn track build ${scene} failed (${status}): ${report}")
   endif()
 endforeach()
