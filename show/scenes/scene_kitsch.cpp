@@ -1,6 +1,6 @@
 // Scene 8, "6_HOUSEofTHEkitCH": inside the manor, a parlour of bad taste. Wallpaper from a run-length
 // TGA, a ceiling from an uncompressed TGA, a parquet floor from a BMP; a glass vase (surface
-// transparency); a plastic fern whose black texels are keyed out (chroma); a bumpy copper kettle whose
+// transparency); a plastic fern cut out of its card by a transparency map; a bumpy copper kettle whose
 // bump map offsets its environment map; a portrait shown as a photographic negative; a lace curtain
 // over a bright window, whose colour and transparency maps drift together; and a pink lamp and a green
 // lamp whose light only reaches the surfaces named for them.
@@ -43,13 +43,15 @@ Image Parquet() {
   });
 }
 
-Image Fern() {
-  return Paint(128, 128, [](float u, float v) {
+// The fern's fronds, or with mask its transparency: clear (light) around the fronds.
+Image Fern(bool mask) {
+  return Paint(128, 128, [mask](float u, float v) {
     const float x = u - 0.5f;
     const float stem = std::fabs(x - 0.05f * std::sin(v * 6));
     const float leaf = std::fabs(std::fmod(v * 10, 1.0f) - 0.5f) * 0.2f + std::fabs(x) * 0.7f;
     const bool green = stem < 0.015f || (leaf < 0.12f * v && v > 0.1f);
-    return green ? Colour{40, 200 - 80 * v, 60} : Colour{0, 0, 0};
+    if (mask) return green ? Colour{0, 0, 0} : Colour{255, 255, 255};
+    return green ? Colour{40, 200 - 80 * v, 60} : Colour{20, 60, 30};
   });
 }
 
@@ -120,11 +122,16 @@ void BuildKitschScene(ShowFiles& files) {
   glass.transparency = 0.6f;
   glass.specular = 0.9f;
   glass.glossiness = 64;
+  // Neither rasterizer keys out a colour: a transparency map clears the card round the fronds.
   LwoSurface fern;
-  fern.name = "FernCHROMA";
-  fern.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "kitsch_fern.jpg", Fern()),
-                                    TEXTURE_AXIS_Z, {1.2f, 1.6f, 1}, {0, 0.8f, 0}));
-  fern.textures.back().wrapU = fern.textures.back().wrapV = kWrapClamp;
+  fern.name = "PlasticFern";
+  LwoTexture fronds = ColourMap("Planar Image Map", AddImage(files, "kitsch_fern.jpg", Fern(false)),
+                                TEXTURE_AXIS_Z, {1.2f, 1.6f, 1}, {0, 0.8f, 0});
+  fronds.wrapU = fronds.wrapV = kWrapClamp;
+  LwoTexture frondMask = fronds;
+  frondMask.role = TextureRole::Transparency;
+  frondMask.image = AddImage(files, "kitsch_fern_mask.jpg", Fern(true));
+  fern.textures = {fronds, frondMask};
   LwoSurface kettle = SmoothSurface("CopperKettle", 255, 160, 90);
   kettle.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
   LwoTexture bump = ColourMap("Planar Image Map", AddImage(files, "kitsch_bumps.jpg", Bumps()),
@@ -135,7 +142,7 @@ void BuildKitschScene(ShowFiles& files) {
   portrait.name = "PortraitNegative";
   portrait.textures.push_back(ColourMap("Planar Image Map",
                                         AddImage(files, "kitsch_portrait.jpg", Portrait()),
-                                        TEXTURE_AXIS_Z | TEXTURE_NEGATIVE, {1.0f, 1.25f, 1}, {0, 1.9f, 0}));
+                                        TEXTURE_AXIS_Z | TEXTURE_NEGATIVE, {1.0f, 1.25f, 1}));
   portrait.textures.back().wrapU = portrait.textures.back().wrapV = kWrapClamp;
   LwoSurface curtain;
   curtain.name = "LaceCurtain";
@@ -160,9 +167,16 @@ void BuildKitschScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
-  Mesh room = MakeBox({-5, 0, -5}, {5, 3.2f, 5}, true);
-  room.polygons[2].surface = 1;  // the floor (the -y face)
-  room.polygons[3].surface = 2;  // the ceiling
+  // Seen from inside, in panels of a metre: a whole face would map its texture affinely across the
+  // frame (the ceiling's grid bent and swam) and lie cut by the near plane under the camera.
+  Mesh room = MakePanelledBox({-5, 0, -5}, {5, 3.2f, 5}, 10);
+  room.FlipFaces();
+  for (MeshPolygon& polygon : room.polygons) {
+    const float y = room.points[polygon.corners[0]].y;
+    bool level = true;
+    for (uint16_t corner : polygon.corners) level = level && room.points[corner].y == y;
+    if (level) polygon.surface = y == 0 ? 1 : 2;  // the floor, the ceiling
+  }
   LwsObject roomObject;
   roomObject.file = AddObject(files, "kitsch/room", room, {wall, floor, ceiling});
   scene.Add(roomObject);
@@ -188,12 +202,12 @@ void BuildKitschScene(ShowFiles& files) {
   kettleObject.motion = Motion({{0, {-0.35, 0.63, 2, 0, 0, 0}}, {kLastFrame, {-0.35, 0.63, 2, 360, 0, 0}}});
   scene.Add(kettleObject);
   LwsObject plant;
-  Mesh fronds = MakeQuad(1.2f, 1.6f);
-  fronds.Translate({0, 0.8f, 0});
-  Mesh back = fronds;
+  Mesh card = MakeQuad(1.2f, 1.6f);
+  card.Translate({0, 0.8f, 0});
+  Mesh back = card;
   back.FlipFaces();
-  fronds.Append(back);
-  plant.file = AddObject(files, "kitsch/fern", fronds, {fern});
+  card.Append(back);
+  plant.file = AddObject(files, "kitsch/fern", card, {fern});
   plant.motion = Still({-3.6, 0, 3.6, 30, 0, 0});
   scene.Add(plant);
   LwsObject picture;

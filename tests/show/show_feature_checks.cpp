@@ -122,7 +122,6 @@ const std::vector<FeatureCheck> kChecks = {
     {"Gouraud shading", [](const ShowSceneFacts& s) { return AnyRenderFlag(s, 0x8); }},
     {"perspective-correct texture", [](const ShowSceneFacts& s) { return AnyRenderFlag(s, 0x40); }},
     {"additive surface", [](const ShowSceneFacts& s) { return AnyRenderFlag(s, 0x80); }},
-    {"chroma key", [](const ShowSceneFacts& s) { return AnyRenderFlag(s, 0x100); }},
     {"environment map", [](const ShowSceneFacts& s) { return AnyRenderFlag(s, 0x400); }},
     {"default environment map",
      [](const ShowSceneFacts& s) {
