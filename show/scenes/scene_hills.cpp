@@ -19,8 +19,18 @@ constexpr int kCells = 80;
 constexpr Vec3 kHub = {0, 5.3f, -1.3f};
 
 float Height(float x, float z) {
+  // The land rises toward its borders, so that a view across it meets a ridge, never its edge.
+  const float border = std::fmax(std::fabs(x), std::fabs(z)) / (kSize / 2);
+  const float ridge = border < 0.78f ? 0 : 14 * std::pow((border - 0.78f) / 0.22f, 2.0f);
   return 5.0f * Fractal(x / 40 + 10, z / 40 + 10, 1 << 12, 3, 17) +
-         2.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
+         2.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + ridge;
+}
+
+// The flight, t in 0..1: low over the path, swinging either side of it.
+Vec3 FlightAt(float t) {
+  const float z = -70 + t * 130;
+  const float x = 6 * std::sin(z * 0.06f) + 10 * std::sin(t * 5);
+  return {x, Height(x, z) + 3.5f + 2 * std::sin(t * 9), z};
 }
 
 Image HillsTexture() {
@@ -48,6 +58,8 @@ Mesh Conifers() {
   for (int i = 0; i < 260; ++i) {
     const float x = (Hash(i, 1, 77) - 0.5f) * kSize * 0.9f, z = (Hash(i, 2, 77) - 0.5f) * kSize * 0.9f;
     if (std::fabs(x - 6 * std::sin(z * 0.06f)) < 3) continue;  // keep the path clear
+    // and the flight's corridor: the camera flies lower than the tallest trees
+    if (z > -75 && z < 65 && std::fabs(x - FlightAt((z + 70) / 130).x) < 7) continue;
     const float size = 0.8f + Hash(i, 3, 77);
     Mesh tree = MakeLathe(
         {{0, 0}, {0.15f, 0}, {0.15f, 0.5f}, {1.0f, 0.5f}, {0.45f, 1.6f}, {0.7f, 1.6f}, {0, 3.0f}}, 6);
@@ -148,13 +160,7 @@ void BuildHillsScene(ShowFiles& files) {
   sun.motion = Motion({{0, {0, 30, 0, 90, 15, 0}}, {kLastFrame, {0, 30, 0, 110, 40, 0}}});
   scene.lights.push_back(sun);
 
-  scene.camera.motion = FlyAlong(
-      [](float t) {
-        const float z = -70 + t * 130;
-        const float x = 6 * std::sin(z * 0.06f) + 10 * std::sin(t * 5);
-        return Vec3{x, Height(x, z) + 3.5f + 2 * std::sin(t * 9), z};
-      },
-      0, kLastFrame, 30, 0.05f);
+  scene.camera.motion = FlyAlong(FlightAt, 0, kLastFrame, 30, 0.05f);
   scene.camera.zoom = 1.5;
   AddScene(files, "d:/lumavo/3_colline.lws", scene);
 }
