@@ -59,7 +59,7 @@ void BuildMushroomScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
-  scene.backdropRed = 50, scene.backdropGreen = 30, scene.backdropBlue = 70;
+  scene.backdropRed = 95, scene.backdropGreen = 65, scene.backdropBlue = 130;
   LwsObject floor;
   floor.file = AddObject(
       files, "champi/floor",
@@ -68,11 +68,17 @@ void BuildMushroomScene(ShowFiles& files) {
       {ground});
   floor.motion = Still({0, 0, 25});
   scene.Add(floor);
-  for (int i = 0; i < 36; ++i) {
-    const float x = (Hash(i, 1, 21) - 0.5f) * 34, z = Hash(i, 2, 21) * 55 - 4;
-    if (std::fabs(x) < 2.2f) continue;  // the walkway
+  // Both sides of the walk, one mushroom every metre and a bit, so that no view down it is empty;
+  // stems stand clear of the camera's sway and caps that reach over the walk hang above its head.
+  constexpr int kMushrooms = 44;
+  for (int i = 0; i < kMushrooms; ++i) {
+    const float side = i % 2 ? 1.0f : -1.0f;
+    const float radius = 1 + Hash(i, 4, 21) * 2.5f;
+    const float x = side * (3.4f + radius * 0.22f + Hash(i, 1, 21) * 11);
+    const float z = -4 + (i + Hash(i, 2, 21)) * 55.0f / kMushrooms;
+    float height = 1.5f + Hash(i, 3, 21) * 5;
+    if (std::fabs(x) - radius < 1.8f) height = std::fmax(height, 3.8f);
     LwsObject mushroom;
-    const float height = 1.5f + Hash(i, 3, 21) * 5, radius = 1 + Hash(i, 4, 21) * 2.5f;
     mushroom.file =
         AddObject(files, "champi/mushroom" + std::to_string(i), Mushroom(height, radius), {stalk, cap});
     mushroom.motion = Still({x, 0, z, Hash(i, 5, 21) * 360, 0, (Hash(i, 6, 21) - 0.5f) * 12});
@@ -98,7 +104,7 @@ void BuildMushroomScene(ShowFiles& files) {
   scene.Add(spores);
 
   scene.ambientRed = 180, scene.ambientGreen = 150, scene.ambientBlue = 255;
-  scene.ambientIntensity = 0.35;
+  scene.ambientIntensity = 0.5;
   LwsLight glow;
   glow.name = "CapGlow";
   glow.type = LIGHT_POINT;
@@ -116,9 +122,9 @@ void BuildMushroomScene(ShowFiles& files) {
   scene.lights.push_back(lantern);
 
   scene.fog = LwsFog{1,
-                     50,
-                     30,
-                     70,
+                     95,
+                     65,
+                     130,
                      Track({{0, 2}, {250, 0.5}, {kLastFrame, 6}}),
                      Track({{0, 18}, {250, 12}, {450, 30}, {kLastFrame, 40}})};
   scene.camera.motion = FlyAlong(
