@@ -10,6 +10,7 @@ void OfflineShow::Run(ShowObserver* observer) {
   settings.windowed = true;
   settings.soundEnabled = options.sound;
   settings.showState = SHOW_PLAY;
+  settings.rasterThreads = options.rasterThreads;
   ShowChoice choice;
   choice.render = {options.width, options.height, 32};
   choice.canRenderWindowed = true;

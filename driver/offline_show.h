@@ -26,6 +26,7 @@ struct OfflineShowOptions {
   uint32_t gridFrom = 0;
   bool sound = true;
   int32_t renderMode = RENDER_SOFTWARE;
+  int32_t rasterThreads = 0;  // as ShowSettings::rasterThreads
 };
 
 struct OfflineShow {

@@ -17,6 +17,7 @@ struct ShowSettings {
   bool soundEnabled = true;
   bool force16BitTextures = false;
   int32_t driverIndex = 0;
+  int32_t rasterThreads = 0;  // threads of the software rasterizer; 0: one per usable processor, up to 16
   int32_t showState = SHOW_LOADING;
   bool showRunning = false;
 };

@@ -10,6 +10,7 @@
 #include "driver/show_table.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
+#include "raster/raster_bands.h"
 
 struct ShowRun {
   ShowRun(ShowSettings& runSettings, const ShowPlatform& runPlatform)
@@ -17,6 +18,7 @@ struct ShowRun {
 
   ShowSettings& settings;
   const ShowPlatform& platform;
+  std::unique_ptr<RasterBands> rasterBands;  // software mode; outlives the Renderer that draws with it
   std::unique_ptr<Renderer> renderer;
   RasterTarget target;
   std::unique_ptr<Scene> scenes[SHOW_SCENE_COUNT];  // a slot is empty until its group loads

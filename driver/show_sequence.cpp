@@ -31,6 +31,11 @@ void CreateRenderer(ShowRun& run) {
   renderer.rasterTarget = &run.target;
   renderer.tickClock = &run.platform.clock;
   renderer.frameTarget = &run.platform.display;
+  if (run.settings.renderMode == RENDER_SOFTWARE) {
+    run.rasterBands =
+        std::make_unique<RasterBands>(RasterThreadCount(run.settings.rasterThreads), run.target.renderWidth);
+    renderer.rasterBands = run.rasterBands.get();
+  }
 }
 
 void OpenWindow(ShowRun& run, const ShowChoice& choice) {

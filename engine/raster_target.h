@@ -16,6 +16,9 @@ struct RasterTarget {
   int32_t layoutWidth = 640, layoutHeight = 480, layoutDepth = 32;
   float screenScaleX = 0.0f, screenScaleY = 0.0f;  // render size / layout size
   int32_t renderDepth = 0;                         // bits per pixel of the display mode
+  // The rows bandTop .. bandEnd - 1 that drawing through this target may touch: one thread's share of
+  // a frame drawn in bands. The whole frame unless a band is set.
+  int32_t bandTop = 0, bandEnd = INT32_MAX;
 
   // Takes the render size and derives the layout scale factors from it.
   void SetRenderSize(int32_t width, int32_t height, int32_t depth);

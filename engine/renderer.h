@@ -22,6 +22,7 @@ struct Surface;
 struct Scene;
 struct RasterTarget;
 struct FrameTarget;
+class RasterBands;
 struct TickClock;
 
 // One vertex, 13 words: camera space while staged, screen pixels (x, y) with the camera depth once
@@ -116,6 +117,7 @@ struct Renderer : RenderContext {
   RasterTarget* rasterTarget = nullptr;  // the driver's target: scale factors, software frame
   TickClock* tickClock = nullptr;        // the scene clocks' tick counter: real, or virtual offline
   FrameTarget* frameTarget = nullptr;    // clears, locks and presents the frame
+  RasterBands* rasterBands = nullptr;    // draws software frames in bands at once; none: in one piece
 
   // Frame bracket: the frame's floating-point mode, maxDepth 0, then the target's clear and lock.
   void BeginFrame(bool clearBackground);

@@ -1,11 +1,59 @@
 // Renderer::DrawFrame: the queue sorted and drawn far to near, then emptied for the next frame.
 
+#include <algorithm>
+
 #include "content/entity.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "raster/filler_choice.h"
 #include "raster/fillers.h"
+#include "raster/fixed_point.h"
 #include "raster/fog.h"
+#include "raster/raster_bands.h"
+
+namespace {
+
+struct SoftwareFrame {
+  const Renderer& renderer;
+  bool fogged;
+};
+
+// Whether the polygon covers any row of the band (the rows its edge walk would draw).
+bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
+  float top = polygon.vertices[0].y, bottom = top;
+  for (uint32_t i = 1; i < polygon.vertexCount; ++i) {
+    top = std::min(top, polygon.vertices[i].y);
+    bottom = std::max(bottom, polygon.vertices[i].y);
+  }
+  return CeilToInt(top) < band.bandEnd && CeilToInt(bottom) > band.bandTop;
+}
+
+void DrawBand(void* context, const RasterTarget& band) {
+  const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
+  const Renderer& renderer = frame.renderer;
+  const RasterTarget depthTarget = band.DepthAsPixels();
+  const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
+  // The largest key first; among equal keys the one queued later.
+  const SortEntry* const first = renderer.sortBuffer[0];
+  for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
+    const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
+    if (!wholeFrame && !ReachesBand(polygon, band)) continue;
+    DrawPolygonSoftware(polygon, band);
+    // Additive light is not fogged (nor on the device): the pixel keeps the depth of what lies behind,
+    // else the polygon's whole rectangle would come out clear of fog.
+    if (!frame.fogged || (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
+    // Depth 0 keeps the pixels of entities that fog does not touch clear of it.
+    if (polygon.owner && polygon.owner->unaffectedByFog)
+      FillFlat(polygon, 0, depthTarget);
+    else
+      WriteFogDepth(polygon, band);
+  }
+  if (!frame.fogged) return;
+  ApplyFog(*renderer.currentScene, band);
+  ResetFogDepth(band);
+}
+
+}  // namespace
 
 void Renderer::DrawFrame() {
   if (mode == RENDER_SOFTWARE)
@@ -18,24 +66,10 @@ void Renderer::DrawFrame() {
 void Renderer::DrawFrameSoftware() {
   if (polygonCount == 0 || !rasterTarget) return;
   SortQueue();
-  RasterTarget& target = *rasterTarget;
   // Fog needs the scene's depth buffer; a scene that has none is drawn without fog.
-  const bool fogged = fogEnabled && target.depthBuffer;
-  const RasterTarget depthTarget = target.DepthAsPixels();
-  // The largest key first; among equal keys the one queued later.
-  for (const SortEntry* entry = sortBuffer[0] + polygonCount; entry-- != sortBuffer[0];) {
-    const ScreenPolygon& polygon = polygonPool[entry->polygon];
-    DrawPolygonSoftware(polygon, target);
-    // Additive light is not fogged (nor on the device): the pixel keeps the depth of what lies behind,
-    // else the polygon's whole rectangle would come out clear of fog.
-    if (!fogged || (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
-    // Depth 0 keeps the pixels of entities that fog does not touch clear of it.
-    if (polygon.owner && polygon.owner->unaffectedByFog)
-      FillFlat(polygon, 0, depthTarget);
-    else
-      WriteFogDepth(polygon, target);
-  }
-  if (!fogged) return;
-  ApplyFog(*currentScene, target);
-  target.ResetDepthBuffer();
+  SoftwareFrame frame{*this, fogEnabled && rasterTarget->depthBuffer};
+  if (rasterBands)
+    rasterBands->Draw(*rasterTarget, DrawBand, &frame);
+  else
+    DrawBand(&frame, *rasterTarget);
 }

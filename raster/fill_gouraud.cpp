@@ -3,6 +3,7 @@
 
 #include "raster/filler_kit.h"
 #include "raster/fillers.h"
+#include "raster/span_kernels.h"
 
 namespace {
 
@@ -20,7 +21,11 @@ void FillGouraudWith(const ScreenPolygon& polygon, const RasterTarget& target, c
 }  // namespace
 
 void FillGouraud(const ScreenPolygon& polygon, const RasterTarget& target) {
-  FillGouraudWith<16, 8, 8>(polygon, target, Every(Replace{}));
+  const SpanKernels& kernels = Kernels();
+  WalkPolygon<3>(polygon, target, Extract(ColourChannels{}), [&](const Span<3>& span) {
+    kernels.gouraud(SpanPixels(target, span), span.count,
+                    ToGouraud<16, 8, 8>(span.start.data(), span.gradient.data(), span.count, ROUND_UP));
+  });
 }
 
 void FillGouraudBlend(const ScreenPolygon& polygon, const RasterTarget& target) {

@@ -3,6 +3,7 @@
 
 #include "raster/filler_kit.h"
 #include "raster/fillers.h"
+#include "raster/span_kernels.h"
 
 namespace {
 
@@ -22,7 +23,11 @@ void FillWrapped(const ScreenPolygon& polygon, const TexMap& map, const RasterTa
 }  // namespace
 
 void FillTex(const ScreenPolygon& polygon, const TexMap& map, const RasterTarget& target, int stage) {
-  FillWrapped<WrapCoords24>(polygon, map, target, stage, Every(Replace{}));
+  const SpanKernels& kernels = Kernels();
+  WalkPolygon<2>(polygon, target, Extract(StageCoords{stage, TexelScaleOf(map)}), [&](const Span<2>& span) {
+    kernels.texels(SpanPixels(target, span), span.count, map.texels,
+                   ToWrapCoords<WrapCoords24>(CoordRampAt(span, 0), TRUNCATED_START));
+  });
 }
 
 void FillTexBlend(const ScreenPolygon& polygon, const TexMap& map, const RasterTarget& target, int stage) {
@@ -49,14 +54,13 @@ void FillTexModColour(const ScreenPolygon& polygon, const TexMap& map, uint32_t 
 }
 
 void FillTexGouraud(const ScreenPolygon& polygon, const TexMap& map, const RasterTarget& target, int stage) {
-  FillSpans(
-      polygon, target, Extract(StageCoords{stage, TexelScaleOf(map)}, ColourChannels{}),
-      [&](const Span<5>& span) {
-        return Lit<GouraudColour<8, 8, 8>, Texels<WrapCoords24>>{
-            ToGouraud<8, 8, 8>(&span.start[2], &span.gradient[2], span.count, ROUND_UP),
-            WrappedTexels<WrapCoords24>(map, CoordRampAt(span, 0))};
-      },
-      Every(Replace{}));
+  const SpanKernels& kernels = Kernels();
+  const auto extract = Extract(StageCoords{stage, TexelScaleOf(map)}, ColourChannels{});
+  WalkPolygon<5>(polygon, target, extract, [&](const Span<5>& span) {
+    kernels.litTexels(SpanPixels(target, span), span.count, map.texels,
+                      ToWrapCoords<WrapCoords24>(CoordRampAt(span, 0), TRUNCATED_START),
+                      ToGouraud<8, 8, 8>(&span.start[2], &span.gradient[2], span.count, ROUND_UP));
+  });
 }
 
 void FillTexOffset(const ScreenPolygon& polygon, const TexMap& offsetMap, const TexMap& map,

@@ -8,6 +8,7 @@
 #include "raster/clamp_to_image.h"
 #include "raster/filler_kit.h"
 #include "raster/fillers.h"
+#include "raster/span_kernels.h"
 
 namespace {
 
@@ -63,10 +64,18 @@ uint32_t* RunLength(uint32_t* pixel, Length length, Source& source, Op& op) {
 template <int L, class Op>
 void DrawWrappedSegments(const TexMap& map, uint32_t* pixel, const float* start, const float* gradient,
                          int32_t count) {
+  const SpanKernels& kernels = Kernels();
   WalkSegments<L>(start, gradient, count, [&](const CoordRamp& ramp, auto length) {
-    Texels<WrapCoords24> texels{map.texels, ToWrapCoords<WrapCoords24>(ramp, TRUNCATED_START)};
-    Op op;
-    pixel = RunLength(pixel, length, texels, op);
+    const WrapCoords24 coords = ToWrapCoords<WrapCoords24>(ramp, TRUNCATED_START);
+    if constexpr (std::is_same_v<Op, Replace>) {
+      const auto pixels = static_cast<int32_t>(length);
+      kernels.texels(pixel, pixels, map.texels, coords);
+      pixel += pixels;
+    } else {
+      Texels<WrapCoords24> texels{map.texels, coords};
+      Op op;
+      pixel = RunLength(pixel, length, texels, op);
+    }
   });
 }
 
@@ -105,9 +114,8 @@ void FillTexPerspGouraud(const ScreenPolygon& polygon, const TexMap& map, const 
   WalkPolygon<6>(polygon, target, extract, [&](const Span<6>& span) {
     uint32_t* pixel = SpanPixels(target, span);
     DrawAdaptiveSegments<Replace>(map, pixel, span.start.data(), span.gradient.data(), span.count);
-    auto light = ToGouraud<8, 8, 8>(&span.start[3], &span.gradient[3], span.count, ROUND_UP);
-    ModulateFrame modulate;
-    RunSpan(pixel, span.count, light, modulate);
+    Kernels().lightFrame(pixel, span.count,
+                         ToGouraud<8, 8, 8>(&span.start[3], &span.gradient[3], span.count, ROUND_UP));
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "content/scene.h"
 #include "raster/filler_kit.h"
+#include "raster/span_kernels.h"
 
 void WriteFogDepth(const ScreenPolygon& polygon, const RasterTarget& target) {
   WalkPolygon<1>(polygon, target, Extract(VertexDepth{}), [&](const Span<1>& span) {
@@ -24,29 +25,26 @@ void WriteFogDepth(const ScreenPolygon& polygon, const RasterTarget& target) {
 }
 
 void ApplyFog(const Scene& scene, const RasterTarget& target) {
-  const int32_t first = std::max(CeilToInt(scene.clipTop * target.screenScaleY) + 2, 0);
-  const int32_t end =
-      std::min(-CeilToInt(-(scene.clipBottom * target.screenScaleY)) - 2, target.renderHeight);
+  const int32_t first = std::max({CeilToInt(scene.clipTop * target.screenScaleY) + 2, 0, target.bandTop});
+  const int32_t end = std::min(
+      {-CeilToInt(-(scene.clipBottom * target.screenScaleY)) - 2, target.renderHeight, target.bandEnd});
   if (end <= first) return;
   const float fogStart = scene.fogStart.value, fogEnd = scene.fogEnd.value;
-  const float range = fogEnd - fogStart;
-  const uint32_t fogColour = scene.fogColour;
   // The fog's share of a blended pixel, by fog weight f.
   uint32_t fogPart[256];
-  for (uint32_t f = 0; f < 256; ++f) fogPart[f] = ScaleChannels(MulRow(f), fogColour);
+  for (uint32_t f = 0; f < 256; ++f) fogPart[f] = ScaleChannels(MulRow(f), scene.fogColour);
+  const FogRamp fog{fogStart, fogEnd, fogEnd - fogStart, scene.fogColour, fogPart};
+  const SpanKernels& kernels = Kernels();
+  for (int32_t y = first; y < end; ++y)
+    kernels.fog(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch,
+                target.depthBuffer + static_cast<ptrdiff_t>(y) * target.renderWidth, target.renderWidth, fog);
+}
 
-  for (int32_t y = first; y < end; ++y) {
-    uint32_t* pixel = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-    const int32_t* depth = target.depthBuffer + static_cast<ptrdiff_t>(y) * target.renderWidth;
-    for (int32_t x = 0; x < target.renderWidth; ++x) {
-      const auto d = static_cast<float>(depth[x]);
-      if (d >= fogEnd) {
-        pixel[x] = fogColour;
-      } else if (d > fogStart) {
-        const auto f = static_cast<uint32_t>((d - fogStart) * 255.0f / range);
-        const uint32_t p = pixel[x];
-        pixel[x] = (p & 0xFF000000) | (fogPart[f] + ScaleChannels(MulRow(255 - f), p));
-      }
-    }
-  }
+void ResetFogDepth(const RasterTarget& target) {
+  const int32_t first = std::max(target.bandTop, 0), end = std::min(target.bandEnd, target.renderHeight);
+  if (end <= first) return;
+  // The depths are stored as the pixels are: 32-bit words.
+  Kernels().fill(
+      reinterpret_cast<uint32_t*>(target.depthBuffer) + static_cast<ptrdiff_t>(first) * target.renderWidth,
+      static_cast<size_t>(end - first) * target.renderWidth, FOG_DEPTH_FAR);
 }

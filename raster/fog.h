@@ -12,5 +12,8 @@ struct Scene;
 // slope): an odd first pixel alone, then pairs sharing one value.
 void WriteFogDepth(const ScreenPolygon& polygon, const RasterTarget& target);
 
-// Rows ceil(clipTop x scale) + 2 .. floor(clipBottom x scale) - 3 of the frame, every column.
+// Rows ceil(clipTop x scale) + 2 .. floor(clipBottom x scale) - 3 of the frame, every column, as far as
+// they lie in the target's band.
 void ApplyFog(const Scene& scene, const RasterTarget& target);
+// Every depth of the target's rows back to FOG_DEPTH_FAR, ready for the next fogged frame.
+void ResetFogDepth(const RasterTarget& target);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/raster_target.h"
+#include "raster/span_kernels.h"
 
 OffscreenTarget::OffscreenTarget(int32_t width, int32_t height, int32_t pitch)
     : width_(width),
@@ -19,7 +20,7 @@ void OffscreenTarget::Attach(RasterTarget& target) {
 }
 
 void OffscreenTarget::BeginFrame(bool clear, uint32_t clearColour, RasterTarget& target) {
-  if (clear) std::fill(pixels_.begin(), pixels_.end(), clearColour);
+  if (clear) Kernels().fill(pixels_.data(), pixels_.size(), clearColour);
   target.pixels = pixels_.data();
   target.pitch = pitch_;
 }

@@ -11,6 +11,7 @@
 // per non-empty span with the start values and per-pixel gradients of those attributes. Spans are held
 // to the target, so that rounding at the clip window's edge can never write outside the frame.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -114,15 +115,20 @@ void WalkPolygon(const ScreenPolygon& polygon, const RasterTarget& target, const
     }
     if (row > bottomRow) bottomRow = row;
   }
+  // Rows above the target's band are walked without drawing: the edges reach the band's first row with
+  // exactly the values a walk of the whole polygon has there, so a frame drawn in bands is the frame
+  // drawn in one piece.
+  const int32_t drawTop = std::max({topRow, target.bandTop, int32_t{0}});
+  const int32_t drawEnd = std::min({bottomRow, target.bandEnd, target.renderHeight});
+  if (drawEnd <= drawTop) return;
   Edge<N> left{}, right{};
   left.vertex = right.vertex = top;
   left.endRow = right.endRow = topRow;
   Span<N> span;
-  for (int32_t row = topRow; row < bottomRow; ++row) {
+  for (int32_t row = topRow; row < drawEnd; ++row) {
     if (row == left.endRow && !left.Advance(vertices, n, -1, row, extract)) return;
     if (row == right.endRow && !right.Advance(vertices, n, +1, row, extract)) return;
-    if (row >= 0 && row < target.renderHeight &&
-        walk_detail::SetUpSpan(left, right, row, target.renderWidth, span))
+    if (row >= drawTop && walk_detail::SetUpSpan(left, right, row, target.renderWidth, span))
       drawSpan(static_cast<const Span<N>&>(span));
     left.NextRow();
     right.NextRow();

@@ -32,10 +32,11 @@ constexpr const char* HELP =
     "  --size WxH           render size (default 640x480)\n"
     "  --fps N              frames per second of show time (default 60)\n"
     "  --mode software|hardware\n"
+    "  --raster-threads N   software rasterizer threads, 1 to 16 (default: one per usable processor)\n"
     "  --scene K            only scene K (1 to 11), as its segment plays it; the segments before are\n"
     "                       loaded as the show loads them but not drawn\n"
-    "  --threads N          the engine draws on one thread; N runs N independent shows at once, each in\n"
-    "                       a process of its own, and reports each and their combined frames per second\n"
+    "  --threads N          N independent shows at once, each in a process of its own; reports each\n"
+    "                       and their combined frames per second\n"
     "  --json               the same as JSON\n";
 
 // The show time of segment `index`'s first frame.

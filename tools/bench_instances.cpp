@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/processors.h"
 #include "tools/options.h"
 
 extern char** environ;
@@ -96,8 +97,8 @@ int RunBenchInstances(const CommandArgs& commandArgs, int count, bool json) {
     std::printf("%s\n", all.dump(2).c_str());
     return 0;
   }
-  std::printf("%d shows at once, each in a process of its own, on %ld processors\n\n", count,
-              sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%d shows at once, each in a process of its own, on %d processors\n\n", count,
+              UsableProcessors());
   std::printf("%-9s %7s %14s %14s\n", "instance", "frames", "frame ms mean", "frame ms p95");
   for (size_t i = 0; i < reports.size(); ++i) {
     const nlohmann::json& total = reports[i]["total"];

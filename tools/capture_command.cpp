@@ -39,6 +39,7 @@ constexpr const char* HELP =
     "  --size WxH           the film's size (default 640x480)\n"
     "  --fps N              frames per second (default 30)\n"
     "  --mode software|hardware\n"
+    "  --raster-threads N   software rasterizer threads, 1 to 16 (default: one per usable processor)\n"
     "                       the rasterizer, or the hardware display on an offscreen OpenGL context\n"
     "  --from S, --to S     the range of show time in seconds (default 0 to 210)\n"
     "  --supersample 2|3|4  render at that multiple of the size, each pixel the mean of its block in\n"

@@ -1,12 +1,15 @@
 // vrn render: frames of a scene drawn by the software rasterizer as the show draws them, written as PNG
 // files: one frame, a numbered sequence, or a contact sheet of evenly spaced frames.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "raster/offscreen_target.h"
+#include "raster/raster_bands.h"
+#include "raster/span_kernels.h"
 #include "tools/command.h"
 #include "tools/hardware_frames.h"
 #include "tools/options.h"
@@ -30,7 +33,10 @@ constexpr const char* HELP =
     "  --mode software|hardware  the rasterizer (default software)\n"
     "  --world-scale S      positions are multiplied by S (default: the show's value for the scene)\n"
     "  --key-scale K        depth-to-sort-key factor (default: the show's value for the scene)\n"
-    "  --fog                switch on the fog and depth buffer the scene asks for\n";
+    "  --fog                switch on the fog and depth buffer the scene asks for\n"
+    "  --raster-threads N   software rasterizer threads, 1 to 16 (default: one per usable processor)\n"
+    "  --scalar             software spans drawn pixel by pixel instead of with the processor's vector\n"
+    "                       instructions (the same pictures, for comparisons)\n";
 
 struct Request {
   std::vector<float> frames;
@@ -89,11 +95,16 @@ int Render(const CommandArgs& args) {
   ArgList list(args);
   const ContentOptions options = TakeContentOptions(list);
   const bool fog = list.TakeFlag("--fog");
+  const std::optional<double> threads = list.TakeNumber("--raster-threads");
+  const bool scalar = list.TakeFlag("--scalar");
   Request request;
   std::string error = list.failed() ? std::string() : TakeFrames(list, request);
   if (!error.empty()) return CommandError("render", error);
   if (!list.failed()) list.RejectUnknownOptions();
   if (list.failed()) return CommandError("render", list.error());
+  if (threads && !(*threads >= 1 && *threads <= MAX_RASTER_THREADS && *threads == std::floor(*threads)))
+    return CommandError("render",
+                        "--raster-threads is a whole number from 1 to " + std::to_string(MAX_RASTER_THREADS));
   if (options.mode != RENDER_SOFTWARE && options.mode != RENDER_HARDWARE)
     return CommandError("render", "--mode is software or hardware");
   if (list.positional().size() != 2) return CommandError("render", "needs SCENE and an output (see --help)");
@@ -114,6 +125,9 @@ int Render(const CommandArgs& args) {
   OffscreenTarget frame(options.width, options.height);
   frame.Attach(session.target);
   renderer.frameTarget = &frame;
+  UseVectorKernels(!scalar);
+  RasterBands bands(RasterThreadCount(threads ? static_cast<int32_t>(*threads) : 0), options.width);
+  renderer.rasterBands = &bands;
   if (hardwareMode) {
     renderer.frameTarget = &hardware.target();
     hardware.Upload(scene);

@@ -6,6 +6,7 @@
 #include "display/device/gl_context.h"
 #include "driver/show_table.h"
 #include "images/mul_table.h"
+#include "raster/raster_bands.h"
 
 namespace {
 constexpr double MAX_FRAMES_PER_SECOND = 1000;  // the grid's step is a whole millisecond at most this fine
@@ -40,6 +41,12 @@ ShowRunRequest TakeShowRunOptions(ArgList& args, uint32_t defaultFramesPerSecond
       args.Fail("--fps is a whole number from 1 to 1000");
     else
       request.show.framesPerSecond = static_cast<uint32_t>(*fps);
+  }
+  if (const std::optional<double> threads = args.TakeNumber("--raster-threads")) {
+    if (!(*threads >= 1 && *threads <= MAX_RASTER_THREADS) || *threads != std::floor(*threads))
+      args.Fail("--raster-threads is a whole number from 1 to " + std::to_string(MAX_RASTER_THREADS));
+    else
+      request.show.rasterThreads = static_cast<int32_t>(*threads);
   }
   return request;
 }

@@ -1,6 +1,6 @@
 // Nothing is allocated inside the frame loop: this program counts every operator new (and, outside the
 // sanitizer builds, which own malloc themselves, every malloc) while a loaded scene with every kind of
-// entity and effect plays frame after frame in software mode, clock to presentation.
+// entity and effect plays frame after frame in software mode, clock to presentation, drawn in bands.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/tick_clock.h"
 #include "raster/offscreen_target.h"
+#include "raster/raster_bands.h"
 #include "tests/engine/generated_scene.h"
 
 namespace {
@@ -89,10 +90,12 @@ TEST(FrameLoop, AllocatesNothing) {
   OffscreenTarget frame(320, 240);
   frame.Attach(target);
   VirtualClock clock;
+  RasterBands bands(3, 320);  // drawn by several threads, as the show draws
   Renderer renderer;
   renderer.rasterTarget = &target;
   renderer.frameTarget = &frame;
   renderer.tickClock = &clock;
+  renderer.rasterBands = &bands;
   LoadDefaultMaps(renderer);
   Scene scene;
   scene.Configure(renderer, 1.0f, 128.0f);

@@ -1,0 +1,46 @@
+// Every scene of the show drawn by vrn render in one band and in several, with the vector spans and
+// pixel by pixel: all give the same PNG bytes. The frame size is small and its height divides unevenly,
+// so that bands meet inside polygons, inside fogged rows and at odd rows.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* SCENES[] = {
+    "0_sceneTunnelAnim", "1_ZomBie",        "2_LogoLUMAVO",   "3_colline",
+    "4_SceneChampi",     "5_ChampiGIRLgfx", "55_tothemanor",  "6_HOUSEofTHEkitCH",
+    "7_thetrap!",        "8_wgon",          "9_quilmorFINAL",
+};
+
+std::string BinaryDir() {
+  return std::getenv("VRN_BINARY_DIR");
+}
+
+std::vector<char> Render(const std::string& scene, const std::string& variant) {
+  const std::string output = BinaryDir() + "/tests/raster/banded.png";
+  std::remove(output.c_str());
+  const std::string command = BinaryDir() + "/tools/vrn render --data " + BinaryDir() +
+                              "/lumavo.klx --size 200x117 --fog --sheet 3x1 " + variant + " 'd:/lumavo/" +
+                              scene + ".lws' " + output + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream file(output, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(BandedShow, EverySceneIsTheSameInAnyNumberOfBandsWithOrWithoutVectorSpans) {
+  for (const char* scene : SCENES) {
+    const std::vector<char> reference = Render(scene, "--raster-threads 1 --scalar");
+    ASSERT_GT(reference.size(), 1000u) << scene;
+    for (const char* variant : {"--raster-threads 1", "--raster-threads 3", "--raster-threads 8",
+                                "--raster-threads 3 --scalar", "--raster-threads 8 --scalar"})
+      EXPECT_TRUE(Render(scene, variant) == reference) << scene << " with " << variant;
+  }
+}
+
+}  // namespace

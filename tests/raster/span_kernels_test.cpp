@@ -1,0 +1,151 @@
+// The vector span functions against the plain ones: the same pixels for every span length from 1 to 17
+// and some longer, at every start alignment, with coordinates that wrap, light ramps held at the
+// channel's top and bottom, and depths on and around the fog's limits. Nothing may be written past a
+// span's end.
+
+#include "raster/span_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/raster_target.h"
+#include "images/mul_table.h"
+
+namespace {
+
+constexpr uint32_t GUARD = 0xDEADBEEF;
+constexpr int32_t LENGTHS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 64, 100};
+constexpr int32_t MAX_LENGTH = 100, MAX_OFFSET = 7;
+
+TEST(MulTableTest, EveryProductIsTheVectorFormula) {
+  BuildMulTable();
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t b = 0; b < 256; ++b) ASSERT_EQ(MulRow(a)[b], ((a * b + 1) * 257) >> 16) << a << " x " << b;
+}
+
+std::vector<SpanKernelSet> VectorSets() {
+  std::vector<SpanKernelSet> sets;
+  for (SpanKernelSet set : {KERNELS_SSE2, KERNELS_AVX2})
+    if (KernelsAvailable(set)) sets.push_back(set);
+  return sets;
+}
+
+// Runs `draw` with the plain table and with every vector table on the same pixels, for every length and
+// start offset, and compares the whole buffer, guard words included.
+template <class Draw>
+void ExpectSamePixels(const char* what, std::mt19937& random, const Draw& draw) {
+  BuildMulTable();
+  for (SpanKernelSet set : VectorSets()) {
+    for (int32_t length : LENGTHS) {
+      for (int32_t offset = 0; offset <= MAX_OFFSET; ++offset) {
+        std::vector<uint32_t> start(MAX_LENGTH + MAX_OFFSET + 8, GUARD);
+        for (int32_t i = 0; i < length; ++i) start[offset + i] = random();
+        std::vector<uint32_t> plain = start, vector = start;
+        const uint32_t seed = random();
+        draw(PLAIN_KERNELS, plain.data() + offset, length, seed);
+        draw(KernelsOf(set), vector.data() + offset, length, seed);
+        ASSERT_EQ(plain, vector) << what << ", set " << int(set) << ", length " << length << ", offset "
+                                 << offset;
+      }
+    }
+  }
+}
+
+struct RampCase {
+  float start[3], gradient[3];
+};
+// Inside the channel, rising into its top (held there), falling to 0 (held), and flat at the extremes.
+constexpr RampCase RAMPS[] = {
+    {{10, 128, 250}, {1.5f, -2.25f, 0.1f}},
+    {{250, 255, 200}, {9.0f, 0.7f, 30.0f}},
+    {{5, 0.5f, 100}, {-3.0f, -0.01f, -40.0f}},
+    {{255.99f, 0, 255}, {0, 0, 0}},
+};
+
+struct CoordCase {
+  uint32_t u, v, du, dv;
+};
+// Plain steps, steps that wrap every few pixels, backwards, and starts just before the wrap.
+constexpr CoordCase COORDS[] = {
+    {0x01000000, 0x02000000, 0x00800000, 0x00400000},
+    {0x10000000, 0xF0000000, 0x3F123456, 0xC1234567},
+    {0xFF800000, 0x00100000, 0xFF000001, 0x80000000},
+    {0xFFFFFFFF, 0xFFFFFFFF, 1, 0},
+};
+
+std::vector<uint32_t> Texture(std::mt19937& random) {
+  std::vector<uint32_t> texels(256 * 256);
+  for (uint32_t& t : texels) t = random();  // top bytes set too: they must not reach the frame
+  return texels;
+}
+
+TEST(SpanKernelsTest, FillWritesExactlyTheSpan) {
+  std::mt19937 random(1);
+  ExpectSamePixels("fill", random, [](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t seed) {
+    k.fill(p, static_cast<size_t>(n), seed);
+  });
+}
+
+TEST(SpanKernelsTest, TexelsMatchThePlainWalk) {
+  std::mt19937 random(2);
+  const std::vector<uint32_t> texels = Texture(random);
+  for (const CoordCase& c : COORDS)
+    ExpectSamePixels("texels", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+      k.texels(p, n, texels.data(), WrapCoords24{c.u, c.v, c.du, c.dv});
+    });
+}
+
+TEST(SpanKernelsTest, LitTexelsAndLitFrameMatchThePlainProducts) {
+  std::mt19937 random(3);
+  const std::vector<uint32_t> texels = Texture(random);
+  for (const RampCase& r : RAMPS) {
+    for (const CoordCase& c : COORDS) {
+      ExpectSamePixels("lit texels", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+        k.litTexels(p, n, texels.data(), WrapCoords24{c.u, c.v, c.du, c.dv},
+                    ToGouraud<8, 8, 8>(r.start, r.gradient, n, ROUND_UP));
+      });
+    }
+    ExpectSamePixels("lit frame", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+      k.lightFrame(p, n, ToGouraud<8, 8, 8>(r.start, r.gradient, n, ROUND_UP));
+    });
+    ExpectSamePixels("gouraud", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+      k.gouraud(p, n, ToGouraud<16, 8, 8>(r.start, r.gradient, n, ROUND_UP));
+    });
+  }
+}
+
+TEST(SpanKernelsTest, FogMatchesThePlainBlendAroundItsLimits) {
+  BuildMulTable();
+  struct FogCase {
+    float start, end;
+    uint32_t colour;
+  };
+  const FogCase cases[] = {
+      {100, 200, 0x00406080},  {0, 1000000, 0x00FFFFFF},
+      {50, 51, 0x00010203},     // a one-unit range: every weight from the top of its rounding
+      {70, 70, 0x00FF0000},     // no range at all: near or fogged, nothing between
+      {-10, 5e8f, 0x12345678},  // a colour with a top byte, written whole where the fog is full
+  };
+  std::mt19937 random(4);
+  for (const FogCase& c : cases) {
+    uint32_t part[256];
+    for (uint32_t f = 0; f < 256; ++f) part[f] = ScaleChannels(MulRow(f), c.colour);
+    const FogRamp fog{c.start, c.end, c.end - c.start, c.colour, part};
+    const auto s = static_cast<int32_t>(c.start), e = static_cast<int32_t>(c.end);
+    const int32_t special[] = {s - 1, s, s + 1, e - 1, e, e + 1, 0, FOG_DEPTH_FAR, (s + e) / 2};
+    ExpectSamePixels("fog", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t seed) {
+      std::mt19937 depthRandom(seed);
+      std::vector<int32_t> depths(static_cast<size_t>(n));
+      for (int32_t& d : depths)
+        d = depthRandom() % 2
+                ? special[depthRandom() % 9]
+                : s + static_cast<int32_t>(depthRandom() % static_cast<uint32_t>(e - s + 3)) - 1;
+      k.fog(p, depths.data(), n, fog);
+    });
+  }
+}
+
+}  // namespace
