@@ -1,5 +1,7 @@
-// Fill rates of the software fillers, each next to a plain fill of the same pixels in the same run, and
-// the cost of the sort and of a whole software frame of many small polygons.
+// Fill rates of the software fillers, each next to a plain fill of the same pixels in the same run, with
+// the vector span functions (name/vector) and pixel by pixel (name/plain); the frame clear and the
+// fog pass against memset of the same buffer; and the cost of the sort and of a whole software frame
+// of many small polygons.
 //
 // Items are pixels (fillers) or queue entries (sort, frame): items_per_second / 1e6 is megapixels per
 // second for the fillers.
@@ -7,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -19,7 +22,9 @@
 #include "images/mul_table.h"
 #include "images/tex_map.h"
 #include "raster/fillers.h"
+#include "raster/fog.h"
 #include "raster/offscreen_target.h"
+#include "raster/span_kernels.h"
 
 namespace {
 
@@ -83,8 +88,11 @@ std::vector<Family> Families() {
       {"FillTexAdd", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexAdd(p, map, t, 0); }},
       {"FillTexModColour",
        [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexModColour(p, map, 0x808080, t, 0); }},
-      {"FillTexGouraud", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexGouraud(p, map, t, 0); }},
+      {"FillTexGouraud",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexGouraud(p, map, t, 0); }},
       {"FillTexPersp", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexPersp(p, map, t, 0); }},
+      {"FillTexPerspGouraud",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexPerspGouraud(p, map, t, 0); }},
       {"FillBigTex", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillBigTex(p, map, t, 0); }},
       {"FillTransMap",
        [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTransMap(p, 0x336699, map, t); }},
@@ -114,9 +122,10 @@ struct Frame {
   Frame(int32_t width, int32_t height) : frame(width, height) { frame.Attach(target); }
 };
 
-void FillRate(benchmark::State& state, const Filler& fill, int32_t width, int32_t height, int32_t frameWidth,
-              int32_t frameHeight) {
+void FillRate(benchmark::State& state, const Filler& fill, bool vector, int32_t width, int32_t height,
+              int32_t frameWidth, int32_t frameHeight) {
   BuildMulTable();
+  UseVectorKernels(vector);
   Frame f(frameWidth, frameHeight);
   std::vector<ScreenVertex> vertices = Quad(static_cast<float>(width), static_cast<float>(height));
   const ScreenPolygon polygon{4, nullptr, &GeneralSurface(), 0.5f, vertices.data(), 0x80C0FF};
@@ -125,10 +134,12 @@ void FillRate(benchmark::State& state, const Filler& fill, int32_t width, int32_
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * width * height);
+  UseVectorKernels(true);
 }
 
 // The same pixels written row by row with std::fill_n: the floor a filler is measured against.
-void PlainFill(benchmark::State& state, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight) {
+void PlainFill(benchmark::State& state, int32_t width, int32_t height, int32_t frameWidth,
+               int32_t frameHeight) {
   Frame f(frameWidth, frameHeight);
   uint32_t colour = 0;
   for (auto _ : state) {
@@ -155,9 +166,75 @@ const bool fillRatesRegistered = [] {
     benchmark::RegisterBenchmark((std::string("PlainFill/") + size.name).c_str(), PlainFill, size.width,
                                  size.height, size.frameWidth, size.frameHeight);
     for (const Family& family : Families())
-      benchmark::RegisterBenchmark((std::string(family.name) + "/" + size.name).c_str(), FillRate, family.fill,
-                                   size.width, size.height, size.frameWidth, size.frameHeight);
+      for (const bool vector : {false, true})
+        benchmark::RegisterBenchmark(
+            (std::string(family.name) + "/" + size.name + (vector ? "/vector" : "/plain")).c_str(), FillRate,
+            family.fill, vector, size.width, size.height, size.frameWidth, size.frameHeight);
   }
+  return true;
+}();
+
+// The frame clear of a width x height frame (items: pixels), with the vector fill or pixel by pixel,
+// against memset of the same bytes.
+void FrameClear(benchmark::State& state, bool vector) {
+  OffscreenTarget frame(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  RasterTarget target;
+  frame.Attach(target);
+  UseVectorKernels(vector);
+  uint32_t colour = 0x102030;
+  for (auto _ : state) {
+    frame.BeginFrame(true, ++colour, target);
+    benchmark::ClobberMemory();
+  }
+  UseVectorKernels(true);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+void Memset(benchmark::State& state) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(state.range(0) * state.range(1)));
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), ++value & 0xFF, pixels.size() * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+// The fog pass over a frame whose depths run from before the fog's start to beyond its end.
+void FogPass(benchmark::State& state, bool vector) {
+  BuildMulTable();
+  const auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
+  Frame f(width, height);
+  f.target.AllocateDepthBuffer();
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) f.target.depthBuffer[y * width + x] = (x * 7 + y * 3) % 300;
+  Scene scene;
+  scene.clipTop = 0;
+  scene.clipBottom = 480;
+  scene.fogStart.value = 50.0f;
+  scene.fogEnd.value = 250.0f;
+  scene.fogColour = 0x405060;
+  UseVectorKernels(vector);
+  for (auto _ : state) {
+    ApplyFog(scene, f.target);
+    benchmark::ClobberMemory();
+  }
+  UseVectorKernels(true);
+  f.target.FreeDepthBuffer();
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+const bool clearsRegistered = [] {
+  for (const bool vector : {false, true}) {
+    const char* kind = vector ? "vector" : "plain";
+    benchmark::RegisterBenchmark((std::string("FrameClear/") + kind).c_str(), FrameClear, vector)
+        ->Args({1920, 1080})
+        ->Args({3840, 2160});
+    benchmark::RegisterBenchmark((std::string("FogPass/") + kind).c_str(), FogPass, vector)
+        ->Args({1920, 1080})
+        ->Args({3840, 2160});
+  }
+  benchmark::RegisterBenchmark("Memset", Memset)->Args({1920, 1080})->Args({3840, 2160});
   return true;
 }();
 
