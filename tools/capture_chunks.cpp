@@ -10,6 +10,7 @@
 #include "platform/music/wav_writer.h"
 #include "tools/atomic_output.h"
 #include "tools/child_process.h"
+#include "tools/progress_bar.h"
 #include "tools/video_writers.h"
 
 namespace {
@@ -167,7 +168,7 @@ std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks) {
   return {};
 }
 
-std::string RunChunks(const std::vector<std::string>& args, uint32_t count) {
+std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet) {
   std::vector<pid_t> chunks;
   for (uint32_t k = 1; k <= count; ++k) {
     std::vector<std::string> all = {"vrn", "capture"};
@@ -176,7 +177,12 @@ std::string RunChunks(const std::vector<std::string>& args, uint32_t count) {
     chunks.push_back(StartProcess("/proc/self/exe", all, nullptr, true));
   }
   // Every started chunk is waited for, also after one failed.
+  ProgressBar progress(count, "chunks", quiet);
   bool failed = false;
-  for (pid_t chunk : chunks) failed |= chunk < 0 || !ProcessSucceeded(chunk);
+  uint64_t done = 0;
+  for (pid_t chunk : chunks) {
+    failed |= chunk < 0 || !ProcessSucceeded(chunk);
+    progress.Update(++done);
+  }
   return failed ? "a chunk of the capture failed" : "";
 }

@@ -37,5 +37,6 @@ std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk)
 std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks);
 
 // Runs "vrn capture ARGS --chunk K/N --quiet" for K = 1 to N at once, each in a process of its own, and
-// waits for all of them; an error text, empty when every chunk succeeded.
-std::string RunChunks(const std::vector<std::string>& args, uint32_t count);
+// waits for all of them, counting them off on a progress bar unless `quiet`; an error text, empty when
+// every chunk succeeded.
+std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet);
