@@ -18,8 +18,9 @@ if [ ! -d build-fuzz/seeds ]; then
   scripts/build.sh release vrn show
   scripts/fuzz-seeds.sh build build-fuzz/seeds
 fi
-corpus=build-fuzz/corpus/$target
-seeds=build-fuzz/seeds/$target
-artifacts=build-fuzz/artifacts/$target/
+# Absolute paths: the content targets work in a directory of their own.
+corpus=$PWD/build-fuzz/corpus/$target
+seeds=$PWD/build-fuzz/seeds/$target
+artifacts=$PWD/build-fuzz/artifacts/$target/
 mkdir -p "$corpus" "$seeds" "$artifacts"
 exec "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$artifacts" "$@" "$corpus" "$seeds"

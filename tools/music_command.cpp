@@ -2,8 +2,10 @@
 // tells its levels, so that loudness, clipping and section timing can be checked by ear and by number.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -23,15 +25,38 @@ const char kUsage[] =
     "       vrn music render [--rate HZ] [--from SECONDS] [--seconds SECONDS] MODULE OUT.wav\n"
     "\n"
     "compose  writes the show's music module (stored in the archive as d:/lumavo/bgm/mush.mo3).\n"
-    "render   mixes MODULE as the player does (16-bit stereo, 44100 Hz unless --rate), from --from seconds\n"
-    "         for --seconds seconds or to its end, writes the sound as WAV, and prints its length, peak,\n"
-    "         loudness and the number of clipped samples.\n";
+    "render   mixes MODULE as the player does (16-bit stereo at 44100 Hz, or at --rate HZ from 8000 to\n"
+    "         192000), from --from seconds for --seconds seconds or to its end, writes the sound as WAV,\n"
+    "         and prints its length, peak, loudness and the number of clipped samples.\n";
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+// Sound cards and the WAV files players take mix from 8 kHz (telephone) to 192 kHz.
+constexpr double kLowestRate = 8000, kHighestRate = 192000;
+constexpr double kLongest = 24 * 3600;  // seconds: far beyond any module, and a bound on what is mixed
+
+// The value of the option `name`, which must lie from `low` to `high` (and be whole when `whole` is set);
+// a value outside fails `args`, naming it.
+std::optional<double> TakeRange(ArgList& args, const char* name, double low, double high, bool whole,
+                                const char* kind) {
+  const std::optional<std::string> text = args.TakeValue(name);
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text->c_str(), &end);
+  if (text->empty() || *end != '\0' || !(value >= low && value <= high) ||
+      (whole && value != std::floor(value))) {
+    char range[64];
+    std::snprintf(range, sizeof range, "from %g to %g", low, high);
+    args.Fail(std::string(name) + " is " + kind + " " + range + ", not '" + *text + "'");
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The reason `path` could not be read into `bytes`, empty when it was.
+std::string ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return FileError(path, "cannot be read", errno);
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  return in.bad() ? FileError(path, "cannot be read", errno) : std::string();
 }
 
 double Decibels(double level) {
@@ -62,16 +87,20 @@ int Compose(ArgList& args) {
 }
 
 int Render(ArgList& args) {
-  const int32_t rate = static_cast<int32_t>(args.TakeNumber("--rate").value_or(44100));
-  const double from = args.TakeNumber("--from").value_or(0.0);
-  const std::optional<double> seconds = args.TakeNumber("--seconds");
+  const int32_t rate = static_cast<int32_t>(
+      TakeRange(args, "--rate", kLowestRate, kHighestRate, true, "a whole number of Hz").value_or(44100));
+  const double from = TakeRange(args, "--from", 0, kLongest, false, "a number of seconds").value_or(0.0);
+  const std::optional<double> seconds =
+      TakeRange(args, "--seconds", 0, kLongest, false, "a number of seconds");
+  if (!args.failed()) args.RejectUnknownOptions();
   if (args.failed()) return CommandError("music", args.error());
-  if (args.RejectUnknownOptions() || args.positional().size() != 2 || rate <= 0 || from < 0.0)
-    return CommandError("music", kUsage);
+  if (args.positional().size() != 2)
+    return CommandError("music", "render needs MODULE and OUT.wav (see --help)");
   const std::string& modulePath = args.positional()[0];
   const std::string& out = args.positional()[1];
   std::vector<uint8_t> module;
-  if (!ReadFile(modulePath, module)) return CommandError("music", modulePath + ": cannot read");
+  if (std::string failure = ReadFile(modulePath, module); !failure.empty())
+    return CommandError("music", failure);
   ModuleRenderer renderer;
   if (!renderer.Load(module.data(), module.size(), rate))
     return CommandError("music", modulePath + ": not a module libopenmpt reads");

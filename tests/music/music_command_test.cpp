@@ -63,9 +63,21 @@ TEST_F(MusicCommandTest, TellsWhatIsWrong) {
     std::string message;
   };
   const Case cases[] = {
-      {"music render " + dir + "missing.xm " + dir + "a.wav", "cannot read"},
+      {"music render " + dir + "missing.xm " + dir + "a.wav",
+       "missing.xm: cannot be read (No such file or directory)"},
       {"music render " + noModule + " " + dir + "a.wav", "not a module libopenmpt reads"},
-      {"music render --rate fast " + noModule + " " + dir + "a.wav", "--rate needs a number"},
+      {"music render --rate fast " + noModule + " " + dir + "a.wav",
+       "--rate is a whole number of Hz from 8000 to 192000, not 'fast'"},
+      {"music render --rate 0 " + noModule + " " + dir + "a.wav",
+       "--rate is a whole number of Hz from 8000 to 192000, not '0'"},
+      {"music render --rate 7999 " + noModule + " " + dir + "a.wav", "not '7999'"},
+      {"music render --rate 192001 " + noModule + " " + dir + "a.wav", "not '192001'"},
+      {"music render --rate 999999999 " + noModule + " " + dir + "a.wav", "not '999999999'"},
+      {"music render --rate 22050.5 " + noModule + " " + dir + "a.wav", "not '22050.5'"},
+      {"music render --from -1 " + noModule + " " + dir + "a.wav",
+       "--from is a number of seconds from 0 to 86400, not '-1'"},
+      {"music render --seconds nan " + noModule + " " + dir + "a.wav",
+       "--seconds is a number of seconds from 0 to 86400, not 'nan'"},
       {"music compose", "usage: vrn music"},
       {"music play", "unknown command 'play'"},
   };
