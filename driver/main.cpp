@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       arguments.dataFile.empty() ? FindShowData(CurrentDataSearchEnvironment()) : arguments.dataFile;
   if (data.empty() || !dataArchive.Mount(data.c_str())) {
     ShowMessageBox("Data file is Missing!", "'Lumavo.Klx'");
-    return 0;
+    return 1;  // the message box is the user's answer, the status the caller's
   }
   std::string reason;
   if (!DisplayAvailable(&reason)) return NoDisplay(reason);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     SdlDisplaySource source;
     if (!EnumerateDisplays(source, displayConfigList)) {
       ShowMessageBox(displayConfigList.errorText, "DDRAW: Error");
-      return 0;
+      return 1;
     }
   }
   settings.driverIndex = 0;

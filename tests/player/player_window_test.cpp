@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -357,18 +358,23 @@ TEST_F(PlayerWindowTest, ExitInTheDialogEndsAtOnceWithoutAWindow) {
   EXPECT_FALSE(HasTitledWindow(server_.display(), kShowWindow));
 }
 
-TEST_F(PlayerWindowTest, AMissingDataFileIsReportedAndNothingElseOpens) {
-  const std::filesystem::path empty = TestDirectory("empty");
-  StartPlayer(empty);
-  const std::string box = TitledWindow("'Lumavo.Klx'");
-  Pause(300);
-  Screenshot(box, "player_missing_data");
-  EXPECT_EQ(ViewableTitles(server_.display()), std::vector<std::string>{"'Lumavo.Klx'"})
-      << "no dialog and no show window, only the message";
-  Keys(box, "Return");
-  EXPECT_EQ(Exit(10), 0);
-  EXPECT_EQ(player_.output(), "'Lumavo.Klx': Data file is Missing!\n");
-  std::filesystem::remove_all(empty);
+TEST_F(PlayerWindowTest, AMissingOrUnreadableDataFileIsReportedAndNothingElseOpens) {
+  for (const char* data : {"", "not an archive, only text"}) {
+    SCOPED_TRACE(*data ? "not an archive" : "missing");
+    const std::filesystem::path directory = TestDirectory("data");
+    if (*data) std::ofstream(directory / "lumavo.klx") << data;
+    const size_t earlier = player_.output().size();  // what the previous case's run printed
+    StartPlayer(directory);
+    const std::string box = TitledWindow("'Lumavo.Klx'");
+    Pause(300);
+    if (!*data) Screenshot(box, "player_missing_data");
+    EXPECT_EQ(ViewableTitles(server_.display()), std::vector<std::string>{"'Lumavo.Klx'"})
+        << "no dialog and no show window, only the message";
+    Keys(box, "Return");
+    EXPECT_EQ(Exit(10), 1) << "a show that cannot play is a failure";
+    EXPECT_EQ(player_.output().substr(earlier), "'Lumavo.Klx': Data file is Missing!\n");
+    std::filesystem::remove_all(directory);
+  }
 }
 
 TEST(PlayerWithoutDisplayTest, SaysSoOnOneLineAndFails) {
