@@ -147,6 +147,13 @@ std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk)
   return output.string() + PartSuffix(chunk);
 }
 
+namespace {
+void RemoveParts(const std::filesystem::path& output, uint32_t count) {
+  std::error_code ignored;
+  for (uint32_t k = 1; k <= count; ++k) std::filesystem::remove_all(PartPath(output, {k, count}), ignored);
+}
+}  // namespace
+
 std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks) {
   using Joiner = std::string (*)(const std::filesystem::path&, const std::vector<std::filesystem::path>&);
   const std::pair<const std::optional<std::filesystem::path>*, Joiner> files[] = {
@@ -162,10 +169,14 @@ std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks) {
     std::vector<std::filesystem::path> parts;
     for (uint32_t k = 1; k <= count; ++k) parts.push_back(PartPath(**output, {k, count}));
     if (std::string failure = join(**output, parts); !failure.empty()) return failure;
-    std::error_code ignored;
-    for (const std::filesystem::path& part : parts) std::filesystem::remove_all(part, ignored);
+    RemoveParts(**output, count);
   }
   return {};
+}
+
+void RemoveParts(const CaptureOutputs& outputs, uint32_t count) {
+  for (const auto& output : {outputs.y4m, outputs.mp4, outputs.wav})
+    if (output) RemoveParts(*output, count);
 }
 
 std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet) {

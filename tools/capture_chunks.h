@@ -36,6 +36,9 @@ std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk)
 // the parts present, and removes the parts. Sets `chunks` to the count; an error text, empty on success.
 std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks);
 
+// Removes whatever parts of `count` chunks lie beside the file outputs.
+void RemoveParts(const CaptureOutputs& outputs, uint32_t count);
+
 // Runs "vrn capture ARGS --chunk K/N --quiet" for K = 1 to N at once, each in a process of its own, and
 // waits for all of them, counting them off on a progress bar unless `quiet`; an error text, empty when
 // every chunk succeeded.

@@ -212,8 +212,10 @@ int Capture(const CommandArgs& commandArgs) {
     ArgList passed(chunkArgs);
     passed.TakeValue("--jobs");
     passed.TakeFlag("--quiet");
-    if (std::string failure = RunChunks(passed.positional(), count, recording.quiet); !failure.empty())
+    if (std::string failure = RunChunks(passed.positional(), count, recording.quiet); !failure.empty()) {
+      RemoveParts(outputs, count);  // a failed capture leaves nothing beside its outputs
       return CommandError("capture", failure);
+    }
     uint32_t joined = 0;
     if (std::string failure = JoinParts(outputs, joined); !failure.empty())
       return CommandError("capture", failure);

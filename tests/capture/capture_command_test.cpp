@@ -295,6 +295,21 @@ TEST_F(CaptureTest, ChunksJoinIntoTheFilesOfACaptureInOneGo) {
   same("whole.mp4", "jobs.mp4");
 }
 
+// The chunks' writes fail as on a full disk: the capture fails and leaves no part behind, not even the
+// encoded pieces of an MP4's part.
+TEST_F(CaptureTest, FailingChunksLeaveNothingBesideTheOutputs) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
+  const std::filesystem::path films = out / "films";
+  std::filesystem::create_directories(films);
+  const VrnResult result = RunVrn({"capture", "--data", show.archive().string(), "--partial", "--quiet",
+                                   "--size", "160x120", "--fps", "10", "--to", "6", "--jobs", "3", "--mp4",
+                                   (films / "film.mp4").string(), "--wav", (films / "film.wav").string()},
+                                  16);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("a chunk of the capture failed"), std::string::npos) << result.errors;
+  EXPECT_EQ(FilesIn(films), 0u);
+}
+
 TEST_F(CaptureTest, AJoinWithAChunkMissingFailsWithTheReason) {
   ASSERT_EQ(Capture({"--fps", "10", "--to", "6", "--wav", Out("s.wav"), "--chunk", "1/3"}).status, 0);
   ASSERT_EQ(Capture({"--fps", "10", "--to", "6", "--wav", Out("s.wav"), "--chunk", "3/3"}).status, 0);
