@@ -18,6 +18,13 @@
 struct TextureNode;
 struct MeshCommitListener;  // engine/: observes the mesh polygons an update commits
 
+// An eye that stands in for the camera's in the view while it is set: the previewer's free camera.
+// The camera itself is still evaluated and aimed, so that nothing else the update computes changes.
+struct ViewOverride {
+  float position[3] = {};
+  float pitchAngle = 0.0f, headingAngle = 0.0f, bankAngle = 0.0f;  // as the camera's, radians
+};
+
 constexpr uint32_t MAX_ENTITY_SLOTS = 1024;  // slot 0 is the camera's
 constexpr uint32_t MAX_NAME_LENGTH = 255;    // longer names and paths are cut
 constexpr int32_t LAYOUT_WIDTH = 640;        // the fixed layout every scene is placed in
@@ -98,6 +105,7 @@ struct Scene {
   Matrix3 viewRotation{};
   Scene* savedScene = nullptr;                   // the renderer's currentScene before the update
   MeshCommitListener* commitListener = nullptr;  // told each committed mesh polygon's track number
+  const ViewOverride* viewOverride = nullptr;    // the view's eye instead of the camera's; the player's is none
   // --- end of per-frame state ---
 
   // Prepares the scene for loading into renderer r: active, frameStep 1, the full layout as viewport;

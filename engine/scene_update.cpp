@@ -267,9 +267,15 @@ void Scene::Update() {
     if (chain->entity) SolveIkChain(*chain->entity);
 
   const float origin[3] = {};
-  viewRotation = camera ? ViewRotation(camera->pitchAngle, camera->headingAngle, camera->bankAngle)
-                        : ViewRotation(0.0f, 0.0f, 0.0f);
-  viewMatrix = ViewMatrix(viewRotation, camera ? camera->position : origin);
+  if (viewOverride) {
+    const ViewOverride& eye = *viewOverride;
+    viewRotation = ViewRotation(eye.pitchAngle, eye.headingAngle, eye.bankAngle);
+    viewMatrix = ViewMatrix(viewRotation, eye.position);
+  } else {
+    viewRotation = camera ? ViewRotation(camera->pitchAngle, camera->headingAngle, camera->bankAngle)
+                          : ViewRotation(0.0f, 0.0f, 0.0f);
+    viewMatrix = ViewMatrix(viewRotation, camera ? camera->position : origin);
+  }
   for (uint32_t slot = 0; slot <= lastSlot; ++slot)
     if (Entity* e = entities[slot]) {
       BuildLocalMatrix(*e);

@@ -1,0 +1,302 @@
+#include "tools/view_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "content/entity.h"
+#include "tools/png_writer.h"
+#include "tools/view/file_watch.h"
+#include "tools/view/head_up.h"
+#include "tools/view/overlay_pass.h"
+#include "tools/view_scene.h"
+#include "tools/view_window.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr char SHOT_PREFIX[] = "vrn-view-";
+constexpr auto RELOAD_SETTLE = std::chrono::milliseconds(150);  // a save often writes a file in steps
+
+// The free camera: an orbit about the scene camera's target (or a point ahead of the camera).
+struct FreeCamera {
+  float target[3] = {};
+  float heading = 0, pitch = 0, distance = 1;
+  ViewOverride eye;
+
+  void StartFrom(const Scene& scene) {
+    const Entity* camera = scene.camera;
+    if (!camera) return;
+    heading = camera->headingAngle, pitch = camera->pitchAngle;
+    if (camera->target) {
+      float squared = 0;
+      for (int k = 0; k < 3; ++k) {
+        target[k] = camera->target->position[k];
+        squared += (target[k] - camera->position[k]) * (target[k] - camera->position[k]);
+      }
+      distance = std::max(std::sqrt(squared), 1e-3f);
+    } else {
+      distance = 10.0f * scene.worldScale;
+      const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch)};
+      for (int k = 0; k < 3; ++k) target[k] = camera->position[k] + distance * forward[k];
+    }
+    Place();
+  }
+  // The eye on the orbit, looking at the target the way the engine aims a camera at its target.
+  void Place() {
+    const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch)};
+    for (int k = 0; k < 3; ++k) eye.position[k] = target[k] - distance * forward[k];
+    eye.headingAngle = heading, eye.pitchAngle = pitch, eye.bankAngle = 0;
+  }
+  void Orbit(int32_t dx, int32_t dy) {
+    heading += dx * 0.01f;
+    pitch = std::clamp(pitch + dy * 0.01f, -1.55f, 1.55f);
+    Place();
+  }
+  void Dolly(int32_t steps) {
+    distance = std::max(distance * std::pow(0.85f, static_cast<float>(steps)), 1e-3f);
+    Place();
+  }
+};
+
+std::string FrameTitle(const std::string& name, int32_t frame, int32_t mode, bool failed) {
+  return "vrn view - " + name + " - frame " + std::to_string(frame) + " - " +
+         (mode == RENDER_HARDWARE ? "hardware" : "software") + (failed ? " - load failed" : "");
+}
+
+class SceneView {
+ public:
+  explicit SceneView(const ViewOptions& options)
+      : options_(options), scene_(options.scene, options.content, options.fog) {}
+
+  int Run() {
+    std::string error;
+    if (!scene_.Load(error)) return CommandError("view", error);
+    hud_.name = options_.scene;
+    hud_.log = scene_.messages();
+    if (!window_.Open(Title(), options_.content.width, options_.content.height, error))
+      return CommandError("view", error);
+    if (!options_.watchDirectory.empty() && !watch_.Start(options_.watchDirectory.string(), SHOT_PREFIX))
+      std::fprintf(stderr, "vrn view: %s cannot be watched for changes\n", options_.watchDirectory.c_str());
+    paused_ = options_.startFrame.has_value();
+    const int32_t start = std::clamp(options_.startFrame.value_or(scene_.firstFrame()), scene_.firstFrame(),
+                                     scene_.lastFrame());
+    if (!scene_.Show(start)) return CommandError("view", "the scene has no frame to show");
+    StartClock();
+    while (running_) {
+      ViewEvent event;
+      int32_t wait = paused_ ? 20 : 0;
+      while (running_ && window_.NextEvent(event, wait)) {
+        Handle(event);
+        wait = 0;
+      }
+      if (!paused_ && !scrubbing_) Play();
+      CheckFiles();
+      if (dirty_) Present();
+      if (!paused_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+  }
+
+ private:
+  std::string Title() const { return FrameTitle(options_.scene, scene_.shownFrame(), scene_.mode(), !hud_.error.empty()); }
+
+  void StartClock() {
+    playStart_ = Clock::now();
+    playFrom_ = scene_.shownFrame();
+  }
+
+  // The frame the scene clock has reached since play started, wrapping at the end as the player's does.
+  void Play() {
+    const double elapsed = std::chrono::duration<double>(Clock::now() - playStart_).count();
+    const int64_t count = int64_t(scene_.lastFrame()) - scene_.firstFrame() + 1;
+    const int64_t ahead = static_cast<int64_t>(elapsed * scene_.framesPerSecond());
+    int64_t frame = playFrom_ + ahead;
+    if (frame > scene_.lastFrame()) {
+      frame = scene_.firstFrame() + (frame - scene_.firstFrame()) % count;
+      playStart_ = Clock::now();
+      playFrom_ = static_cast<int32_t>(frame);
+    }
+    if (frame != scene_.shownFrame()) GoTo(static_cast<int32_t>(frame));
+  }
+
+  void GoTo(int32_t frame) {
+    frame = std::clamp(frame, scene_.firstFrame(), scene_.lastFrame());
+    if (frame != scene_.shownFrame() && scene_.Show(frame)) dirty_ = true;
+  }
+
+  void Step(int32_t frames) {
+    paused_ = true;
+    GoTo(scene_.shownFrame() + frames);
+  }
+
+  void Toggle(uint32_t overlay) {
+    hud_.overlays ^= overlay;
+    dirty_ = true;
+  }
+
+  void Handle(const ViewEvent& event) {
+    dirty_ |= event.kind == VIEW_RESIZED;
+    if (event.kind == VIEW_CLOSE) running_ = false;
+    if (event.kind == VIEW_KEY_DOWN) Key(event);
+    if (event.kind == VIEW_BUTTON_DOWN || (event.kind == VIEW_MOTION && event.dragging)) Pointer(event);
+    if (event.kind == VIEW_BUTTON_UP) scrubbing_ = false;
+    if (event.kind == VIEW_WHEEL && freeCamera_) {
+      camera_.Dolly(event.wheel);
+      scene_.SetEye(&camera_.eye);
+      dirty_ = true;
+    }
+  }
+
+  void Key(const ViewEvent& event) {
+    const int32_t second = std::max(1, static_cast<int32_t>(std::lround(scene_.framesPerSecond())));
+    switch (event.key) {
+      case VIEW_KEY_SPACE:
+        paused_ = !paused_;
+        StartClock();
+        dirty_ = true;
+        break;
+      case VIEW_KEY_LEFT: Step(-1); break;
+      case VIEW_KEY_RIGHT: Step(1); break;
+      case VIEW_KEY_PAGE_UP: Step(-second); break;
+      case VIEW_KEY_PAGE_DOWN: Step(second); break;
+      case VIEW_KEY_HOME: Step(scene_.firstFrame() - scene_.shownFrame()); break;
+      case VIEW_KEY_END: Step(scene_.lastFrame() - scene_.shownFrame()); break;
+      case VIEW_KEY_TAB: SwitchMode(); break;
+      case VIEW_KEY_F12: Screenshot(event.shift); break;
+      case VIEW_KEY_WIREFRAME: Toggle(OVERLAY_WIREFRAME); break;
+      case VIEW_KEY_OVERDRAW: Toggle(OVERLAY_OVERDRAW); break;
+      case VIEW_KEY_NEAR_CUT: Toggle(OVERLAY_NEAR_CUT); break;
+      case VIEW_KEY_SORT_KEYS: Toggle(OVERLAY_SORT_KEYS); break;
+      case VIEW_KEY_POOLS: Toggle(OVERLAY_POOLS); break;
+      case VIEW_KEY_LOG: hud_.logVisible = !hud_.logVisible, dirty_ = true; break;
+      case VIEW_KEY_HIDE: hud_.visible = !hud_.visible, dirty_ = true; break;
+      case VIEW_KEY_CAMERA: ToggleCamera(); break;
+      case VIEW_KEY_QUIT: running_ = false; break;
+      case VIEW_KEY_OTHER: break;
+    }
+    if (!paused_) StartClock();
+  }
+
+  void Pointer(const ViewEvent& event) {
+    const FrameImage canvas = window_.Canvas();
+    const bool onTimeline = hud_.visible && TimelineRect(canvas.width, canvas.height).Contains(event.x, event.y);
+    if (event.kind == VIEW_BUTTON_DOWN) scrubbing_ = onTimeline;
+    if (scrubbing_) {
+      paused_ = true;
+      GoTo(TimelineFrame(event.x, canvas.width, scene_.firstFrame(), scene_.lastFrame()));
+      return;
+    }
+    if (freeCamera_ && event.kind == VIEW_MOTION) {
+      camera_.Orbit(event.dx, event.dy);
+      scene_.SetEye(&camera_.eye);
+      dirty_ = true;
+    }
+  }
+
+  void SwitchMode() {
+    std::string error;
+    hud_.status = scene_.SwitchMode(error) ? "" : error;
+    dirty_ = true;
+  }
+
+  void ToggleCamera() {
+    freeCamera_ = !freeCamera_;
+    if (freeCamera_ && scene_.scene()) camera_.StartFrom(*scene_.scene());
+    scene_.SetEye(freeCamera_ ? &camera_.eye : nullptr);
+    dirty_ = true;
+  }
+
+  void CheckFiles() {
+    std::string changed;
+    if (watch_.Poll(changed)) {
+      reloadDue_ = true;
+      lastChange_ = Clock::now();
+    }
+    if (!reloadDue_ || Clock::now() - lastChange_ < RELOAD_SETTLE) return;
+    reloadDue_ = false;
+    std::string error;
+    if (scene_.Reload(error)) {
+      hud_.error.clear();
+      hud_.log = scene_.messages();
+      hud_.status = "reloaded";
+      std::printf("reloaded %s at frame %d\n", options_.scene.c_str(), scene_.shownFrame());
+    } else {
+      hud_.error = error;
+      std::printf("load failed: %s\n", error.c_str());
+    }
+    std::fflush(stdout);
+    dirty_ = true;
+  }
+
+  // The frame with the overlays that are on, at the render size.
+  FrameImage Overlaid(bool overlays) {
+    FrameImage frame = scene_.frame();
+    overlaid_.resize(size_t(frame.width) * frame.height);
+    for (int32_t y = 0; y < frame.height; ++y)
+      std::copy_n(frame.pixels + size_t(y) * frame.pitch, frame.width, overlaid_.data() + size_t(y) * frame.width);
+    FrameImage copy{overlaid_.data(), frame.width, frame.height, frame.width};
+    if (overlays) DrawOverlays(scene_.queue(), hud_.overlays, copy);
+    return copy;
+  }
+
+  void Screenshot(bool withOverlays) {
+    const FrameImage image = Overlaid(withOverlays);
+    // Scene keys are archive paths, often with a drive and backslashes: the name part alone.
+    std::string stem = options_.scene.substr(options_.scene.find_last_of("/\\:") + 1);
+    stem = stem.substr(0, stem.find_last_of('.'));
+    const std::string file = std::string(SHOT_PREFIX) + stem + "-" + std::to_string(scene_.shownFrame()) +
+                             (withOverlays ? "-overlays" : "") + ".png";
+    const std::filesystem::path path = options_.shotDirectory / file;
+    if (WritePng(path.string(), image.pixels, image.width, image.height, image.pitch)) {
+      hud_.status = "screenshot " + path.string();
+      std::printf("screenshot written to %s\n", path.c_str());
+    } else {
+      hud_.status = path.string() + ": cannot be written";
+      std::fprintf(stderr, "vrn view: %s\n", hud_.status.c_str());
+    }
+    std::fflush(stdout);
+    dirty_ = true;
+  }
+
+  void Present() {
+    dirty_ = false;
+    const FrameQueue& queue = scene_.queue();
+    hud_.frame = scene_.shownFrame();
+    hud_.firstFrame = scene_.firstFrame();
+    hud_.lastFrame = scene_.lastFrame();
+    hud_.timeMs = static_cast<uint32_t>(std::lround((hud_.frame - hud_.firstFrame) * 1000.0 / scene_.framesPerSecond()));
+    hud_.polygons = queue.pools.polygons;
+    hud_.meshPolygons = static_cast<uint32_t>(
+        std::count_if(queue.polygons.begin(), queue.polygons.end(), [](const QueuedPolygon& p) { return p.mesh; }));
+    hud_.updateMs = scene_.updateMs();
+    hud_.drawMs = scene_.drawMs();
+    hud_.mode = scene_.mode() == RENDER_HARDWARE ? "hardware" : "software";
+    hud_.paused = paused_;
+    hud_.freeCamera = freeCamera_;
+    hud_.pools = queue.pools;
+    ComposeWindow(Overlaid(true), hud_, window_.Canvas());
+    window_.Present();
+    window_.SetTitle(Title());
+  }
+
+  ViewOptions options_;
+  ViewScene scene_;
+  ViewWindow window_;
+  FileWatch watch_;
+  HeadUpState hud_;
+  FreeCamera camera_;
+  std::vector<uint32_t> overlaid_;
+  bool running_ = true, paused_ = false, scrubbing_ = false, dirty_ = true, freeCamera_ = false;
+  bool reloadDue_ = false;
+  Clock::time_point playStart_, lastChange_;
+  int32_t playFrom_ = 0;
+};
+}  // namespace
+
+int RunSceneView(const ViewOptions& options) {
+  SceneView view(options);
+  return view.Run();
+}

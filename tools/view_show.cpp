@@ -1,0 +1,208 @@
+#include "tools/view_show.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "driver/offline_show.h"
+#include "content/scene.h"
+#include "driver/show_observer.h"
+#include "engine/renderer.h"
+#include "images/mul_table.h"
+#include "tools/png_writer.h"
+#include "tools/view/head_up.h"
+#include "tools/view_window.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t FRAMES_PER_SECOND = 25;
+constexpr int32_t FRAME_MS = 1000 / FRAMES_PER_SECOND;
+constexpr int32_t LAST_FRAME = SHOW_LENGTH / FRAME_MS - 1;
+
+class ShowView final : public ShowObserver {
+ public:
+  explicit ShowView(const ViewOptions& options) : options_(options), mode_(options.content.mode) {
+    paused_ = options.startFrame.has_value();
+    seekTo_ = std::clamp(options.startFrame.value_or(0), 0, LAST_FRAME);
+    hud_.name = "show";
+    hud_.lastFrame = LAST_FRAME;
+  }
+
+  int Run() {
+    std::string error;
+    if (!window_.Open(Title(0), options_.content.width, options_.content.height, error)) return CommandError("view", error);
+    while (running_) {
+      OfflineShowOptions run;
+      run.width = options_.content.width, run.height = options_.content.height;
+      run.framesPerSecond = FRAMES_PER_SECOND;
+      run.sound = false;
+      run.renderMode = mode_;
+      OfflineShow show(run);
+      show_ = &show;
+      restart_ = false;
+      show.Run(this);
+      show_ = nullptr;
+      if (!restart_) {
+        if (show.hardware && show.deviceErrorText[0]) return CommandError("view", std::string("hardware: ") + show.deviceErrorText);
+        break;
+      }
+    }
+    return 0;
+  }
+
+  void SegmentStarting(int32_t segment, const Scene& scene) override {
+    segment_ = segment;
+    scene_ = &scene;
+  }
+
+  void FrameStageStarting(FrameStage stage) override {
+    if (stage != FRAME_DRAW || !scene_ || !scene_->renderer) return;
+    const Renderer& renderer = *static_cast<const Renderer*>(scene_->renderer);
+    queue_.Take(renderer, scene_->nearClip, renderer.maxPolygons / POOL_DIVISOR, renderer.maxCorners / POOL_DIVISOR);
+  }
+
+  bool FramePresented(const ShowFrame& frame) override {
+    frame_ = static_cast<int32_t>(frame.showTime / FRAME_MS);
+    if (frame_ < seekTo_) return true;  // played again towards the frame asked for, not shown
+    pixels_.resize(size_t(options_.content.width) * options_.content.height);
+    show_->ReadFrame(pixels_.data());
+    showTime_ = frame.showTime;
+    if (!paused_ && frame_ == seekTo_) StartClock();
+    seekTo_ = frame_;
+    Present();
+    // Wait here for the clock to reach the next frame, or for a key to say where to go.
+    for (;;) {
+      ViewEvent event;
+      while (window_.NextEvent(event, paused_ ? 20 : 0)) {
+        if (int32_t target = Handle(event); target != NO_MOVE) return MoveTo(target);
+        if (!running_) return false;
+        Present();
+      }
+      if (!paused_ && Clock::now() >= playStart_ + std::chrono::milliseconds((frame_ + 1 - playFrom_) * FRAME_MS))
+        return MoveTo(frame_ + 1);
+      if (!paused_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+ private:
+  static constexpr int32_t NO_MOVE = -1;
+
+  std::string Title(int32_t frame) const {
+    return "vrn view - show - frame " + std::to_string(frame) + " - " + (mode_ == RENDER_HARDWARE ? "hardware" : "software");
+  }
+
+  void StartClock() {
+    playStart_ = Clock::now();
+    playFrom_ = frame_;
+  }
+
+  // Goes on to `target`: the show runs on towards a later frame; an earlier one starts it again.
+  bool MoveTo(int32_t target) {
+    seekTo_ = std::clamp(target, 0, LAST_FRAME);
+    if (seekTo_ > frame_) return true;
+    restart_ = true;
+    return false;
+  }
+
+  int32_t Handle(const ViewEvent& event) {
+    if (event.kind == VIEW_CLOSE) running_ = false;
+    if (event.kind == VIEW_BUTTON_UP) scrubbing_ = false;
+    if (event.kind == VIEW_BUTTON_DOWN || (event.kind == VIEW_MOTION && event.dragging)) {
+      const FrameImage canvas = window_.Canvas();
+      if (event.kind == VIEW_BUTTON_DOWN)
+        scrubbing_ = hud_.visible && TimelineRect(canvas.width, canvas.height).Contains(event.x, event.y);
+      if (scrubbing_) {
+        paused_ = true;
+        const int32_t target = TimelineFrame(event.x, canvas.width, 0, LAST_FRAME);
+        if (target != frame_) return target;
+      }
+    }
+    if (event.kind != VIEW_KEY_DOWN) return NO_MOVE;
+    const int32_t second = FRAMES_PER_SECOND;
+    switch (event.key) {
+      case VIEW_KEY_SPACE:
+        paused_ = !paused_;
+        StartClock();
+        break;
+      case VIEW_KEY_LEFT: paused_ = true; return frame_ > 0 ? frame_ - 1 : NO_MOVE;
+      case VIEW_KEY_RIGHT: paused_ = true; return frame_ + 1;
+      case VIEW_KEY_PAGE_UP: paused_ = true; return std::max(0, frame_ - second);
+      case VIEW_KEY_PAGE_DOWN: paused_ = true; return frame_ + second;
+      case VIEW_KEY_HOME: paused_ = true; return 0;
+      case VIEW_KEY_END: paused_ = true; return LAST_FRAME;
+      case VIEW_KEY_TAB:
+        // The show's rasterizer is chosen as it starts: run it again in the other one up to this frame.
+        mode_ ^= 1;
+        restart_ = true;
+        seekTo_ = frame_;
+        return frame_;
+      case VIEW_KEY_F12: Screenshot(event.shift); break;
+      case VIEW_KEY_WIREFRAME: hud_.overlays ^= OVERLAY_WIREFRAME; break;
+      case VIEW_KEY_OVERDRAW: hud_.overlays ^= OVERLAY_OVERDRAW; break;
+      case VIEW_KEY_NEAR_CUT: hud_.overlays ^= OVERLAY_NEAR_CUT; break;
+      case VIEW_KEY_SORT_KEYS: hud_.overlays ^= OVERLAY_SORT_KEYS; break;
+      case VIEW_KEY_POOLS: hud_.overlays ^= OVERLAY_POOLS; break;
+      case VIEW_KEY_LOG: hud_.logVisible = !hud_.logVisible; break;
+      case VIEW_KEY_HIDE: hud_.visible = !hud_.visible; break;
+      case VIEW_KEY_CAMERA: hud_.status = "the free camera looks at one scene: vrn view SCENE"; break;
+      case VIEW_KEY_QUIT: running_ = false; break;
+      case VIEW_KEY_OTHER: break;
+    }
+    return NO_MOVE;
+  }
+
+  FrameImage Overlaid(bool overlays) {
+    overlaid_ = pixels_;
+    FrameImage image{overlaid_.data(), options_.content.width, options_.content.height, options_.content.width};
+    if (overlays) DrawOverlays(queue_, hud_.overlays, image);
+    return image;
+  }
+
+  void Screenshot(bool withOverlays) {
+    const FrameImage image = Overlaid(withOverlays);
+    const std::string file = "vrn-view-show-" + std::to_string(frame_) + (withOverlays ? "-overlays" : "") + ".png";
+    const std::filesystem::path path = options_.shotDirectory / file;
+    const bool written = WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
+    hud_.status = written ? "screenshot " + path.string() : path.string() + ": cannot be written";
+    std::printf("%s\n", written ? ("screenshot written to " + path.string()).c_str() : hud_.status.c_str());
+    std::fflush(stdout);
+  }
+
+  void Present() {
+    hud_.frame = frame_;
+    hud_.timeMs = showTime_;
+    hud_.polygons = queue_.pools.polygons;
+    hud_.meshPolygons = static_cast<uint32_t>(
+        std::count_if(queue_.polygons.begin(), queue_.polygons.end(), [](const QueuedPolygon& p) { return p.mesh; }));
+    hud_.mode = mode_ == RENDER_HARDWARE ? "hardware" : "software";
+    hud_.paused = paused_;
+    hud_.pools = queue_.pools;
+    hud_.name = "show, segment " + std::to_string(segment_);
+    ComposeWindow(Overlaid(true), hud_, window_.Canvas());
+    window_.Present();
+    window_.SetTitle(Title(frame_));
+  }
+
+  const ViewOptions& options_;
+  int32_t mode_;
+  ViewWindow window_;
+  OfflineShow* show_ = nullptr;
+  const Scene* scene_ = nullptr;
+  int32_t segment_ = 0;
+  FrameQueue queue_;
+  HeadUpState hud_;
+  std::vector<uint32_t> pixels_, overlaid_;
+  int32_t frame_ = 0, seekTo_ = 0, playFrom_ = 0;
+  uint32_t showTime_ = 0;
+  bool running_ = true, paused_ = false, restart_ = false, scrubbing_ = false;
+  Clock::time_point playStart_;
+};
+}  // namespace
+
+int RunShowView(const ViewOptions& options) {
+  BuildMulTable();
+  ShowView view(options);
+  return view.Run();
+}

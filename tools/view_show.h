@@ -1,0 +1,10 @@
+#pragma once
+// `vrn view --show`: the whole show through its own sequence (the offline run of driver/offline_show.h)
+// in the previewer's window, frames on a 25-per-second grid of show time. The previewer steps in
+// between frames: after each one is presented it shows it and waits for the clock or the keys. Going
+// back (or to the other rasterizer) plays the show again from its start to that time without showing
+// the frames before it, so that every frame is the one a straight run presents.
+
+#include "tools/view_session.h"
+
+int RunShowView(const ViewOptions& options);
