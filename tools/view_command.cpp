@@ -25,7 +25,8 @@ constexpr const char* HELP =
     "  Home, End          the first or the last frame\n"
     "  timeline           click or drag along the bottom edge to go to a frame\n"
     "  Tab                the other rasterizer, at the same frame\n"
-    "  W                  wireframe of the queued polygons (green: meshes, yellow: flares, sparks, backdrop)\n"
+    "  W                  wireframe of the queued polygons (green: meshes, yellow: flares, sparks, "
+    "backdrop)\n"
     "  O                  overdraw heat map: how many polygons cover each pixel\n"
     "  N                  the polygons the near plane cut, in magenta\n"
     "  K                  the sort keys as a grey ramp, the nearest white\n"
@@ -57,22 +58,28 @@ int View(const CommandArgs& args) {
   options.content = TakeContentOptions(list);
   options.fog = list.TakeFlag("--fog");
   const bool show = list.TakeFlag("--show");
-  if (const std::optional<double> frame = list.TakeNumber("--frame")) options.startFrame = static_cast<int32_t>(*frame);
+  if (const std::optional<double> frame = list.TakeNumber("--frame"))
+    options.startFrame = static_cast<int32_t>(*frame);
   if (!list.failed()) list.RejectUnknownOptions();
   if (list.failed()) return CommandError("view", list.error());
   if (list.positional().size() != (show ? 0u : 1u))
-    return CommandError("view", show ? "--show plays the whole show: no SCENE" : "needs SCENE or --show (see --help)");
+    return CommandError(
+        "view", show ? "--show plays the whole show: no SCENE" : "needs SCENE or --show (see --help)");
   if (show && options.content.data.empty()) options.content.data = SHOW_DATA_FILE;
   std::error_code error;
-  const std::filesystem::path data = std::filesystem::absolute(options.content.data.empty() ? "." : options.content.data, error);
+  const std::filesystem::path data =
+      std::filesystem::absolute(options.content.data.empty() ? "." : options.content.data, error);
   const bool directory = std::filesystem::is_directory(data, error);
   options.shotDirectory = directory ? data : data.parent_path();
   if (directory) options.watchDirectory = data;
-  if (std::string source = OpenDataSource(options.content.data); !source.empty()) return CommandError("view", source);
+  if (std::string source = OpenDataSource(options.content.data); !source.empty())
+    return CommandError("view", source);
   if (show) return RunShowView(options);
   options.scene = list.positional()[0];
   return RunSceneView(options);
 }
 
-const VrnCommand family("view", "a live previewer: a scene or the show in a window, with overlays and scrubbing", View);
+const VrnCommand family("view",
+                        "a live previewer: a scene or the show in a window, with overlays and scrubbing",
+                        View);
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 namespace {
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -12,9 +11,15 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 ViewScene::ViewScene(std::string name, const ContentOptions& options, bool fog)
-    : name_(std::move(name)), options_(options), fog_(fog), mode_(options.mode), frame_(options.width, options.height) {}
+    : name_(std::move(name)),
+      options_(options),
+      fog_(fog),
+      mode_(options.mode),
+      frame_(options.width, options.height) {}
 
-ViewScene::~ViewScene() { Drop(); }
+ViewScene::~ViewScene() {
+  Drop();
+}
 
 void ViewScene::Drop() {
   if (session_) session_->target.FreeDepthBuffer();
@@ -43,6 +48,11 @@ bool ViewScene::Load(std::string& error) {
     session->target.FreeDepthBuffer();
     return false;
   }
+  if (!(session->scene().lastFrame > session->scene().firstFrame)) {
+    error = name_ + ": no frame to play (not a scene, or its last frame is not after its first)";
+    session->target.FreeDepthBuffer();
+    return false;
+  }
   Renderer& renderer = session->renderer();
   frame_.Attach(session->target);
   renderer.frameTarget = &frame_;
@@ -64,11 +74,7 @@ bool ViewScene::Load(std::string& error) {
 
 bool ViewScene::Reload(std::string& error) {
   if (!Load(error)) return false;
-  if (shown_ >= 0) {
-    const int32_t frame = std::min(shown_, lastFrame_);
-    shown_ = -1;
-    Show(frame);
-  }
+  if (shown_ >= 0) Show(std::min(shown_, lastFrame_));
   return true;
 }
 
@@ -84,7 +90,8 @@ bool ViewScene::SwitchMode(std::string& error) {
 void ViewScene::Draw() {
   Renderer& renderer = session_->renderer();
   const Scene& scene = session_->scene();
-  queue_.Take(renderer, scene.nearClip, renderer.maxPolygons / POOL_DIVISOR, renderer.maxCorners / POOL_DIVISOR);
+  queue_.Take(renderer, scene.nearClip, renderer.maxPolygons / POOL_DIVISOR,
+              renderer.maxCorners / POOL_DIVISOR);
   const auto start = std::chrono::steady_clock::now();
   renderer.DrawFrame();
   renderer.Present();

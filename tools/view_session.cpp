@@ -39,14 +39,16 @@ struct FreeCamera {
       distance = std::max(std::sqrt(squared), 1e-3f);
     } else {
       distance = 10.0f * scene.worldScale;
-      const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch)};
+      const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch),
+                                std::cos(heading) * std::cos(pitch)};
       for (int k = 0; k < 3; ++k) target[k] = camera->position[k] + distance * forward[k];
     }
     Place();
   }
   // The eye on the orbit, looking at the target the way the engine aims a camera at its target.
   void Place() {
-    const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch)};
+    const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch),
+                              std::cos(heading) * std::cos(pitch)};
     for (int k = 0; k < 3; ++k) eye.position[k] = target[k] - distance * forward[k];
     eye.headingAngle = heading, eye.pitchAngle = pitch, eye.bankAngle = 0;
   }
@@ -101,7 +103,9 @@ class SceneView {
   }
 
  private:
-  std::string Title() const { return FrameTitle(options_.scene, scene_.shownFrame(), scene_.mode(), !hud_.error.empty()); }
+  std::string Title() const {
+    return FrameTitle(options_.scene, scene_.shownFrame(), scene_.mode(), !hud_.error.empty());
+  }
 
   void StartClock() {
     playStart_ = Clock::now();
@@ -158,31 +162,67 @@ class SceneView {
         StartClock();
         dirty_ = true;
         break;
-      case VIEW_KEY_LEFT: Step(-1); break;
-      case VIEW_KEY_RIGHT: Step(1); break;
-      case VIEW_KEY_PAGE_UP: Step(-second); break;
-      case VIEW_KEY_PAGE_DOWN: Step(second); break;
-      case VIEW_KEY_HOME: Step(scene_.firstFrame() - scene_.shownFrame()); break;
-      case VIEW_KEY_END: Step(scene_.lastFrame() - scene_.shownFrame()); break;
-      case VIEW_KEY_TAB: SwitchMode(); break;
-      case VIEW_KEY_F12: Screenshot(event.shift); break;
-      case VIEW_KEY_WIREFRAME: Toggle(OVERLAY_WIREFRAME); break;
-      case VIEW_KEY_OVERDRAW: Toggle(OVERLAY_OVERDRAW); break;
-      case VIEW_KEY_NEAR_CUT: Toggle(OVERLAY_NEAR_CUT); break;
-      case VIEW_KEY_SORT_KEYS: Toggle(OVERLAY_SORT_KEYS); break;
-      case VIEW_KEY_POOLS: Toggle(OVERLAY_POOLS); break;
-      case VIEW_KEY_LOG: hud_.logVisible = !hud_.logVisible, dirty_ = true; break;
-      case VIEW_KEY_HIDE: hud_.visible = !hud_.visible, dirty_ = true; break;
-      case VIEW_KEY_CAMERA: ToggleCamera(); break;
-      case VIEW_KEY_QUIT: running_ = false; break;
-      case VIEW_KEY_OTHER: break;
+      case VIEW_KEY_LEFT:
+        Step(-1);
+        break;
+      case VIEW_KEY_RIGHT:
+        Step(1);
+        break;
+      case VIEW_KEY_PAGE_UP:
+        Step(-second);
+        break;
+      case VIEW_KEY_PAGE_DOWN:
+        Step(second);
+        break;
+      case VIEW_KEY_HOME:
+        Step(scene_.firstFrame() - scene_.shownFrame());
+        break;
+      case VIEW_KEY_END:
+        Step(scene_.lastFrame() - scene_.shownFrame());
+        break;
+      case VIEW_KEY_TAB:
+        SwitchMode();
+        break;
+      case VIEW_KEY_F12:
+        Screenshot(event.shift);
+        break;
+      case VIEW_KEY_WIREFRAME:
+        Toggle(OVERLAY_WIREFRAME);
+        break;
+      case VIEW_KEY_OVERDRAW:
+        Toggle(OVERLAY_OVERDRAW);
+        break;
+      case VIEW_KEY_NEAR_CUT:
+        Toggle(OVERLAY_NEAR_CUT);
+        break;
+      case VIEW_KEY_SORT_KEYS:
+        Toggle(OVERLAY_SORT_KEYS);
+        break;
+      case VIEW_KEY_POOLS:
+        Toggle(OVERLAY_POOLS);
+        break;
+      case VIEW_KEY_LOG:
+        hud_.logVisible = !hud_.logVisible, dirty_ = true;
+        break;
+      case VIEW_KEY_HIDE:
+        hud_.visible = !hud_.visible, dirty_ = true;
+        break;
+      case VIEW_KEY_CAMERA:
+        ToggleCamera();
+        break;
+      case VIEW_KEY_QUIT:
+        running_ = false;
+        break;
+      case VIEW_KEY_OTHER:
+        break;
     }
     if (!paused_) StartClock();
   }
 
   void Pointer(const ViewEvent& event) {
     const FrameImage canvas = window_.Canvas();
-    const bool onTimeline = hud_.visible && TimelineRect(canvas.width, canvas.height).Contains(event.x, event.y);
+    const bool onTimeline =
+        hud_.visible && TimelineRect(canvas.width, canvas.height).Contains(event.x, event.y);
     if (event.kind == VIEW_BUTTON_DOWN) scrubbing_ = onTimeline;
     if (scrubbing_) {
       paused_ = true;
@@ -236,7 +276,8 @@ class SceneView {
     FrameImage frame = scene_.frame();
     overlaid_.resize(size_t(frame.width) * frame.height);
     for (int32_t y = 0; y < frame.height; ++y)
-      std::copy_n(frame.pixels + size_t(y) * frame.pitch, frame.width, overlaid_.data() + size_t(y) * frame.width);
+      std::copy_n(frame.pixels + size_t(y) * frame.pitch, frame.width,
+                  overlaid_.data() + size_t(y) * frame.width);
     FrameImage copy{overlaid_.data(), frame.width, frame.height, frame.width};
     if (overlays) DrawOverlays(scene_.queue(), hud_.overlays, copy);
     return copy;
@@ -267,10 +308,11 @@ class SceneView {
     hud_.frame = scene_.shownFrame();
     hud_.firstFrame = scene_.firstFrame();
     hud_.lastFrame = scene_.lastFrame();
-    hud_.timeMs = static_cast<uint32_t>(std::lround((hud_.frame - hud_.firstFrame) * 1000.0 / scene_.framesPerSecond()));
+    hud_.timeMs = static_cast<uint32_t>(
+        std::lround((hud_.frame - hud_.firstFrame) * 1000.0 / scene_.framesPerSecond()));
     hud_.polygons = queue.pools.polygons;
-    hud_.meshPolygons = static_cast<uint32_t>(
-        std::count_if(queue.polygons.begin(), queue.polygons.end(), [](const QueuedPolygon& p) { return p.mesh; }));
+    hud_.meshPolygons = static_cast<uint32_t>(std::count_if(queue.polygons.begin(), queue.polygons.end(),
+                                                            [](const QueuedPolygon& p) { return p.mesh; }));
     hud_.updateMs = scene_.updateMs();
     hud_.drawMs = scene_.drawMs();
     hud_.mode = scene_.mode() == RENDER_HARDWARE ? "hardware" : "software";

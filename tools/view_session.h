@@ -12,7 +12,7 @@ struct ViewOptions {
   std::string scene;  // the scene's data key
   ContentOptions content;
   bool fog = false;
-  std::optional<int32_t> startFrame;  // start paused on this frame; none: play from the first
+  std::optional<int32_t> startFrame;     // start paused on this frame; none: play from the first
   std::filesystem::path watchDirectory;  // a plain-file data directory to reload from; empty: none
   std::filesystem::path shotDirectory;   // where screenshots go: beside the data
 };

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "driver/offline_show.h"
 #include "content/scene.h"
+#include "driver/offline_show.h"
 #include "driver/show_observer.h"
 #include "engine/renderer.h"
 #include "images/mul_table.h"
@@ -32,7 +32,8 @@ class ShowView final : public ShowObserver {
 
   int Run() {
     std::string error;
-    if (!window_.Open(Title(0), options_.content.width, options_.content.height, error)) return CommandError("view", error);
+    if (!window_.Open(Title(0), options_.content.width, options_.content.height, error))
+      return CommandError("view", error);
     while (running_) {
       OfflineShowOptions run;
       run.width = options_.content.width, run.height = options_.content.height;
@@ -42,10 +43,12 @@ class ShowView final : public ShowObserver {
       OfflineShow show(run);
       show_ = &show;
       restart_ = false;
+      presented_ = false;
       show.Run(this);
       show_ = nullptr;
       if (!restart_) {
-        if (show.hardware && show.deviceErrorText[0]) return CommandError("view", std::string("hardware: ") + show.deviceErrorText);
+        if (!presented_ && show.hardware && show.deviceErrorText[0])
+          return CommandError("view", std::string("hardware: ") + show.deviceErrorText);
         break;
       }
     }
@@ -58,12 +61,19 @@ class ShowView final : public ShowObserver {
   }
 
   void FrameStageStarting(FrameStage stage) override {
+    const Clock::time_point now = Clock::now();
+    if (stage == FRAME_DRAW) updateMs_ = std::chrono::duration<double, std::milli>(now - stageStart_).count();
+    if (stage == FRAME_PRESENT)
+      drawMs_ = std::chrono::duration<double, std::milli>(now - stageStart_).count();
+    stageStart_ = now;
     if (stage != FRAME_DRAW || !scene_ || !scene_->renderer) return;
     const Renderer& renderer = *static_cast<const Renderer*>(scene_->renderer);
-    queue_.Take(renderer, scene_->nearClip, renderer.maxPolygons / POOL_DIVISOR, renderer.maxCorners / POOL_DIVISOR);
+    queue_.Take(renderer, scene_->nearClip, renderer.maxPolygons / POOL_DIVISOR,
+                renderer.maxCorners / POOL_DIVISOR);
   }
 
   bool FramePresented(const ShowFrame& frame) override {
+    presented_ = true;
     frame_ = static_cast<int32_t>(frame.showTime / FRAME_MS);
     if (frame_ < seekTo_) return true;  // played again towards the frame asked for, not shown
     pixels_.resize(size_t(options_.content.width) * options_.content.height);
@@ -80,7 +90,8 @@ class ShowView final : public ShowObserver {
         if (!running_) return false;
         Present();
       }
-      if (!paused_ && Clock::now() >= playStart_ + std::chrono::milliseconds((frame_ + 1 - playFrom_) * FRAME_MS))
+      if (!paused_ &&
+          Clock::now() >= playStart_ + std::chrono::milliseconds((frame_ + 1 - playFrom_) * FRAME_MS))
         return MoveTo(frame_ + 1);
       if (!paused_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -90,7 +101,8 @@ class ShowView final : public ShowObserver {
   static constexpr int32_t NO_MOVE = -1;
 
   std::string Title(int32_t frame) const {
-    return "vrn view - show - frame " + std::to_string(frame) + " - " + (mode_ == RENDER_HARDWARE ? "hardware" : "software");
+    return "vrn view - show - frame " + std::to_string(frame) + " - " +
+           (mode_ == RENDER_HARDWARE ? "hardware" : "software");
   }
 
   void StartClock() {
@@ -126,43 +138,78 @@ class ShowView final : public ShowObserver {
         paused_ = !paused_;
         StartClock();
         break;
-      case VIEW_KEY_LEFT: paused_ = true; return frame_ > 0 ? frame_ - 1 : NO_MOVE;
-      case VIEW_KEY_RIGHT: paused_ = true; return frame_ + 1;
-      case VIEW_KEY_PAGE_UP: paused_ = true; return std::max(0, frame_ - second);
-      case VIEW_KEY_PAGE_DOWN: paused_ = true; return frame_ + second;
-      case VIEW_KEY_HOME: paused_ = true; return 0;
-      case VIEW_KEY_END: paused_ = true; return LAST_FRAME;
+      case VIEW_KEY_LEFT:
+        paused_ = true;
+        return frame_ > 0 ? frame_ - 1 : NO_MOVE;
+      case VIEW_KEY_RIGHT:
+        paused_ = true;
+        return frame_ + 1;
+      case VIEW_KEY_PAGE_UP:
+        paused_ = true;
+        return std::max(0, frame_ - second);
+      case VIEW_KEY_PAGE_DOWN:
+        paused_ = true;
+        return frame_ + second;
+      case VIEW_KEY_HOME:
+        paused_ = true;
+        return 0;
+      case VIEW_KEY_END:
+        paused_ = true;
+        return LAST_FRAME;
       case VIEW_KEY_TAB:
         // The show's rasterizer is chosen as it starts: run it again in the other one up to this frame.
         mode_ ^= 1;
         restart_ = true;
         seekTo_ = frame_;
         return frame_;
-      case VIEW_KEY_F12: Screenshot(event.shift); break;
-      case VIEW_KEY_WIREFRAME: hud_.overlays ^= OVERLAY_WIREFRAME; break;
-      case VIEW_KEY_OVERDRAW: hud_.overlays ^= OVERLAY_OVERDRAW; break;
-      case VIEW_KEY_NEAR_CUT: hud_.overlays ^= OVERLAY_NEAR_CUT; break;
-      case VIEW_KEY_SORT_KEYS: hud_.overlays ^= OVERLAY_SORT_KEYS; break;
-      case VIEW_KEY_POOLS: hud_.overlays ^= OVERLAY_POOLS; break;
-      case VIEW_KEY_LOG: hud_.logVisible = !hud_.logVisible; break;
-      case VIEW_KEY_HIDE: hud_.visible = !hud_.visible; break;
-      case VIEW_KEY_CAMERA: hud_.status = "the free camera looks at one scene: vrn view SCENE"; break;
-      case VIEW_KEY_QUIT: running_ = false; break;
-      case VIEW_KEY_OTHER: break;
+      case VIEW_KEY_F12:
+        Screenshot(event.shift);
+        break;
+      case VIEW_KEY_WIREFRAME:
+        hud_.overlays ^= OVERLAY_WIREFRAME;
+        break;
+      case VIEW_KEY_OVERDRAW:
+        hud_.overlays ^= OVERLAY_OVERDRAW;
+        break;
+      case VIEW_KEY_NEAR_CUT:
+        hud_.overlays ^= OVERLAY_NEAR_CUT;
+        break;
+      case VIEW_KEY_SORT_KEYS:
+        hud_.overlays ^= OVERLAY_SORT_KEYS;
+        break;
+      case VIEW_KEY_POOLS:
+        hud_.overlays ^= OVERLAY_POOLS;
+        break;
+      case VIEW_KEY_LOG:
+        hud_.logVisible = !hud_.logVisible;
+        break;
+      case VIEW_KEY_HIDE:
+        hud_.visible = !hud_.visible;
+        break;
+      case VIEW_KEY_CAMERA:
+        hud_.status = "the free camera looks at one scene: vrn view SCENE";
+        break;
+      case VIEW_KEY_QUIT:
+        running_ = false;
+        break;
+      case VIEW_KEY_OTHER:
+        break;
     }
     return NO_MOVE;
   }
 
   FrameImage Overlaid(bool overlays) {
     overlaid_ = pixels_;
-    FrameImage image{overlaid_.data(), options_.content.width, options_.content.height, options_.content.width};
+    FrameImage image{overlaid_.data(), options_.content.width, options_.content.height,
+                     options_.content.width};
     if (overlays) DrawOverlays(queue_, hud_.overlays, image);
     return image;
   }
 
   void Screenshot(bool withOverlays) {
     const FrameImage image = Overlaid(withOverlays);
-    const std::string file = "vrn-view-show-" + std::to_string(frame_) + (withOverlays ? "-overlays" : "") + ".png";
+    const std::string file =
+        "vrn-view-show-" + std::to_string(frame_) + (withOverlays ? "-overlays" : "") + ".png";
     const std::filesystem::path path = options_.shotDirectory / file;
     const bool written = WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
     hud_.status = written ? "screenshot " + path.string() : path.string() + ": cannot be written";
@@ -174,8 +221,10 @@ class ShowView final : public ShowObserver {
     hud_.frame = frame_;
     hud_.timeMs = showTime_;
     hud_.polygons = queue_.pools.polygons;
-    hud_.meshPolygons = static_cast<uint32_t>(
-        std::count_if(queue_.polygons.begin(), queue_.polygons.end(), [](const QueuedPolygon& p) { return p.mesh; }));
+    hud_.meshPolygons = static_cast<uint32_t>(std::count_if(queue_.polygons.begin(), queue_.polygons.end(),
+                                                            [](const QueuedPolygon& p) { return p.mesh; }));
+    hud_.updateMs = updateMs_;
+    hud_.drawMs = drawMs_;
     hud_.mode = mode_ == RENDER_HARDWARE ? "hardware" : "software";
     hud_.paused = paused_;
     hud_.pools = queue_.pools;
@@ -197,7 +246,9 @@ class ShowView final : public ShowObserver {
   int32_t frame_ = 0, seekTo_ = 0, playFrom_ = 0;
   uint32_t showTime_ = 0;
   bool running_ = true, paused_ = false, restart_ = false, scrubbing_ = false;
-  Clock::time_point playStart_;
+  bool presented_ = false;  // the run under way has presented a frame
+  Clock::time_point playStart_, stageStart_;
+  double updateMs_ = 0, drawMs_ = 0;
 };
 }  // namespace
 

@@ -7,26 +7,45 @@
 namespace {
 ViewKey KeyOf(SDL_Keycode code) {
   switch (code) {
-    case SDLK_SPACE: return VIEW_KEY_SPACE;
-    case SDLK_LEFT: return VIEW_KEY_LEFT;
-    case SDLK_RIGHT: return VIEW_KEY_RIGHT;
-    case SDLK_PAGEUP: return VIEW_KEY_PAGE_UP;
-    case SDLK_PAGEDOWN: return VIEW_KEY_PAGE_DOWN;
-    case SDLK_HOME: return VIEW_KEY_HOME;
-    case SDLK_END: return VIEW_KEY_END;
-    case SDLK_TAB: return VIEW_KEY_TAB;
-    case SDLK_F12: return VIEW_KEY_F12;
-    case SDLK_w: return VIEW_KEY_WIREFRAME;
-    case SDLK_o: return VIEW_KEY_OVERDRAW;
-    case SDLK_n: return VIEW_KEY_NEAR_CUT;
-    case SDLK_k: return VIEW_KEY_SORT_KEYS;
-    case SDLK_p: return VIEW_KEY_POOLS;
-    case SDLK_l: return VIEW_KEY_LOG;
-    case SDLK_h: return VIEW_KEY_HIDE;
-    case SDLK_c: return VIEW_KEY_CAMERA;
+    case SDLK_SPACE:
+      return VIEW_KEY_SPACE;
+    case SDLK_LEFT:
+      return VIEW_KEY_LEFT;
+    case SDLK_RIGHT:
+      return VIEW_KEY_RIGHT;
+    case SDLK_PAGEUP:
+      return VIEW_KEY_PAGE_UP;
+    case SDLK_PAGEDOWN:
+      return VIEW_KEY_PAGE_DOWN;
+    case SDLK_HOME:
+      return VIEW_KEY_HOME;
+    case SDLK_END:
+      return VIEW_KEY_END;
+    case SDLK_TAB:
+      return VIEW_KEY_TAB;
+    case SDLK_F12:
+      return VIEW_KEY_F12;
+    case SDLK_w:
+      return VIEW_KEY_WIREFRAME;
+    case SDLK_o:
+      return VIEW_KEY_OVERDRAW;
+    case SDLK_n:
+      return VIEW_KEY_NEAR_CUT;
+    case SDLK_k:
+      return VIEW_KEY_SORT_KEYS;
+    case SDLK_p:
+      return VIEW_KEY_POOLS;
+    case SDLK_l:
+      return VIEW_KEY_LOG;
+    case SDLK_h:
+      return VIEW_KEY_HIDE;
+    case SDLK_c:
+      return VIEW_KEY_CAMERA;
     case SDLK_ESCAPE:
-    case SDLK_q: return VIEW_KEY_QUIT;
-    default: return VIEW_KEY_OTHER;
+    case SDLK_q:
+      return VIEW_KEY_QUIT;
+    default:
+      return VIEW_KEY_OTHER;
   }
 }
 }  // namespace
@@ -60,7 +79,9 @@ bool ViewWindow::NextEvent(ViewEvent& event, int32_t waitMs) {
   while (waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e)) {
     event = {};
     switch (e.type) {
-      case SDL_QUIT: event.kind = VIEW_CLOSE; return true;
+      case SDL_QUIT:
+        event.kind = VIEW_CLOSE;
+        return true;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           event.kind = VIEW_CLOSE;
@@ -92,7 +113,8 @@ bool ViewWindow::NextEvent(ViewEvent& event, int32_t waitMs) {
         event.kind = VIEW_WHEEL;
         event.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         return true;
-      default: break;
+      default:
+        break;
     }
     waitMs = 0;  // something came: take what else is pending without waiting again
   }

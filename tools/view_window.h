@@ -33,7 +33,15 @@ enum ViewKey : int32_t {
   VIEW_KEY_QUIT,       // Escape, Q
 };
 
-enum ViewEventKind : int32_t { VIEW_KEY_DOWN, VIEW_BUTTON_DOWN, VIEW_BUTTON_UP, VIEW_MOTION, VIEW_WHEEL, VIEW_CLOSE, VIEW_RESIZED };
+enum ViewEventKind : int32_t {
+  VIEW_KEY_DOWN,
+  VIEW_BUTTON_DOWN,
+  VIEW_BUTTON_UP,
+  VIEW_MOTION,
+  VIEW_WHEEL,
+  VIEW_CLOSE,
+  VIEW_RESIZED
+};
 
 struct ViewEvent {
   ViewEventKind kind = VIEW_KEY_DOWN;

@@ -42,7 +42,8 @@ int32_t TextWidth(std::string_view text, int32_t scale) {
   return static_cast<int32_t>(text.size()) * GLYPH_ADVANCE * scale;
 }
 
-void DrawText(const FrameImage& image, int32_t x, int32_t y, std::string_view text, uint32_t colour, int32_t scale) {
+void DrawText(const FrameImage& image, int32_t x, int32_t y, std::string_view text, uint32_t colour,
+              int32_t scale) {
   for (const char c : text) {
     const uint8_t* glyph = GLYPHS[(c >= ' ' && c <= '~' ? c : '?') - ' '];
     for (int32_t column = 0; column < 5; ++column)

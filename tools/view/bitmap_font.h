@@ -13,4 +13,5 @@ constexpr int32_t LINE_HEIGHT = 10;  // rows of one line of text, at scale 1
 
 int32_t TextWidth(std::string_view text, int32_t scale);
 // Draws `text` with its top-left corner at (x, y); pixels outside the image are left out.
-void DrawText(const FrameImage& image, int32_t x, int32_t y, std::string_view text, uint32_t colour, int32_t scale);
+void DrawText(const FrameImage& image, int32_t x, int32_t y, std::string_view text, uint32_t colour,
+              int32_t scale);

@@ -29,7 +29,8 @@ void FrameQueue::Take(const Renderer& renderer, float nearClip, uint32_t polygon
   // The rasterizer's order: the largest full key first, among equal keys the one queued later.
   drawOrder.resize(count);
   for (uint32_t i = 0; i < count; ++i) drawOrder[i] = count - 1 - i;
-  std::stable_sort(drawOrder.begin(), drawOrder.end(), [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
+  std::stable_sort(drawOrder.begin(), drawOrder.end(),
+                   [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
   const ScreenVertex* base = renderer.vertexPool;
   pools.polygons = count;
   pools.vertices = base && renderer.vertexCursor ? static_cast<uint32_t>(renderer.vertexCursor - base) : 0;

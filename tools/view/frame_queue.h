@@ -22,8 +22,8 @@ struct QueuedPolygon {
 
 // The pools as the player sizes them for this scene, against what the frame queued.
 struct PoolUse {
-  uint32_t polygons = 0, vertices = 0;          // queued this frame
-  uint32_t polygonPool = 0, vertexPool = 0;     // the player's sized parts, without the safety margins
+  uint32_t polygons = 0, vertices = 0;       // queued this frame
+  uint32_t polygonPool = 0, vertexPool = 0;  // the player's sized parts, without the safety margins
   bool PolygonsOver() const { return polygons > polygonPool; }
   bool VerticesOver() const { return vertices > vertexPool; }
 };

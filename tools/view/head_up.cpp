@@ -12,12 +12,16 @@ constexpr uint32_t ERROR_COLOUR = 0xFF5050;
 constexpr uint32_t OVER_COLOUR = 0xE02020;
 constexpr uint32_t BAR_COLOUR = 0x40A040;
 
-int32_t TextScale(int32_t windowWidth) { return windowWidth >= 1200 ? 2 : 1; }
+int32_t TextScale(int32_t windowWidth) {
+  return windowWidth >= 1200 ? 2 : 1;
+}
 
 void FillRect(const FrameImage& image, ViewRect rect, uint32_t colour) {
   const int32_t x0 = std::max(0, rect.x), x1 = std::min(image.width, rect.x + rect.width);
   const int32_t y0 = std::max(0, rect.y), y1 = std::min(image.height, rect.y + rect.height);
-  for (int32_t y = y0; y < y1; ++y) std::fill(image.pixels + size_t(y) * image.pitch + x0, image.pixels + size_t(y) * image.pitch + x1, colour);
+  for (int32_t y = y0; y < y1; ++y)
+    std::fill(image.pixels + size_t(y) * image.pitch + x0, image.pixels + size_t(y) * image.pitch + x1,
+              colour);
 }
 
 // Darkens what lies below so that text stays readable over any picture.
@@ -25,7 +29,8 @@ void ShadeRect(const FrameImage& image, ViewRect rect) {
   const int32_t x0 = std::max(0, rect.x), x1 = std::min(image.width, rect.x + rect.width);
   const int32_t y0 = std::max(0, rect.y), y1 = std::min(image.height, rect.y + rect.height);
   for (int32_t y = y0; y < y1; ++y)
-    for (uint32_t* p = image.pixels + size_t(y) * image.pitch + x0; p != image.pixels + size_t(y) * image.pitch + x1; ++p)
+    for (uint32_t* p = image.pixels + size_t(y) * image.pitch + x0;
+         p != image.pixels + size_t(y) * image.pitch + x1; ++p)
       *p = (*p & 0xFCFCFC) >> 2;
 }
 
@@ -35,16 +40,19 @@ struct Line {
 };
 
 // Lines of text in a shaded box whose corner is at (x, y); `fromRight` puts the box's right edge there.
-void DrawPanel(const FrameImage& canvas, int32_t x, int32_t y, const std::vector<Line>& lines, bool fromRight, int32_t scale) {
+void DrawPanel(const FrameImage& canvas, int32_t x, int32_t y, const std::vector<Line>& lines, bool fromRight,
+               int32_t scale) {
   if (lines.empty()) return;
   int32_t width = 0;
   for (const Line& line : lines) width = std::max(width, TextWidth(line.text, scale));
   const int32_t pad = 3 * scale;
-  ViewRect box{x, y, width + 2 * pad, static_cast<int32_t>(lines.size()) * LINE_HEIGHT * scale + 2 * pad - 3 * scale};
+  ViewRect box{x, y, width + 2 * pad,
+               static_cast<int32_t>(lines.size()) * LINE_HEIGHT * scale + 2 * pad - 3 * scale};
   if (fromRight) box.x = x - box.width;
   ShadeRect(canvas, box);
   for (size_t i = 0; i < lines.size(); ++i)
-    DrawText(canvas, box.x + pad, box.y + pad + static_cast<int32_t>(i) * LINE_HEIGHT * scale, lines[i].text, lines[i].colour, scale);
+    DrawText(canvas, box.x + pad, box.y + pad + static_cast<int32_t>(i) * LINE_HEIGHT * scale, lines[i].text,
+             lines[i].colour, scale);
 }
 
 std::string Format(const char* format, auto... values) {
@@ -55,19 +63,22 @@ std::string Format(const char* format, auto... values) {
 
 std::vector<Line> MainLines(const HeadUpState& s) {
   std::vector<Line> lines;
-  lines.push_back({Format("%s  frame %d/%d  %u:%02u.%03u", s.name.c_str(), s.frame, s.lastFrame, s.timeMs / 60000,
-                          s.timeMs / 1000 % 60, s.timeMs % 1000),
+  lines.push_back({Format("%s  frame %d/%d  %u:%02u.%03u", s.name.c_str(), s.frame, s.lastFrame,
+                          s.timeMs / 60000, s.timeMs / 1000 % 60, s.timeMs % 1000),
                    TEXT_COLOUR});
   lines.push_back({Format("polygons %u (mesh %u)", s.polygons, s.meshPolygons), TEXT_COLOUR});
   lines.push_back({Format("update %.2f ms  draw %.2f ms", s.updateMs, s.drawMs), TEXT_COLOUR});
-  lines.push_back({Format("%s%s%s", s.mode, s.paused ? "  paused" : "", s.freeCamera ? "  free camera" : ""), TEXT_COLOUR});
+  lines.push_back({Format("%s%s%s", s.mode, s.paused ? "  paused" : "", s.freeCamera ? "  free camera" : ""),
+                   TEXT_COLOUR});
   struct Key {
     const char* key;
     const char* name;
     uint32_t bit;
   };
-  static constexpr Key KEYS[] = {{"W", "wireframe", OVERLAY_WIREFRAME}, {"O", "overdraw", OVERLAY_OVERDRAW},
-                                 {"N", "near-plane cuts", OVERLAY_NEAR_CUT}, {"K", "sort keys", OVERLAY_SORT_KEYS},
+  static constexpr Key KEYS[] = {{"W", "wireframe", OVERLAY_WIREFRAME},
+                                 {"O", "overdraw", OVERLAY_OVERDRAW},
+                                 {"N", "near-plane cuts", OVERLAY_NEAR_CUT},
+                                 {"K", "sort keys", OVERLAY_SORT_KEYS},
                                  {"P", "pools", OVERLAY_POOLS}};
   for (const Key& key : KEYS)
     lines.push_back({Format("%s %-15s %s", key.key, key.name, s.overlays & key.bit ? "on" : "-"),
@@ -79,11 +90,13 @@ std::vector<Line> MainLines(const HeadUpState& s) {
 
 void DrawOverdrawLegend(const FrameImage& canvas, int32_t x, int32_t y, int32_t scale) {
   const int32_t cell = 8 * scale;
-  ShadeRect(canvas, {x, y, OVERDRAW_LEVELS * (cell + 2 * scale) + 4 * scale, cell + LINE_HEIGHT * scale + 4 * scale});
+  ShadeRect(canvas,
+            {x, y, OVERDRAW_LEVELS * (cell + 2 * scale) + 4 * scale, cell + LINE_HEIGHT * scale + 4 * scale});
   for (int32_t i = 0; i < OVERDRAW_LEVELS; ++i) {
     const int32_t left = x + 2 * scale + i * (cell + 2 * scale);
     FillRect(canvas, {left, y + 2 * scale, cell, cell}, OVERDRAW_COLOURS[i]);
-    DrawText(canvas, left + scale, y + cell + 3 * scale, i + 1 == OVERDRAW_LEVELS ? "+" : Format("%d", i), TEXT_COLOUR, scale);
+    DrawText(canvas, left + scale, y + cell + 3 * scale, i + 1 == OVERDRAW_LEVELS ? "+" : Format("%d", i),
+             TEXT_COLOUR, scale);
   }
 }
 
@@ -92,7 +105,8 @@ void DrawPoolBars(const FrameImage& canvas, const PoolUse& pools, int32_t bottom
     const char* name;
     uint32_t used, pool;
   };
-  const Bar bars[] = {{"polygons", pools.polygons, pools.polygonPool}, {"vertices", pools.vertices, pools.vertexPool}};
+  const Bar bars[] = {{"polygons", pools.polygons, pools.polygonPool},
+                      {"vertices", pools.vertices, pools.vertexPool}};
   const int32_t length = 120 * scale, height = LINE_HEIGHT * scale;
   int32_t y = bottom - 2 * (height + 2 * scale);
   for (const Bar& bar : bars) {
@@ -101,7 +115,8 @@ void DrawPoolBars(const FrameImage& canvas, const PoolUse& pools, int32_t bottom
     ShadeRect(canvas, {0, y, length + TextWidth(text, scale) + 8 * scale, height + 2 * scale});
     const double share = bar.pool ? std::min(1.0, static_cast<double>(bar.used) / bar.pool) : 1.0;
     FillRect(canvas, {2 * scale, y + scale, length, height}, 0x303030);
-    FillRect(canvas, {2 * scale, y + scale, static_cast<int32_t>(length * share), height}, over ? OVER_COLOUR : BAR_COLOUR);
+    FillRect(canvas, {2 * scale, y + scale, static_cast<int32_t>(length * share), height},
+             over ? OVER_COLOUR : BAR_COLOUR);
     DrawText(canvas, length + 6 * scale, y + 2 * scale, text, over ? ERROR_COLOUR : TEXT_COLOUR, scale);
     y += height + 2 * scale;
   }
@@ -111,9 +126,11 @@ void DrawTimeline(const FrameImage& canvas, const HeadUpState& s) {
   const ViewRect bar = TimelineRect(canvas.width, canvas.height);
   FillRect(canvas, bar, 0x202020);
   const int32_t count = std::max(1, s.lastFrame - s.firstFrame + 1);
-  const int32_t played = static_cast<int32_t>(static_cast<int64_t>(s.frame - s.firstFrame) * bar.width / count);
+  const int32_t played =
+      static_cast<int32_t>(static_cast<int64_t>(s.frame - s.firstFrame) * bar.width / count);
   FillRect(canvas, {bar.x, bar.y + 2, played, bar.height - 4}, 0x506080);
-  const int32_t marker = static_cast<int32_t>((static_cast<int64_t>(s.frame - s.firstFrame) * 2 + 1) * bar.width / (2 * count));
+  const int32_t marker =
+      static_cast<int32_t>((static_cast<int64_t>(s.frame - s.firstFrame) * 2 + 1) * bar.width / (2 * count));
   FillRect(canvas, {marker - 1, bar.y, 3, bar.height}, 0xFFFFFF);
 }
 }  // namespace
@@ -141,7 +158,8 @@ ViewRect TimelineRect(int32_t windowWidth, int32_t windowHeight) {
 int32_t TimelineFrame(int32_t x, int32_t windowWidth, int32_t firstFrame, int32_t lastFrame) {
   if (windowWidth <= 0) return firstFrame;
   const int64_t count = int64_t(lastFrame) - firstFrame + 1;
-  const int64_t frame = firstFrame + (int64_t(std::clamp(x, 0, windowWidth - 1)) * 2 + 1) * count / (2 * int64_t(windowWidth));
+  const int64_t frame =
+      firstFrame + (int64_t(std::clamp(x, 0, windowWidth - 1)) * 2 + 1) * count / (2 * int64_t(windowWidth));
   return static_cast<int32_t>(std::clamp<int64_t>(frame, firstFrame, lastFrame));
 }
 
@@ -163,7 +181,8 @@ void ComposeWindow(const FrameImage& frame, const HeadUpState& state, const Fram
   const std::vector<Line> lines = MainLines(state);
   DrawPanel(canvas, 0, top, lines, false, scale);
   if (state.overlays & OVERLAY_OVERDRAW)
-    DrawOverdrawLegend(canvas, 0, top + static_cast<int32_t>(lines.size()) * LINE_HEIGHT * scale + 4 * scale, scale);
+    DrawOverdrawLegend(canvas, 0, top + static_cast<int32_t>(lines.size()) * LINE_HEIGHT * scale + 4 * scale,
+                       scale);
   if (state.logVisible) {
     std::vector<Line> log{{"log of the last load", DIM_COLOUR}};
     for (const std::string& message : state.log) log.push_back({message, TEXT_COLOUR});

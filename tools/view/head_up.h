@@ -12,14 +12,16 @@
 
 struct ViewRect {
   int32_t x = 0, y = 0, width = 0, height = 0;
-  bool Contains(int32_t px, int32_t py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+  bool Contains(int32_t px, int32_t py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
 };
 
 // What the head-up display shows.
 struct HeadUpState {
-  std::string name;                     // the scene's key, or "show"
+  std::string name;                                  // the scene's key, or "show"
   int32_t frame = 0, firstFrame = 0, lastFrame = 0;  // the timeline's position and range, whole frames
-  uint32_t timeMs = 0;                  // scene time, or show time
+  uint32_t timeMs = 0;                               // scene time, or show time
   uint32_t polygons = 0, meshPolygons = 0;
   double updateMs = 0, drawMs = 0;
   const char* mode = "software";

@@ -11,7 +11,8 @@ void ScanPolygon(const FrameQueue& queue, const QueuedPolygon& polygon, int32_t 
   if (polygon.pointCount < 3) return;
   const QueuedPoint* p = queue.points.data() + polygon.firstPoint;
   float top = p[0].y, bottom = p[0].y;
-  for (uint32_t i = 1; i < polygon.pointCount; ++i) top = std::min(top, p[i].y), bottom = std::max(bottom, p[i].y);
+  for (uint32_t i = 1; i < polygon.pointCount; ++i)
+    top = std::min(top, p[i].y), bottom = std::max(bottom, p[i].y);
   const int32_t y0 = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(top - 0.5f)));
   const int32_t y1 = std::min<int32_t>(height, static_cast<int32_t>(std::ceil(bottom - 0.5f)));
   for (int32_t y = y0; y < y1; ++y) {
@@ -39,18 +40,25 @@ void DrawLine(const FrameImage& image, QueuedPoint a, QueuedPoint b, uint32_t co
     const float t = steps ? static_cast<float>(i) / steps : 0.0f;
     const int32_t x = static_cast<int32_t>(std::floor(a.x + dx * t));
     const int32_t y = static_cast<int32_t>(std::floor(a.y + dy * t));
-    if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.pixels[size_t(y) * image.pitch + x] = colour;
+    if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+      image.pixels[size_t(y) * image.pitch + x] = colour;
   }
 }
 
-void DrawOutline(const FrameQueue& queue, const QueuedPolygon& polygon, const FrameImage& image, uint32_t colour) {
+void DrawOutline(const FrameQueue& queue, const QueuedPolygon& polygon, const FrameImage& image,
+                 uint32_t colour) {
   const QueuedPoint* p = queue.points.data() + polygon.firstPoint;
-  for (uint32_t i = 0; i < polygon.pointCount; ++i) DrawLine(image, p[i], p[(i + 1) % polygon.pointCount], colour);
+  for (uint32_t i = 0; i < polygon.pointCount; ++i)
+    DrawLine(image, p[i], p[(i + 1) % polygon.pointCount], colour);
 }
 
-uint32_t Grey(uint32_t level) { return level << 16 | level << 8 | level; }
+uint32_t Grey(uint32_t level) {
+  return level << 16 | level << 8 | level;
+}
 
-uint32_t HalfWay(uint32_t a, uint32_t b) { return ((a & 0xFEFEFE) >> 1) + ((b & 0xFEFEFE) >> 1); }
+uint32_t HalfWay(uint32_t a, uint32_t b) {
+  return ((a & 0xFEFEFE) >> 1) + ((b & 0xFEFEFE) >> 1);
+}
 
 void DrawOverdraw(const FrameQueue& queue, const FrameImage& image) {
   std::vector<uint16_t> counts;
@@ -64,7 +72,8 @@ void DrawOverdraw(const FrameQueue& queue, const FrameImage& image) {
 // Every polygon in painter's order in a grey of its key: the nearest key of the frame white, the farthest
 // dark, so that a polygon drawn over a nearer one shows as a dark patch in a bright one.
 void DrawSortKeys(const FrameQueue& queue, const FrameImage& image) {
-  for (int32_t y = 0; y < image.height; ++y) std::fill_n(image.pixels + size_t(y) * image.pitch, image.width, 0u);
+  for (int32_t y = 0; y < image.height; ++y)
+    std::fill_n(image.pixels + size_t(y) * image.pitch, image.width, 0u);
   if (queue.polygons.empty()) return;
   uint32_t nearest = UINT32_MAX, farthest = 0;
   for (const QueuedPolygon& polygon : queue.polygons)
@@ -74,7 +83,8 @@ void DrawSortKeys(const FrameQueue& queue, const FrameImage& image) {
     const QueuedPolygon& polygon = queue.polygons[index];
     const uint32_t grey = 48 + static_cast<uint32_t>(207.0 * (farthest - polygon.key) / range);
     ScanPolygon(queue, polygon, image.width, image.height, [&](int32_t y, int32_t x0, int32_t x1) {
-      std::fill(image.pixels + size_t(y) * image.pitch + x0, image.pixels + size_t(y) * image.pitch + x1, Grey(grey));
+      std::fill(image.pixels + size_t(y) * image.pitch + x0, image.pixels + size_t(y) * image.pitch + x1,
+                Grey(grey));
     });
   }
 }
@@ -95,7 +105,8 @@ void CountOverdraw(const FrameQueue& queue, int32_t width, int32_t height, std::
   counts.assign(size_t(width) * height, 0);
   for (const QueuedPolygon& polygon : queue.polygons)
     ScanPolygon(queue, polygon, width, height, [&](int32_t y, int32_t x0, int32_t x1) {
-      for (uint16_t* c = counts.data() + size_t(y) * width + x0; c != counts.data() + size_t(y) * width + x1; ++c)
+      for (uint16_t* c = counts.data() + size_t(y) * width + x0; c != counts.data() + size_t(y) * width + x1;
+           ++c)
         if (*c != UINT16_MAX) ++*c;
     });
 }

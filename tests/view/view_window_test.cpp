@@ -1,0 +1,299 @@
+// vrn view as its users run it, on a generated scene in a window of an X server of the test's own:
+// keys and clicks through xdotool, the window's picture through ImageMagick, compared with what
+// `vrn render` draws of the same frame. Every wait is for a condition (a title, a file, a picture).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/capture/run_vrn.h"
+#include "tests/display/child_process.h"
+#include "tests/display/private_xvfb.h"
+#include "tests/engine/generated_scene.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int WIDTH = 320, HEIGHT = 240;
+constexpr auto PATIENCE = std::chrono::seconds(60);  // a loaded machine is slow, never this slow
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+// Pixels as 0xRRGGBB, rows top to bottom.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool operator==(const Picture&) const = default;
+  // Whether rows [top, bottom) of both pictures are the same.
+  bool RowsEqual(const Picture& other, int top, int bottom) const {
+    return width == other.width && std::equal(pixels.begin() + top * width, pixels.begin() + bottom * width,
+                                              other.pixels.begin() + top * width);
+  }
+};
+
+Picture ReadPicture(const std::string& file) {
+  Picture picture;
+  std::string size, rgb;
+  if (RunCommand("identify -format '%w %h' " + Quoted(file), &size) != 0) return picture;
+  std::istringstream(size) >> picture.width >> picture.height;
+  RunCommand("convert " + Quoted(file) + " -depth 8 rgb:-", &rgb);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    picture.pixels.push_back(uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 |
+                             uint8_t(rgb[i + 2]));
+  return picture;
+}
+
+// The mean difference per channel of two pictures of one size, taken over blocks of 8 x 8 pixels
+// averaged: texture filtering moves single pixels, not what a block shows.
+double BlockDifference(const Picture& a, const Picture& b) {
+  constexpr int BLOCK = 8;
+  double sum = 0;
+  int blocks = 0;
+  for (int top = 0; top + BLOCK <= a.height; top += BLOCK)
+    for (int left = 0; left + BLOCK <= a.width; left += BLOCK, ++blocks)
+      for (int shift : {0, 8, 16}) {
+        int difference = 0;
+        for (int y = top; y < top + BLOCK; ++y)
+          for (int x = left; x < left + BLOCK; ++x)
+            difference += int(a.pixels[size_t(y) * a.width + x] >> shift & 0xFF) -
+                          int(b.pixels[size_t(y) * b.width + x] >> shift & 0xFF);
+        sum += std::abs(difference) / double(BLOCK * BLOCK);
+      }
+  return blocks ? sum / (3.0 * blocks) : 0;
+}
+
+// Keeps `picture` as $VRN_BINARY_DIR/artifacts/NAME.png, for a look at what a test saw.
+void Keep(const Picture& picture, const std::string& name) {
+  const std::filesystem::path artifacts = std::filesystem::path(std::getenv("VRN_BINARY_DIR")) / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::filesystem::path raw = artifacts / (name + ".rgb");
+  std::ofstream out(raw, std::ios::binary);
+  for (uint32_t p : picture.pixels) out.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+  out.close();
+  RunCommand("convert -size " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+             " -depth 8 rgb:" + Quoted(raw.string()) + " " + Quoted((artifacts / (name + ".png")).string()));
+  std::filesystem::remove(raw);
+}
+
+class ViewWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start("1024x768x24")) << "Xvfb did not start";
+    std::filesystem::create_directories(scratch_);
+    PanningSceneOptions options;
+    options.lastFrame = 40;
+    options.extras = true;  // sparks: their flight is what an inexact replay would change first
+    scene_ = WritePanningScene(files_, options);
+  }
+
+  void Start(const std::vector<std::string>& arguments) {
+    std::string command = "DISPLAY=" + server_.display() + " SDL_AUDIODRIVER=dummy exec " +
+                          Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
+                          " view --data " + Quoted(files_.directory().string()) + " --size " +
+                          std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    ASSERT_TRUE(view_.Start({"sh", "-c", command + " 2>&1"}));
+    const auto end = Clock::now() + PATIENCE;
+    while (window_.empty() && Clock::now() < end) {
+      std::string found;
+      if (Xdo("search --onlyvisible --name '^vrn view'", &found) == 0)
+        window_ = found.substr(0, found.find('\n'));
+      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(window_.empty()) << "no window; vrn view said: " << (view_.Wait(1), view_.output());
+  }
+
+  void TearDown() override {
+    if (!window_.empty()) Xdo("key --window " + window_ + " Escape");
+    std::filesystem::remove_all(scratch_);
+    if (view_.pid() > 0) {
+      EXPECT_EQ(view_.Wait(30), 0) << "vrn view said: " << view_.output();
+    }
+  }
+
+  int Xdo(const std::string& arguments, std::string* output = nullptr) {
+    return RunCommand("DISPLAY=" + server_.display() + " timeout 30 xdotool " + arguments, output);
+  }
+  void Keys(const std::string& keys) { ASSERT_EQ(Xdo("key --window " + window_ + " " + keys), 0); }
+
+  std::string Title() {
+    std::string title;
+    Xdo("getwindowname " + window_, &title);
+    return title.substr(0, title.find('\n'));
+  }
+  // Waits for the title to hold `part`.
+  void WaitForTitle(const std::string& part) {
+    const auto end = Clock::now() + PATIENCE;
+    while (Title().find(part) == std::string::npos && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_NE(Title().find(part), std::string::npos) << "the title is " << Title();
+  }
+
+  Picture Screenshot() {
+    const std::string file = (scratch_ / "window.png").string();
+    if (RunCommand("DISPLAY=" + server_.display() + " import -window " + window_ + " " + Quoted(file)) != 0)
+      return {};
+    Picture picture = ReadPicture(file);
+    std::filesystem::remove(file);
+    return picture;
+  }
+  // Takes screenshots until one meets `done`; the last one.
+  template <typename Done>
+  Picture WaitForPicture(Done done) {
+    const auto end = Clock::now() + PATIENCE;
+    Picture picture = Screenshot();
+    while (!done(picture) && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      picture = Screenshot();
+    }
+    return picture;
+  }
+  Picture WaitForPicture(const Picture& expected) {
+    return WaitForPicture([&](const Picture& p) { return p == expected; });
+  }
+
+  Picture Render(int frame, const std::string& mode = "software") {
+    const std::string file = (scratch_ / ("render-" + std::to_string(frame) + ".png")).string();
+    const VrnResult result = RunVrn({"render", "--data", files_.directory().string(), "--size",
+                                     std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--mode", mode,
+                                     scene_, "--frame", std::to_string(frame), file});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    Picture picture = ReadPicture(file);
+    std::filesystem::remove(file);
+    return picture;
+  }
+
+  void WriteRow(uint8_t red, uint8_t green, uint8_t blue) {
+    lwo_builder::LwoBuilder row;
+    row.SurfaceName("Boxes");
+    uint16_t point = 0;
+    for (int i = 0; i < 12; ++i) point = AddBox(row, point, -55.0f + 10.0f * i, 0, 30, 3);
+    row.Surface(lwo_builder::LwoSurface("Boxes").Colour(red, green, blue).Float("VDIF", 1.0f).Flags(0x0004));
+    Replace("row.lwo", row.Build());
+  }
+  // Writes the file beside and renames it over, as editors save.
+  void Replace(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = files_.directory() / name,
+                                temporary = files_.directory() / (name + ".new");
+    std::ofstream(temporary, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::filesystem::rename(temporary, path);
+  }
+
+  PrivateXvfb server_;
+  GeneratedFiles files_;
+  // Pictures of the test's own, outside the data the previewer watches.
+  const std::filesystem::path scratch_ = files_.directory().string() + "_pictures";
+  std::string scene_;
+  ChildProcess view_;
+  std::string window_;
+};
+
+TEST_F(ViewWindowTest, ShowsTheRenderedFrameAndStepsBackToItExactly) {
+  Start({"--frame", "10", scene_});
+  WaitForTitle("frame 10 - software");
+  Keys("h");  // the head-up text and the timeline off: the frame alone fills the window
+  const Picture frame10 = Render(10);
+  EXPECT_EQ(WaitForPicture(frame10), frame10);
+  Keys("Right");
+  WaitForTitle("frame 11");
+  EXPECT_EQ(WaitForPicture(Render(11)), Render(11));
+  Keys("Left");
+  WaitForTitle("frame 10");
+  EXPECT_EQ(WaitForPicture(frame10), frame10) << "going back replays the frame a straight play gives";
+}
+
+TEST_F(ViewWindowTest, TheTimelineMiddleShowsTheMiddleFrame) {
+  Start({"--frame", "3", scene_});
+  WaitForTitle("frame 3 -");
+  // Frames 0 to 39 along the window's width: its middle pixel stands for frame 20.
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " " + std::to_string(WIDTH / 2) + " " +
+                std::to_string(HEIGHT - 3)),
+            0);
+  ASSERT_EQ(Xdo("click --window " + window_ + " 1"), 0);
+  WaitForTitle("frame 20 -");
+  Keys("h");
+  const Picture frame20 = Render(20);
+  EXPECT_EQ(WaitForPicture(frame20), frame20);
+}
+
+TEST_F(ViewWindowTest, TabSwitchesTheRasterizerAtTheSameFrame) {
+  Start({"--frame", "12", scene_});
+  WaitForTitle("frame 12 - software");
+  Keys("h");
+  const Picture software = WaitForPicture(Render(12));
+  Keys("Tab");
+  WaitForTitle("frame 12 - hardware");
+  // The two rasterizers differ by their filtering alone (the backdrop's texture is smoothed in
+  // hardware): the same shapes in nearly the same colours.
+  const Picture hardware = WaitForPicture([&](const Picture& p) { return p != software; });
+  EXPECT_NE(hardware, software);
+  EXPECT_LT(BlockDifference(software, hardware), 10.0);
+}
+
+TEST_F(ViewWindowTest, F12WritesTheFrameBesideTheData) {
+  Start({"--frame", "7", scene_});
+  WaitForTitle("frame 7 -");
+  Keys("w F12 shift+F12");  // the wireframe on: only the second file has it
+  const std::filesystem::path plain = files_.directory() / "vrn-view-panning-7.png";
+  const std::filesystem::path overlaid = files_.directory() / "vrn-view-panning-7-overlays.png";
+  const auto end = Clock::now() + PATIENCE;
+  while (!std::filesystem::exists(overlaid) && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(std::filesystem::exists(plain));
+  ASSERT_TRUE(std::filesystem::exists(overlaid));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the writer closes the file after naming it
+  const Picture frame7 = Render(7);
+  EXPECT_EQ(ReadPicture(plain.string()), frame7);
+  EXPECT_NE(ReadPicture(overlaid.string()), frame7);
+}
+
+TEST_F(ViewWindowTest, AChangedFileReloadsAndABrokenOneKeepsThePicture) {
+  Start({"--frame", "5", scene_});
+  WaitForTitle("frame 5 -");
+  Keys("h");
+  const Picture before = WaitForPicture(Render(5));
+  ASSERT_EQ(before, Render(5));
+  WriteRow(40, 60, 230);  // the row of boxes turns blue
+  const Picture blue = Render(5);
+  ASSERT_NE(blue, before);
+  EXPECT_EQ(WaitForPicture(blue), blue);
+  EXPECT_NE(Title().find("frame 5 -"), std::string::npos) << "the reload returns to the same frame";
+
+  Replace("panning.lws", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'e', 'n', 'e', '\n'});
+  Keep(Screenshot(), "view_reload_blue");
+  WaitForTitle("load failed");
+  // The message stands at the top; below it the last good picture stays.
+  const int message = 13;
+  const Picture broken = WaitForPicture([&](const Picture& p) { return !p.RowsEqual(blue, 0, message); });
+  EXPECT_FALSE(broken.RowsEqual(blue, 0, message)) << "no message";
+  EXPECT_TRUE(broken.RowsEqual(blue, message, HEIGHT));
+  Keep(broken, "view_reload_broken");
+}
+TEST_F(ViewWindowTest, TheFreeCameraLeavesTheScenesOwnFramesAlone) {
+  Start({"--frame", "9", scene_});
+  WaitForTitle("frame 9 -");
+  Keys("h");
+  const Picture frame9 = WaitForPicture(Render(9));
+  ASSERT_EQ(frame9, Render(9));
+  Keys("c");
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 180 140 mouseup --window " + window_ + " 1"), 0);
+  Keys("Right");
+  WaitForTitle("frame 10 -");
+  const Picture frame10 = Render(10);
+  const Picture outside = WaitForPicture([&](const Picture& p) { return p != frame9 && p != frame10; });
+  EXPECT_NE(outside, frame10) << "the free camera looks from elsewhere";
+  Keys("c");
+  EXPECT_EQ(WaitForPicture(frame10), frame10)
+      << "back on the scene's camera, the frame a straight play gives";
+}
+}  // namespace
