@@ -291,11 +291,13 @@ class SceneView {
     const std::string file = std::string(SHOT_PREFIX) + stem + "-" + std::to_string(scene_.shownFrame()) +
                              (withOverlays ? "-overlays" : "") + ".png";
     const std::filesystem::path path = options_.shotDirectory / file;
-    if (WritePng(path.string(), image.pixels, image.width, image.height, image.pitch)) {
+    if (const std::string failed =
+            WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
+        failed.empty()) {
       hud_.status = "screenshot " + path.string();
       std::printf("screenshot written to %s\n", path.c_str());
     } else {
-      hud_.status = path.string() + ": cannot be written";
+      hud_.status = path.string() + ": " + failed;
       std::fprintf(stderr, "vrn view: %s\n", hud_.status.c_str());
     }
     std::fflush(stdout);

@@ -211,9 +211,10 @@ class ShowView final : public ShowObserver {
     const std::string file =
         "vrn-view-show-" + std::to_string(frame_) + (withOverlays ? "-overlays" : "") + ".png";
     const std::filesystem::path path = options_.shotDirectory / file;
-    const bool written = WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
-    hud_.status = written ? "screenshot " + path.string() : path.string() + ": cannot be written";
-    std::printf("%s\n", written ? ("screenshot written to " + path.string()).c_str() : hud_.status.c_str());
+    const std::string failed = WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
+    hud_.status = failed.empty() ? "screenshot " + path.string() : path.string() + ": " + failed;
+    std::printf("%s\n",
+                failed.empty() ? ("screenshot written to " + path.string()).c_str() : hud_.status.c_str());
     std::fflush(stdout);
   }
 

@@ -250,7 +250,6 @@ TEST_F(ViewWindowTest, F12WritesTheFrameBesideTheData) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   ASSERT_TRUE(std::filesystem::exists(plain));
   ASSERT_TRUE(std::filesystem::exists(overlaid));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the writer closes the file after naming it
   const Picture frame7 = Render(7);
   EXPECT_EQ(ReadPicture(plain.string()), frame7);
   EXPECT_NE(ReadPicture(overlaid.string()), frame7);

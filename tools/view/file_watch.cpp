@@ -50,7 +50,9 @@ bool FileWatch::Poll(std::string& changed) {
         if (event->mask & (IN_CREATE | IN_MOVED_TO)) Add(path);
         continue;
       }
-      if (name.empty() || name.compare(0, ignoredPrefix_.size(), ignoredPrefix_) == 0) continue;
+      // Hidden files are the temporaries of editors and atomic writers: their rename shows the change.
+      if (name.empty() || name[0] == '.' || name.compare(0, ignoredPrefix_.size(), ignoredPrefix_) == 0)
+        continue;
       changed = path;
       any = true;
     }

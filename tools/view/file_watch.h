@@ -1,7 +1,7 @@
 #pragma once
 // Changes to the files of a directory tree, through inotify: the previewer reloads its scene when a
 // file of a plain-file data directory is written, replaced, created or removed. Files whose names start
-// with `ignoredPrefix` (the previewer's own screenshots) are passed over.
+// with `ignoredPrefix` (the previewer's own screenshots) or with a dot (temporaries) are passed over.
 
 #include <string>
 #include <unordered_map>
