@@ -38,7 +38,7 @@ class ShowView final : public ShowObserver {
       OfflineShowOptions run;
       run.width = options_.content.width, run.height = options_.content.height;
       run.framesPerSecond = FRAMES_PER_SECOND;
-      run.sound = false;
+      run.sound = true;  // rendered, never played: the show then runs as a capture of it does
       run.renderMode = mode_;
       OfflineShow show(run);
       show_ = &show;

@@ -17,6 +17,7 @@
 #include "tests/display/child_process.h"
 #include "tests/display/private_xvfb.h"
 #include "tests/engine/generated_scene.h"
+#include "tests/player/test_show.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -94,11 +95,12 @@ class ViewWindowTest : public testing::Test {
     scene_ = WritePanningScene(files_, options);
   }
 
-  void Start(const std::vector<std::string>& arguments) {
+  // Starts vrn view on the generated scene's directory, or on `data` when given.
+  void Start(const std::vector<std::string>& arguments, const std::string& data = "") {
     std::string command = "DISPLAY=" + server_.display() + " SDL_AUDIODRIVER=dummy exec " +
                           Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
-                          " view --data " + Quoted(files_.directory().string()) + " --size " +
-                          std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
+                          " view --data " + Quoted(data.empty() ? files_.directory().string() : data) +
+                          " --size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     ASSERT_TRUE(view_.Start({"sh", "-c", command + " 2>&1"}));
     const auto end = Clock::now() + PATIENCE;
@@ -294,5 +296,25 @@ TEST_F(ViewWindowTest, TheFreeCameraLeavesTheScenesOwnFramesAlone) {
   Keys("c");
   EXPECT_EQ(WaitForPicture(frame10), frame10)
       << "back on the scene's camera, the frame a straight play gives";
+}
+TEST_F(ViewWindowTest, TheShowStepsOnItsGridAndBackExactly) {
+  TestShow show;
+  Start({"--show", "--frame", "30"}, show.archive().string());
+  WaitForTitle("show - frame 30 -");
+  Keys("Right");
+  WaitForTitle("show - frame 31 -");
+  Keys("Left F12");
+  WaitForTitle("show - frame 30 -");
+  // The frame a capture of the show from its start presents at 1.2 seconds.
+  const std::filesystem::path frames = scratch_ / "frames";
+  const VrnResult capture = RunVrn({"capture", "--data", show.archive().string(), "--size",
+                                    std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25",
+                                    "--from", "0", "--to", "1.24", "--png", frames.string(), "--partial", "--quiet"});
+  ASSERT_EQ(capture.status, 0) << capture.errors;
+  const std::filesystem::path shot = show.directory() / "vrn-view-show-30.png";
+  const auto end = Clock::now() + PATIENCE;
+  while (!std::filesystem::exists(shot) && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(ReadPicture(shot.string()), ReadPicture((frames / "00030.png").string()));
 }
 }  // namespace
