@@ -100,4 +100,21 @@ TEST(OverlayPass, HeatMapColoursByCountAndSaturates) {
                                            OVERDRAW_COLOURS[OVERDRAW_LEVELS - 1],
                                            OVERDRAW_COLOURS[OVERDRAW_LEVELS - 1], OVERDRAW_COLOURS[0]}));
 }
+TEST(OverlayPass, SortKeysShadeNearestWhiteAndNearCutsShowInMagenta) {
+  // A near square and a far one that overlaps it, drawn far to near: where they overlap the near
+  // one's white wins; the far one is the darkest grey. The near one was cut by the near plane.
+  FrameQueue queue =
+      QueueOf({{{{0, 0}, {3, 0}, {3, 2}, {0, 2}}, true, 10}, {{{2, 0}, {5, 0}, {5, 2}, {2, 2}}, true, 90}});
+  queue.drawOrder = {1, 0};
+  std::vector<uint32_t> pixels(6 * 2, PICTURE);
+  const FrameImage image{pixels.data(), 6, 2, 6};
+  DrawOverlays(queue, OVERLAY_SORT_KEYS, image);
+  EXPECT_EQ(pixels[2], 0xFFFFFFu) << "the overlap shows the nearer key";
+  EXPECT_EQ(pixels[4], 0x303030u) << "the farthest key is the darkest grey";
+  EXPECT_EQ(pixels[5], 0u) << "no polygon: black";
+  queue.polygons[0].nearCut = true;
+  DrawOverlays(queue, OVERLAY_SORT_KEYS | OVERLAY_NEAR_CUT, image);
+  EXPECT_EQ(pixels[0], NEAR_CUT_COLOUR) << "the cut polygon's outline";
+  EXPECT_EQ(pixels[4], 0x303030u) << "an uncut polygon keeps its grey";
+}
 }  // namespace
