@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 ViewKey KeyOf(SDL_Keycode code) {
@@ -56,6 +57,14 @@ ViewWindow::~ViewWindow() {
 }
 
 bool ViewWindow::Open(const std::string& title, int32_t width, int32_t height, std::string& error) {
+  // Without a display SDL falls back to drivers that show nothing, and the previewer would wait on a
+  // window nobody sees.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) {
+    error = "needs a display (DISPLAY or WAYLAND_DISPLAY); vrn render draws frames without one";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
