@@ -97,10 +97,14 @@ class ViewWindowTest : public testing::Test {
 
   // Starts vrn view on the generated scene's directory, or on `data` when given.
   void Start(const std::vector<std::string>& arguments, const std::string& data = "") {
-    std::string command = "DISPLAY=" + server_.display() + " SDL_AUDIODRIVER=dummy exec " +
-                          Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
-                          " view --data " + Quoted(data.empty() ? files_.directory().string() : data) +
-                          " --size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
+    // What the desktop libraries keep until the end is not reported; a leak of ours still fails the run.
+    const char* source = std::getenv("VRN_SOURCE_DIR");
+    const std::string suppressions = source ? std::string(source) + "/tests/lsan.supp" : "";
+    std::string command =
+        "DISPLAY=" + server_.display() + " LSAN_OPTIONS=suppressions=" + Quoted(suppressions) +
+        " SDL_AUDIODRIVER=dummy exec " + Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
+        " view --data " + Quoted(data.empty() ? files_.directory().string() : data) + " --size " +
+        std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     ASSERT_TRUE(view_.Start({"sh", "-c", command + " 2>&1"}));
     const auto end = Clock::now() + PATIENCE;
@@ -307,9 +311,10 @@ TEST_F(ViewWindowTest, TheShowStepsOnItsGridAndBackExactly) {
   WaitForTitle("show - frame 30 -");
   // The frame a capture of the show from its start presents at 1.2 seconds.
   const std::filesystem::path frames = scratch_ / "frames";
-  const VrnResult capture = RunVrn({"capture", "--data", show.archive().string(), "--size",
-                                    std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25",
-                                    "--from", "0", "--to", "1.24", "--png", frames.string(), "--partial", "--quiet"});
+  const VrnResult capture =
+      RunVrn({"capture", "--data", show.archive().string(), "--size",
+              std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25", "--from", "0", "--to",
+              "1.24", "--png", frames.string(), "--partial", "--quiet"});
   ASSERT_EQ(capture.status, 0) << capture.errors;
   const std::filesystem::path shot = show.directory() / "vrn-view-show-30.png";
   const auto end = Clock::now() + PATIENCE;
