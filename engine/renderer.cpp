@@ -29,12 +29,15 @@ uint32_t FloatsForTriples(uint32_t tripleCount) {
 
 void Renderer::BeginFrame(bool clearBackground) {
   BeginUndrawnFrame();
-  if (frameTarget && rasterTarget) frameTarget->BeginFrame(clearBackground, clearColour, *rasterTarget);
+  clearPending = clearBackground && mode == RENDER_SOFTWARE && rasterBands;
+  if (frameTarget && rasterTarget)
+    frameTarget->BeginFrame(clearBackground && !clearPending, clearColour, *rasterTarget);
 }
 
 void Renderer::BeginUndrawnFrame() {
   SetFrameFloatingPointMode();
   maxDepth = 0.0f;
+  clearPending = false;
 }
 
 void Renderer::Present() {

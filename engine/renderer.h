@@ -105,6 +105,7 @@ struct Renderer : RenderContext {
   ScreenVertex* vertexPool = nullptr;
   ScreenVertex* vertexCursor = nullptr;  // next free vertex
   uint32_t clearColour = 0;              // the frame's background, 0x00RRGGBB
+  bool clearPending = false;             // the bands clear the software frame as they draw it
 
   // Element counts of the arrays AllocateBuffers made (the sort buffers hold polygonCapacity each; the
   // work arrays are counted in floats).
@@ -119,7 +120,8 @@ struct Renderer : RenderContext {
   FrameTarget* frameTarget = nullptr;    // clears, locks and presents the frame
   RasterBands* rasterBands = nullptr;    // draws software frames in bands at once; none: in one piece
 
-  // Frame bracket: the frame's floating-point mode, maxDepth 0, then the target's clear and lock.
+  // Frame bracket: the frame's floating-point mode, maxDepth 0, then the target's clear and lock. A
+  // software frame drawn in bands is cleared by the bands instead, each its own rows, in DrawFrame.
   void BeginFrame(bool clearBackground);
   void Present();
   // The bracket of a frame that is updated but never drawn: the frame's floating-point mode and maxDepth

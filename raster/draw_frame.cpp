@@ -10,13 +10,22 @@
 #include "raster/fixed_point.h"
 #include "raster/fog.h"
 #include "raster/raster_bands.h"
+#include "raster/span_kernels.h"
 
 namespace {
 
 struct SoftwareFrame {
   const Renderer& renderer;
-  bool fogged;
+  bool clear, fogged;
 };
+
+void ClearRows(const RasterTarget& band, uint32_t colour) {
+  const int32_t first = std::max(band.bandTop, 0), end = std::min(band.bandEnd, band.renderHeight);
+  const SpanKernels& kernels = Kernels();
+  for (int32_t y = first; y < end; ++y)
+    kernels.fill(band.pixels + static_cast<ptrdiff_t>(y) * band.pitch, static_cast<size_t>(band.renderWidth),
+                 colour);
+}
 
 // Whether the polygon covers any row of the band (the rows its edge walk would draw).
 bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
@@ -31,6 +40,7 @@ bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
 void DrawBand(void* context, const RasterTarget& band) {
   const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
   const Renderer& renderer = frame.renderer;
+  if (frame.clear) ClearRows(band, renderer.clearColour);
   const RasterTarget depthTarget = band.DepthAsPixels();
   const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
   // The largest key first; among equal keys the one queued later.
@@ -64,10 +74,12 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::DrawFrameSoftware() {
-  if (polygonCount == 0 || !rasterTarget) return;
+  const bool clear = clearPending && rasterTarget && rasterTarget->pixels;
+  clearPending = false;
+  if ((polygonCount == 0 && !clear) || !rasterTarget) return;
   SortQueue();
   // Fog needs the scene's depth buffer; a scene that has none is drawn without fog.
-  SoftwareFrame frame{*this, fogEnabled && rasterTarget->depthBuffer};
+  SoftwareFrame frame{*this, clear, polygonCount > 0 && fogEnabled && rasterTarget->depthBuffer};
   if (rasterBands)
     rasterBands->Draw(*rasterTarget, DrawBand, &frame);
   else

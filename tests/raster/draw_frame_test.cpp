@@ -7,6 +7,7 @@
 #include "content/scene.h"
 #include "images/mul_table.h"
 #include "raster/pixel_ops.h"
+#include "raster/raster_bands.h"
 #include "tests/raster/raster_kit.h"
 
 namespace {
@@ -99,6 +100,27 @@ TEST_F(DrawFrameTest, EveryModeEndsWithAnEmptyQueue) {
     EXPECT_EQ(renderer.sortCursor[1], renderer.sortBuffer[1]);
     EXPECT_EQ(renderer.polygonCursor, renderer.polygonPool);
     EXPECT_EQ(renderer.vertexCursor, renderer.vertexPool);
+  }
+}
+
+// Drawn in bands, the frame is cleared by the bands as they draw, and still when nothing is queued.
+TEST_F(DrawFrameTest, BandsClearTheFrameAsTheyDrawIt) {
+  RasterBands bands(3, 64);
+  renderer.rasterBands = &bands;
+  renderer.mode = RENDER_SOFTWARE;
+  for (const bool queued : {true, false}) {
+    SCOPED_TRACE(queued);
+    Queue(0, 20, 10, SurfaceWith(SURF_SOLID, RED));
+    renderer.DrawFrame();
+    renderer.clearColour = Rgb(7, 8, 9);
+    renderer.BeginFrame(true);
+    if (queued) Queue(10, 30, 10, SurfaceWith(SURF_SOLID, GREEN));
+    renderer.DrawFrame();
+    EXPECT_EQ(Pixel(5), Rgb(7, 8, 9));
+    EXPECT_EQ(Pixel(15), queued ? GREEN : Rgb(7, 8, 9));
+    for (int32_t y = 0; y < 48; ++y) EXPECT_EQ(frame.Pixel(63, y) & 0xFFFFFF, Rgb(7, 8, 9)) << y;
+    renderer.clearColour = BACKGROUND;
+    renderer.BeginFrame(true);
   }
 }
 
