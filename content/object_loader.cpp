@@ -83,9 +83,12 @@ struct ObjectReader {
     if (walk.vertexCount < MIN_POLYGON_VERTICES || walk.vertexCount > MAX_POLYGON_VERTICES) return false;
     for (uint32_t v = 0; v < walk.vertexCount; ++v)
       if (view.Be16(walk.indices + 2 * v) >= filePoints) return false;
-    if (!options.readSurfaces) return true;
+    // Without surface chunks (Morph Gizmo targets) the object they stand in for has the names: its
+    // rule drops the same polygons, so the two stay alike.
+    if (!options.readSurfaces && !options.surfaceSource) return true;
+    const uint32_t names = options.readSurfaces ? table.count : options.surfaceSource->surfaceCount;
     const int32_t index = std::abs(static_cast<int32_t>(walk.surfaceNumber)) - 1;
-    return index >= 0 && static_cast<uint32_t>(index) < table.count;
+    return index >= 0 && static_cast<uint32_t>(index) < names;
   }
 
   void ReadPoints(uint32_t at, uint32_t end) {

@@ -71,6 +71,7 @@ struct SurfaceChunk {
   int32_t stage = NO_STAGE;
   bool procedural = false;
   bool noLight = false;
+  bool defaultEnvironment = false;  // rule d put the default environment image on stage 1
   char stageImage[STAGE_COUNT][MAX_NAME_LENGTH + 1] = {};
 
   void EnableStage(int32_t which, const char* image) {
@@ -192,8 +193,8 @@ struct SurfaceChunk {
     }
   }
 
-  // The rules that turn what the chunk asked for into a flag combination the renderer draws.
-  void ApplyFinalRules() {
+  // Rules a to i: the flag combination the renderer draws, from what the chunk asked for.
+  void ApplyFlagRules() {
     uint32_t& flags = surface.renderFlags;
     if (noLight) flags &= ~(SURF_POLYCOLOUR | SURF_GOURAUD);
     if (flags == 0) flags = SURF_SOLID;
@@ -205,6 +206,7 @@ struct SurfaceChunk {
         flags |= SURF_TEX1;
         surface.stageEnabled[STAGE_ENVIRONMENT] = 1;
         entity.stageUsed[STAGE_ENVIRONMENT] = 1;
+        defaultEnvironment = true;
       } else {
         // Without the default environment image there is nothing for the bump map to offset.
         flags &= ~SURF_OFFSETMAP;
@@ -219,6 +221,57 @@ struct SurfaceChunk {
       surface.options |= SURFOPT_HIGHLIGHT;
     if ((surface.options & SURFOPT_BIGTEXTURE) && !FlagsAmong(flags, {0x2, 0x42, 0x82, 0x1000, 0x1004}))
       surface.options &= ~SURFOPT_BIGTEXTURE;
+  }
+
+  // Rule m's condition: in hardware a colour and a transparency stage that move together become one
+  // texture with alpha.
+  bool MergesAlpha() const {
+    return hardware && surface.stageEnabled[STAGE_COLOUR] && surface.stageEnabled[STAGE_TRANSPARENCY] &&
+           std::memcmp(surface.textureVelocity[STAGE_COLOUR], surface.textureVelocity[STAGE_TRANSPARENCY],
+                       sizeof(float) * 3) == 0;
+  }
+
+  bool LoadStage(int32_t which, TexMap* alphaSource = nullptr) {
+    if (surface.stageMap[which]) return true;
+    return stageImage[which][0] && LoadTextureStage(scene, stageImage[which], which, surface, alphaSource);
+  }
+
+  // Rule l: the images of the enabled stages. The stage whose image cannot be loaded, or NO_STAGE.
+  int32_t LoadStages() {
+    for (int32_t which = 0; which < STAGE_COUNT; ++which) {
+      if (!surface.stageEnabled[which] || surface.stageMap[which]) continue;
+      TexMap* alphaSource = nullptr;
+      if (which == STAGE_COLOUR && MergesAlpha()) {
+        if (!LoadStage(STAGE_TRANSPARENCY)) return STAGE_TRANSPARENCY;
+        alphaSource = surface.stageMap[STAGE_TRANSPARENCY];
+      }
+      if (!LoadStage(which, alphaSource)) return which;
+    }
+    return NO_STAGE;
+  }
+
+  // The final rules, then the stage images. A stage whose image cannot be loaded is disabled and the
+  // rules run again as though it had never been asked for, so that the surface ends as it would have
+  // without it (SURF_SOLID rather than no bit, no perspective bit left over).
+  void ApplyFinalRules() {
+    uint32_t askedFlags = surface.renderFlags;
+    const uint32_t askedOptions = surface.options;
+    for (;;) {
+      surface.renderFlags = askedFlags;
+      surface.options = askedOptions;
+      ApplyFlagRules();
+      const int32_t failed = LoadStages();
+      if (failed == NO_STAGE) break;
+      surface.stageEnabled[failed] = 0;
+      askedFlags &= ~STAGE_RENDER_FLAG[failed];
+      if (failed == STAGE_COLOUR) askedFlags &= ~SURF_PERSPECTIVE;  // a setting of the colour stage
+      if (defaultEnvironment) {
+        surface.stageMap[STAGE_ENVIRONMENT] = nullptr;
+        surface.stageEnabled[STAGE_ENVIRONMENT] = 0;
+        defaultEnvironment = false;
+      }
+    }
+    uint32_t& flags = surface.renderFlags;
     if (flags & (SURF_TEX1 | SURF_GOURAUD)) {
       surface.normalNeeds |= NEED_CORNER_NORMALS;
       entity.normalNeeds |= NEED_CORNER_NORMALS;
@@ -227,24 +280,11 @@ struct SurfaceChunk {
       surface.normalNeeds |= NEED_FACE_NORMALS;
       entity.normalNeeds |= NEED_FACE_NORMALS;
     }
-    for (int32_t which = 0; which < STAGE_COUNT; ++which) {
-      if (!surface.stageEnabled[which] || surface.stageMap[which]) continue;
-      if (!stageImage[which][0] || !LoadTextureStage(scene, stageImage[which], which, surface)) {
-        surface.stageEnabled[which] = 0;
-        flags &= ~STAGE_RENDER_FLAG[which];
-      }
-    }
     TexMap* colour = surface.stageMap[STAGE_COLOUR];
     TexMap* transparency = surface.stageMap[STAGE_TRANSPARENCY];
-    if (hardware && surface.stageEnabled[STAGE_COLOUR] && surface.stageEnabled[STAGE_TRANSPARENCY] &&
-        colour && transparency &&
-        std::memcmp(surface.textureVelocity[STAGE_COLOUR], surface.textureVelocity[STAGE_TRANSPARENCY],
-                    sizeof(float) * 3) == 0) {
-      colour->alphaSource = transparency;
+    if (colour && transparency && colour->alphaSource == transparency) {
       flags &= ~SURF_TRANSMAP;
       surface.options |= SURFOPT_TEXALPHA;
-      transparency->Resample(colour->width, colour->height, colour->width);
-      BuildTransparency(*transparency);
     }
     if ((flags & SURF_TRANSMAP) && transparency) BuildTransparency(*transparency);
     if ((flags & SURF_OFFSETMAP) && surface.stageMap[STAGE_BUMP])

@@ -52,18 +52,42 @@ void ResolveContentName(const char* name, char* fullName) {
   std::snprintf(fullName, 256, "%s", name ? name : "");
 }
 
-TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Surface& surface) {
+namespace {
+// The cache key's variant: how the stage prepares its image. Besides the conversion's own flags, a
+// transparency stage, a repeat in software and a merged alpha each make a different texture of the
+// same image, so they must not meet one another's.
+uint32_t StageVariant(const Surface& surface, int32_t stage, const RenderContext& renderer,
+                      const TexMap* alphaSource) {
+  uint32_t variant = 0;
+  if (surface.options & SURFOPT_BIGTEXTURE) variant |= TEXMAP_ROW_TABLE;
+  if (surface.negativeImage[stage]) variant |= TEXMAP_NEGATIVE;
+  if (stage == STAGE_TRANSPARENCY) variant |= TEXMAP_TRANSPARENCY;
+  if (alphaSource) variant |= TEXMAP_MERGED_ALPHA;
+  if (renderer.mode != RENDER_HARDWARE && !(variant & TEXMAP_ROW_TABLE)) {
+    if (surface.wrapU[stage] == WRAP_REPEAT) variant |= TEXMAP_REPEAT_U;
+    if (surface.wrapV[stage] == WRAP_REPEAT) variant |= TEXMAP_REPEAT_V;
+  }
+  return variant;
+}
+
+constexpr uint32_t USE_VARIANTS = TEXMAP_TRANSPARENCY | TEXMAP_REPEAT_U | TEXMAP_REPEAT_V | TEXMAP_MERGED_ALPHA;
+}  // namespace
+
+TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Surface& surface,
+                         TexMap* alphaSource) {
   if (stage < 0 || stage >= STAGE_COUNT || !scene.renderer) return nullptr;
   RenderContext& renderer = *scene.renderer;
-  char fullName[256];
+  char fullName[256], key[256];
   ResolveContentName(imageName, fullName);
-  // TexMaps carry their name with the extension lower-cased; compare in the same form.
-  ImageTypeFromName(fullName);
-  const uint32_t variant = ((surface.options & SURFOPT_BIGTEXTURE) ? uint32_t{TEXMAP_ROW_TABLE} : 0u) |
-                           (surface.negativeImage[stage] ? uint32_t{TEXMAP_NEGATIVE} : 0u);
+  // The file is opened by the name as written; cached TexMaps carry it with the extension lower-cased.
+  std::memcpy(key, fullName, sizeof key);
+  ImageTypeFromName(key);
+  const uint32_t variant = StageVariant(surface, stage, renderer, alphaSource);
   for (TextureNode* node = renderer.textureList.head; node; node = node->next) {
     TexMap* map = node->map;
-    if (!map || !map->name || map->variant != variant || std::strcmp(map->name, fullName) != 0) continue;
+    if (!map || !map->name || map->variant != variant || map->alphaSource != alphaSource ||
+        std::strcmp(map->name, key) != 0)
+      continue;
     surface.stageMap[stage] = map;
     ++map->refCount;
     PushNode(scene.sceneTextures, map);
@@ -83,6 +107,12 @@ TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Sur
   map->cacheLink = renderer.textureList.head;
   PushNode(scene.sceneTextures, map);
   ConvertStage(*map, surface, stage, renderer);
+  map->variant |= variant & USE_VARIANTS;
+  if (alphaSource) {
+    map->alphaSource = alphaSource;
+    alphaSource->Resample(map->width, map->height, map->width);
+    BuildTransparency(*alphaSource);
+  }
   surface.stageMap[stage] = map;
   ++scene.textureCount;
   ++map->refCount;

@@ -30,7 +30,10 @@ void FreeDefaultMaps();
 // The stage's image for `surface`, shared through scene.renderer's cache; stored in
 // surface.stageMap[stage] and referenced from scene.sceneTextures. nullptr (after the
 // "TEXLOAD Report (warning)" message) when the image cannot be decoded, or when stage is negative.
-TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Surface& surface);
+// With `alphaSource` (a hardware colour stage merging a transparency stage), the image is a texture of
+// its own that takes the source, resampled to its size, as its alpha.
+TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Surface& surface,
+                         TexMap* alphaSource = nullptr);
 
 // The full name of a content file: a name whose second character is not ':' is relative to the
 // content directory, which is empty here, so names stay as written.

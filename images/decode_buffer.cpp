@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/archive_names.h"
 #include "archive/data_archive.h"
 #include "images/image_decoder.h"
 #include "platform/message_box.h"
@@ -23,8 +24,9 @@ void LowerCaseExtension(char* name) {
     if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
 }
 
+// The plain file under the path the read will use: content keys are written with backslashes.
 bool PlainFileExists(const char* name) {
-  FILE* file = std::fopen(name, "rb");
+  FILE* file = std::fopen(PlainFilePath(name).c_str(), "rb");
   if (!file) return false;
   std::fclose(file);
   return true;

@@ -217,8 +217,9 @@ TEST_F(SurfaceTest, ProceduralSizesAreTwentyTimesTheScaledSize) {
   EXPECT_EQ(s.projection[0], PROJECTION_CUBIC);
   EXPECT_EQ(s.options & SURFOPT_PROCEDURAL, SURFOPT_PROCEDURAL);
   EXPECT_EQ(last->normalNeeds & NEED_AXIS_NORMALS, NEED_AXIS_NORMALS);
-  // The default noise image is not among this test's files: the stage is disabled with the message.
-  EXPECT_EQ(s.renderFlags, 0u);
+  // The default noise image is not among this test's files: the stage is disabled with the message,
+  // and the surface ends as one without it.
+  EXPECT_EQ(s.renderFlags, SURF_SOLID);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, "TEXLOAD Report (warning)");
   EXPECT_EQ(messages[0].text,
@@ -283,16 +284,51 @@ TEST_F(SurfaceTest, LightMaskTags) {
   EXPECT_TRUE(all.LitBy(12));
 }
 
-TEST_F(SurfaceTest, MissingImageDisablesTheStageWithTheMessage) {
-  Surface& s = LoadSurface(
-      NewScene(), "Lost", LwoSurface("Lost").Text("CTEX", "Planar Image Map").Text("TIMG", Path("lost.bmp")));
-  EXPECT_EQ(s.renderFlags, 0u);  // the stage bit is cleared after the solid rule
-  EXPECT_EQ(s.stageEnabled[0], 0);
+struct LostStageCase {
+  const char* test;
+  std::function<void(LwoSurface&, const std::string& lost)> build;
+  uint32_t renderFlags;
+};
+
+class LostStageTest : public SurfaceTest, public ::testing::WithParamInterface<LostStageCase> {};
+
+// A stage whose image cannot be loaded is disabled, and the surface ends as it would have without it.
+TEST_P(LostStageTest, SurfaceEndsAsWithoutTheStage) {
+  UseDefaultEnvMap();
+  LwoSurface surface("Lost");
+  GetParam().build(surface, Path("lost.bmp"));
+  Surface& s = LoadSurface(NewScene(), "Lost", surface);
+  EXPECT_EQ(s.renderFlags, GetParam().renderFlags) << std::hex << s.renderFlags;
+  for (int stage = 0; stage < STAGE_COUNT; ++stage) EXPECT_EQ(s.stageEnabled[stage], 0) << stage;
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             (ShownMessage{"Could not access file '" + Path("lost.bmp") + "'! Texture stage disabled...",
                           "TEXLOAD Report (warning)"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, LostStageTest,
+    ::testing::Values(LostStageCase{"Colour",
+                                    [](LwoSurface& s, const std::string& lost) {
+                                      s.Text("CTEX", "Planar Image Map").Text("TIMG", lost);
+                                    },
+                                    SURF_SOLID},
+                      LostStageCase{"ColourInPerspective",
+                                    [](LwoSurface& s, const std::string& lost) {
+                                      s.Text("CTEX", "Planar Image Map").Text("TIMG", lost).U16("TFLG", 0x40);
+                                    },
+                                    SURF_SOLID},
+                      LostStageCase{"ColourOnSmoothing",
+                                    [](LwoSurface& s, const std::string& lost) {
+                                      s.Text("CTEX", "Planar Image Map").Text("TIMG", lost).Flags(0x0004);
+                                    },
+                                    SURF_GOURAUD},
+                      LostStageCase{"BumpTakesTheDefaultEnvironmentAlong",
+                                    [](LwoSurface& s, const std::string& lost) {
+                                      s.Text("BTEX", "Planar Image Map").Text("TIMG", lost);
+                                    },
+                                    SURF_SOLID}),
+    [](const ::testing::TestParamInfo<LostStageCase>& info) { return std::string(info.param.test); });
 
 TEST_F(SurfaceTest, SurfaceChunkOfAnUnknownNameIsSkipped) {
   Scene& scene = NewScene();
@@ -323,6 +359,85 @@ TEST_F(SurfaceTest, SharedImagesAreCachedPerVariant) {
   int nodes = 0;
   for (TextureNode* node = scene.sceneTextures; node; node = node->next) ++nodes;
   EXPECT_EQ(nodes, 3);
+}
+
+TEST_F(SurfaceTest, AStageImageIsOpenedByTheNameAsWritten) {
+  Scene& scene = NewScene();
+  const std::string image = WriteBmp("UPPER.BMP", 8, 8, 0x112233);
+  Surface& s =
+      LoadSurface(scene, "Caps", LwoSurface("Caps").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+  EXPECT_TRUE(messages.empty()) << messages[0].text;
+  ASSERT_NE(s.stageMap[0], nullptr);
+  EXPECT_EQ(s.renderFlags, SURF_TEX0);
+  // The cache compares the lower-cased form: the same name in other case finds the same image.
+  std::string lower = image;
+  lower.replace(lower.size() - 4, 4, ".bmp");
+  Surface& t =
+      LoadSurface(scene, "Other", LwoSurface("Other").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+  EXPECT_EQ(t.stageMap[0], s.stageMap[0]);
+  EXPECT_STREQ(s.stageMap[0]->name, lower.c_str());
+}
+
+// In software a repeating stage resamples to 256 x 256 where a stage that does not repeat keeps the
+// image's rows: the two cannot share one texture.
+TEST_F(SurfaceTest, RepeatingAndStillStagesOfOneImageGetTheirOwnTextures) {
+  Scene& scene = NewScene();
+  const std::string image = WriteBmp("wide.bmp", 256, 200, 0x445566);
+  auto stage = [&](const char* name, uint16_t wrap) {
+    return LwoSurface(name)
+        .Text("CTEX", "Planar Image Map")
+        .Text("TIMG", image)
+        .Sub("TWRP", {0, uint8_t(wrap), 0, uint8_t(wrap)});
+  };
+  Surface& still = LoadSurface(scene, "Still", stage("Still", 0));
+  Surface& repeating = LoadSurface(scene, "Repeating", stage("Repeating", WRAP_REPEAT));
+  ASSERT_NE(still.stageMap[0], nullptr);
+  ASSERT_NE(repeating.stageMap[0], nullptr);
+  EXPECT_NE(still.stageMap[0], repeating.stageMap[0]);
+  EXPECT_EQ(still.stageMap[0]->height, 200);
+  EXPECT_EQ(repeating.stageMap[0]->height, 256);
+  EXPECT_EQ(repeating.stageMap[0]->texels[255 * 256], 0x445566u);  // the last row is the image's
+}
+
+// In hardware a transparency stage is uploaded as alpha only and a merged colour stage carries its
+// mask: one image used as colour by one surface and as a mask, or with another mask, by another
+// surface must not share one texture.
+TEST_F(SurfaceTest, ColourAndMaskUsesOfOneImageGetTheirOwnTextures) {
+  renderer.mode = RENDER_HARDWARE;
+  Scene& scene = NewScene();
+  const std::string colour = WriteBmp("colour.bmp", 16, 16, 0x808080);
+  const std::string mask1 = WriteBmp("mask1.bmp", 16, 16, 0xFF0000);
+  const std::string mask2 = WriteBmp("mask2.bmp", 16, 16, 0x0000FF);
+  Surface& plain =
+      LoadSurface(scene, "Plain", LwoSurface("Plain").Text("CTEX", "Planar Image Map").Text("TIMG", colour));
+  Surface& masked = LoadSurface(scene, "Masked",
+                                LwoSurface("Masked").Text("TTEX", "Planar Image Map").Text("TIMG", colour));
+  ASSERT_NE(plain.stageMap[0], nullptr);
+  ASSERT_NE(masked.stageMap[3], nullptr);
+  EXPECT_NE(plain.stageMap[0], masked.stageMap[3]);
+  EXPECT_EQ(plain.stageMap[0]->transmission, nullptr);
+  EXPECT_NE(masked.stageMap[3]->transmission, nullptr);
+
+  auto merging = [&](const char* name, const std::string& mask) -> Surface& {
+    return LoadSurface(scene, name,
+                       LwoSurface(name)
+                           .Text("CTEX", "Planar Image Map")
+                           .Text("TIMG", colour)
+                           .Text("TTEX", "Planar Image Map")
+                           .Text("TIMG", mask));
+  };
+  Surface& first = merging("First", mask1);
+  Surface& second = merging("Second", mask2);
+  Surface& again = merging("Again", mask1);
+  for (Surface* s : {&first, &second, &again}) {
+    ASSERT_NE(s->stageMap[0], nullptr);
+    EXPECT_EQ(s->stageMap[0]->alphaSource, s->stageMap[3]);
+    EXPECT_EQ(s->options & SURFOPT_TEXALPHA, SURFOPT_TEXALPHA);
+  }
+  EXPECT_NE(first.stageMap[0], second.stageMap[0]);
+  EXPECT_NE(first.stageMap[0], plain.stageMap[0]);
+  EXPECT_EQ(again.stageMap[0], first.stageMap[0]);
+  EXPECT_EQ(plain.stageMap[0]->alphaSource, nullptr);
 }
 
 TEST_F(SurfaceTest, QuickSetupStatuses) {

@@ -155,6 +155,14 @@ TEST_F(ArchiveSourceTest, NameMissingFromArchiveIsReadFromDisk) {
   EXPECT_EQ(texmap_.texels[1], 0x444444u);
 }
 
+TEST_F(ArchiveSourceTest, ABackslashedNameMissingFromArchiveIsReadFromDisk) {
+  std::filesystem::create_directories("pics/loose");
+  WriteFileBytes("pics/loose/image.tga", TinyTga(0x555555, 0x666666));
+  EXPECT_EQ(ChooseImageSource("pics\\loose\\image.tga"), &secondArchive);
+  ASSERT_TRUE(GENERIC::DecodeBuffer(texmap_, "pics\\loose\\image.tga"));
+  EXPECT_EQ(texmap_.texels[1], 0x666666u);
+}
+
 TEST_F(ArchiveSourceTest, NameFoundNowhereFailsSilently) {
   EXPECT_EQ(ChooseImageSource("gone.tga"), nullptr);
   EXPECT_FALSE(GENERIC::DecodeBuffer(texmap_, "gone.tga"));
