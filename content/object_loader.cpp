@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "archive/data_archive.h"
 #include "content/entity.h"
@@ -21,6 +22,14 @@ constexpr uint32_t POINT_BYTES = 12;
 constexpr uint32_t MAX_FILE_POINTS = MAX_OBJECT_POINTS - BOX_CORNERS;
 constexpr uint32_t ADJACENT_SLOTS = 8;  // polygons remembered per point for smoothing
 constexpr int32_t NO_POLYGON = -1;
+
+// A cubic stage (image maps and procedural types alike) chooses each polygon's axis from its normal.
+// The surface may have been read by an earlier object: its stages say what this one needs.
+bool PicksAxesPerPolygon(const Surface& surface) {
+  for (int32_t stage : {STAGE_COLOUR, STAGE_BUMP, STAGE_TRANSPARENCY})
+    if (surface.stageEnabled[stage] && surface.projection[stage] == PROJECTION_CUBIC) return true;
+  return false;
+}
 
 bool IsChunk(const uint8_t* at, const char* id) {
   return std::memcmp(at, id, 4) == 0;
@@ -258,6 +267,9 @@ void LWO::Load(Scene& scene, char* name, Entity& entity, LoadOptions options) {
     polygon.surface =
         polygon.surfaceIndex < MAX_OBJECT_SURFACES ? reader.table.surfaces[polygon.surfaceIndex] : nullptr;
   }
+  for (uint32_t p = 0; p < entity.polygonCount && !(entity.normalNeeds & NEED_AXIS_NORMALS); ++p)
+    if (entity.polygons[p].surface && PicksAxesPerPolygon(*entity.polygons[p].surface))
+      entity.normalNeeds |= NEED_AXIS_NORMALS;
   const uint32_t faceNeeds = NEED_FACE_NORMALS | NEED_CORNER_NORMALS | NEED_AXIS_NORMALS;
   if ((entity.normalNeeds & faceNeeds) || options.forceFaceNormals) ComputeFaceNormals(entity);
   if (options.forceCornerNormals || (entity.normalNeeds & NEED_CORNER_NORMALS)) ComputeCornerNormals(entity);

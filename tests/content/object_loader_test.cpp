@@ -123,6 +123,37 @@ TEST_F(ObjectLoaderTest, SurfacesAreSharedByNameAcrossObjectsAndDefaultIsTheScen
   EXPECT_NE(b.cornerNormals, nullptr);
 }
 
+// A cubic stage picks each polygon's axis from its normal: a later object that only names the surface
+// needs the normals as much as the one that defined it.
+TEST_F(ObjectLoaderTest, ASharedCubicSurfaceGivesEveryObjectFaceNormals) {
+  Scene& scene = NewScene();
+  const std::string image = WriteBmp("box.bmp", 8, 8, 0x123456);
+  Entity& first = Load(scene,
+                       LwoBuilder().SurfaceName("Box").Square(0, 0).Surface(
+                           LwoSurface("Box").Text("CTEX", "Cubic Image Map").Text("TIMG", image)),
+                       "first.lwo");
+  Entity& second = Load(scene, LwoBuilder().SurfaceName("Box").Square(5, 0), "second.lwo");
+  for (const Entity* entity : {&first, &second}) {
+    EXPECT_EQ(entity->normalNeeds & NEED_AXIS_NORMALS, NEED_AXIS_NORMALS);
+    ASSERT_NE(entity->faceNormals, nullptr);
+    EXPECT_FLOAT_EQ(std::fabs(entity->faceNormals[2]), 1.0f);
+  }
+}
+
+// A Morph Gizmo target is read without its surface names; it must drop the polygons its base object
+// dropped for naming no surface, or it never matches the base.
+TEST_F(ObjectLoaderTest, AStandInObjectDropsThePolygonsItsSourceDropped) {
+  Scene& scene = NewScene();
+  auto shape = [](float offset) {
+    return LwoBuilder().SurfaceName("Skin").Square(offset, 0).Square(offset, 2, 2).Square(offset, 4, 3);
+  };
+  Entity& base = Load(scene, shape(0), "base.lwo");
+  ASSERT_EQ(base.polygonCount, 1u);
+  Entity& target = Load(scene, shape(1), "target.lwo", LoadOptions{0, 0, 0, &base});
+  EXPECT_EQ(target.polygonCount, base.polygonCount);
+  EXPECT_EQ(target.cornerCount, base.cornerCount);
+}
+
 TEST_F(ObjectLoaderTest, MoreThan96SurfaceNamesAreRefusedWithAWarning) {
   LwoBuilder object;
   for (int i = 0; i < 100; ++i) object.SurfaceName("S" + std::to_string(i));
