@@ -14,6 +14,15 @@ enum ArchiveStatus : int32_t {
   ARCHIVE_WRITE_FAILED = 20,  // writer side: the file could not be written in full
 };
 
+// Why FileSize gives 0 or LoadFile nothing, for the messages that name a file.
+enum FileProblem : int32_t {
+  FILE_READABLE,    // there is something to load
+  FILE_MISSING,     // no entry, or no file, of that name
+  FILE_EMPTY,       // it holds no bytes
+  FILE_UNREADABLE,  // it exists but cannot be read (a damaged entry, a directory, no permission)
+};
+const char* FileProblemText(FileProblem problem);  // "missing", "empty", "unreadable", "readable"
+
 struct ArchiveEntry {
   char* name = nullptr;     // normalised: ASCII lower case, every '/' turned into '\'
   uint8_t* data = nullptr;  // writer side only: the stored bytes
@@ -50,6 +59,8 @@ struct DataArchive {
   uint8_t* LoadEntry(const char* name);
   uint32_t FileSize(const char* name);
   uint8_t* LoadFile(const char* name);
+  // What stands in the way of loading `name` from the same source LoadFile reads.
+  FileProblem Diagnose(const char* name);
   int32_t Close();
 
   // The first entry `name` matches and the file offset of its stored bytes, or none when the archive is

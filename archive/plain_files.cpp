@@ -1,5 +1,9 @@
 // FileSize and LoadFile: from the mounted archive, else from plain files on disk.
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "archive/archive_names.h"
 #include "archive/data_archive.h"
 
@@ -36,4 +40,34 @@ uint8_t* DataArchive::LoadFile(const char* name) {
     return nullptr;
   }
   return bytes;
+}
+
+FileProblem DataArchive::Diagnose(const char* name) {
+  if (name == nullptr) return FILE_MISSING;
+  if (mounted) {
+    uint64_t offset = 0;
+    const ArchiveEntry* entry = FindEntry(name, &offset);
+    if (entry == nullptr) return FILE_MISSING;
+    if (entry->unpackedSize == 0) return FILE_EMPTY;
+    return EntrySize(name) == 0 ? FILE_UNREADABLE : FILE_READABLE;
+  }
+  struct stat status;
+  if (::stat(PlainFilePath(name).c_str(), &status) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? FILE_MISSING : FILE_UNREADABLE;
+  if (!S_ISREG(status.st_mode)) return FILE_UNREADABLE;
+  if (status.st_size == 0) return FILE_EMPTY;
+  return FileSize(name) == 0 ? FILE_UNREADABLE : FILE_READABLE;
+}
+
+const char* FileProblemText(FileProblem problem) {
+  switch (problem) {
+    case FILE_MISSING:
+      return "missing";
+    case FILE_EMPTY:
+      return "empty";
+    case FILE_UNREADABLE:
+      return "unreadable";
+    default:
+      return "readable";
+  }
 }

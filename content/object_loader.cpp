@@ -87,6 +87,9 @@ struct ObjectReader {
   uint32_t filePoints = 0;
   uint32_t polygonChunk = 0, polygonChunkEnd = 0;
   bool warnedSurfaces = false;
+  // LightWave 6 and later (LWO2, and modo's LXOB) keep points as this loader reads them, but their
+  // polygons, surface tags and surfaces are laid out otherwise: only the points are taken.
+  bool laterFormat = false;
 
   bool PolygonKept(const PolygonWalk& walk) const {
     if (walk.vertexCount < MIN_POLYGON_VERTICES || walk.vertexCount > MAX_POLYGON_VERTICES) return false;
@@ -220,6 +223,8 @@ struct ObjectReader {
   void ReadChunks() {
     const uint32_t formEnd = static_cast<uint32_t>(std::min<uint64_t>(
         view.size, CHUNK_HEADER + static_cast<uint64_t>(view.Has(0, 8) ? view.Be32(4) : 0)));
+    laterFormat = view.Has(8, 4) && (IsChunk(view.bytes + 8, "LWO2") || IsChunk(view.bytes + 8, "LXOB"));
+    const bool readSurfaces = options.readSurfaces && !laterFormat;
     uint64_t at = FORM_HEADER;
     while (at + CHUNK_HEADER <= formEnd) {
       const uint32_t chunk = static_cast<uint32_t>(at);
@@ -227,13 +232,13 @@ struct ObjectReader {
       const uint32_t data = chunk + CHUNK_HEADER;
       const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(declaredEnd, formEnd));
       const uint8_t* id = view.bytes + chunk;
-      if (options.readSurfaces && IsChunk(id, "SURF"))
+      if (readSurfaces && IsChunk(id, "SURF"))
         ReadSurfaceChunk(scene, entity, table, view.bytes + data, view.bytes + end);
-      else if (options.readSurfaces && IsChunk(id, "SRFS"))
+      else if (readSurfaces && IsChunk(id, "SRFS"))
         ReadSurfaceNames(data, end);
       else if (IsChunk(id, "PNTS"))
         ReadPoints(data, end);
-      else if (IsChunk(id, "POLS"))
+      else if (IsChunk(id, "POLS") && !laterFormat)
         polygonChunk = data, polygonChunkEnd = end;
       at = declaredEnd;
     }
@@ -257,10 +262,23 @@ void LWO::Load(Scene& scene, char* name, Entity& entity, LoadOptions options) {
   uint8_t* file = size ? dataArchive.LoadFile(name) : nullptr;
   if (!file) {
     ShowMessageBox("File not found!", "LWO::Load() Error");
+    const FileProblem problem = dataArchive.Diagnose(name);
+    char text[400];
+    std::snprintf(text, sizeof text, "LWO::Load(): object '%s' is %s", name,
+                  FileProblemText(problem == FILE_READABLE ? FILE_UNREADABLE : problem));
+    LogWarning(text);
     return;
   }
   ObjectReader reader{scene, entity, options, {}, ByteView{file, size}, name};
   reader.ReadChunks();
+  if (reader.laterFormat) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "Object '%s' is in a later LightWave format (%.4s): only its points are read, not its "
+                  "polygons or surfaces.",
+                  name, reinterpret_cast<const char*>(file + 8));
+    ShowMessageBox(text, "LWO::Load() Error");
+  }
   if (!options.readSurfaces) reader.BorrowSurfaces();
   for (uint32_t p = 0; p < entity.polygonCount; ++p) {
     MeshPolygon& polygon = entity.polygons[p];

@@ -48,6 +48,7 @@ struct SceneLoad {
   Scene& scene;
   uint32_t slot = 0;
   bool warnedSlots = false;
+  const char* laterFormat = nullptr;  // what showed the scene to be in a later layout
   float frames[CANDIDATES] = {NO_FRAME, NO_FRAME, NO_FRAME, NO_FRAME, NO_FRAME, NO_FRAME};
 
   // The next entity slot, or nullptr once the table is full.
@@ -451,6 +452,13 @@ LineResult ReadFrame(SceneLoad& load, const char* at) {
   return SKIP_LINE;
 }
 
+// A keyword of the scene layout of LightWave 6 and later: nothing further is read.
+LineResult LaterFormat(SceneLoad& load, const char*) {
+  load.laterFormat = "LoadObjectLayer";
+  load.text.cursor = load.text.end;
+  return CURSOR_PLACED;
+}
+
 LineResult Ignore(SceneLoad&, const char*) {
   return SKIP_LINE;
 }
@@ -487,6 +495,7 @@ const Keyword<SceneLoad> SCENE_KEYS[] = {
        load.scene.framesPerSecond = static_cast<uint8_t>(load.text.Integer(at));
        return SKIP_LINE;
      }},
+    {"LoadObjectLayer", LaterFormat},  // before LoadObject, which it begins with
     {"LoadObject", LoadObjectBlock},
     {"AddNullObject", LoadNullBlock},
     {"CameraMotion", LoadCameraBlock},
@@ -639,6 +648,28 @@ void SetDirectory(Scene& scene, const char* name) {
     scene.directory[0] = '\0';
 }
 
+// The number on the line after "LWSC": 1 and 2 for the layout read here, 3 and up for LightWave 6
+// and later, whose objects and keys are laid out otherwise. 0 when there is none.
+constexpr int32_t FIRST_LATER_VERSION = 3;
+
+int32_t SceneVersion(const uint8_t* text, uint32_t size) {
+  if (size < 4 || std::memcmp(text, "LWSC", 4) != 0) return 0;
+  uint32_t at = 4;
+  while (at < size && (text[at] == '\r' || text[at] == '\n')) ++at;
+  int32_t version = 0;
+  for (; at < size && text[at] >= '0' && text[at] <= '9' && version < 1000; ++at)
+    version = version * 10 + (text[at] - '0');
+  return version;
+}
+
+void ReportLaterFormat(const char* name, const char* sign) {
+  char text[600];
+  std::snprintf(text, sizeof text,
+                "Scene '%s' is in a later LightWave format (%s), which is not supported: it is not loaded.",
+                name, sign);
+  ShowMessageBox(text, "Scene::Load (error)");
+}
+
 void AddDefaultSurface(Scene& scene) {
   Surface* surface = new Surface();
   surface->name = CopyString("Default");
@@ -657,6 +688,14 @@ bool Scene::Load(const char* name) {
   if (size == 0) return false;
   uint8_t* file = dataArchive.LoadFile(name);
   if (!file) return false;
+  const int32_t version = SceneVersion(file, size);
+  if (version >= FIRST_LATER_VERSION) {
+    char text[400];
+    std::snprintf(text, sizeof text, "scene version %d", version);
+    ReportLaterFormat(name, text);
+    delete[] file;
+    return false;
+  }
   if (size > 4 && file[4] == '\n') {
     ShowMessageBox(
         "AMIGA carriage return detected!\nPlease load and save the scene\nusing a PC version of Lightwave.",
@@ -673,6 +712,10 @@ bool Scene::Load(const char* name) {
     if (!Dispatch(SCENE_KEYS, load, load.text)) load.text.SkipLine();
   Finish(load);
   delete[] file;
+  if (load.laterFormat) {
+    ReportLaterFormat(name, load.laterFormat);
+    return false;
+  }
   loadTime = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
           .count());

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "archive/data_archive.h"
 #include "content/render_context.h"
 #include "content/scene.h"
 #include "images/image_decoder.h"
@@ -70,7 +71,8 @@ uint32_t StageVariant(const Surface& surface, int32_t stage, const RenderContext
   return variant;
 }
 
-constexpr uint32_t USE_VARIANTS = TEXMAP_TRANSPARENCY | TEXMAP_REPEAT_U | TEXMAP_REPEAT_V | TEXMAP_MERGED_ALPHA;
+constexpr uint32_t USE_VARIANTS =
+    TEXMAP_TRANSPARENCY | TEXMAP_REPEAT_U | TEXMAP_REPEAT_V | TEXMAP_MERGED_ALPHA;
 }  // namespace
 
 TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Surface& surface,
@@ -99,6 +101,12 @@ TexMap* LoadTextureStage(Scene& scene, const char* imageName, int32_t stage, Sur
     char message[320];
     std::snprintf(message, sizeof message, "Could not access file '%s'! Texture stage disabled...", fullName);
     ShowMessageBox(message, "TEXLOAD Report (warning)");
+    const FileProblem problem = DiagnoseImageFile(fullName);
+    if (problem != FILE_READABLE) {
+      std::snprintf(message, sizeof message, "LoadTextureStage(): image '%s' is %s", fullName,
+                    FileProblemText(problem));
+      LogWarning(message);
+    }
     map->Release();
     delete map;
     return nullptr;
@@ -133,6 +141,11 @@ int32_t Surface::QuickSetup(const char* imageName, uint32_t newRenderFlags, uint
   }
   if (!GENERIC::DecodeBuffer(*map, imageName)) {
     ShowMessageBox("File not found!", "Surface::QuickSetup (warning)");
+    const FileProblem problem = DiagnoseImageFile(imageName);
+    char text[400];
+    std::snprintf(text, sizeof text, "Surface::QuickSetup(): image '%s' is %s", imageName,
+                  problem == FILE_READABLE ? "not an image its decoders read" : FileProblemText(problem));
+    LogWarning(text);
     map->Release();
     delete map;
     stageMap[STAGE_COLOUR] = nullptr;

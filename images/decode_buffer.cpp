@@ -54,6 +54,11 @@ DataArchive* ChooseImageSource(const char* name) {
   return nullptr;
 }
 
+FileProblem DiagnoseImageFile(const char* name) {
+  const FileProblem problem = dataArchive.Diagnose(name);
+  return problem == FILE_MISSING && dataArchive.mounted ? secondArchive.Diagnose(name) : problem;
+}
+
 DecodeStatus RunImageModule(ImageReader& reader) {
   switch (reader.type) {
     case IMAGE_BMP:

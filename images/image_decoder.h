@@ -10,6 +10,7 @@
 #include "images/tex_map.h"
 
 struct DataArchive;
+enum FileProblem : int32_t;
 
 enum DecodeStatus : int32_t {
   DECODE_OK = 0,
@@ -78,6 +79,8 @@ ImageType ImageTypeFromName(char* name);
 // The data source of an image: dataArchive when it knows the name, else secondArchive when a plain
 // file of that name exists, else none.
 DataArchive* ChooseImageSource(const char* name);
+// Why an image file cannot be read from those sources (FILE_READABLE when it can).
+FileProblem DiagnoseImageFile(const char* name);
 
 // Steps of DecodeBuffer up to the pixels: source, load, type, module. DECODE_NO_SOURCE when the file
 // exists nowhere.

@@ -17,9 +17,9 @@ enum TexMapVariant : uint32_t {
   TEXMAP_NEGATIVE = 1,   // red, green and blue were inverted
   TEXMAP_ROW_TABLE = 2,  // rowStart addresses the rows; the texels keep their decoded size
   // Uses that prepare one image differently, so that each gets its own cache entry:
-  TEXMAP_TRANSPARENCY = 4,  // a transparency stage: uploaded as alpha only
-  TEXMAP_REPEAT_U = 8,      // software: resampled to 256 columns to repeat across
-  TEXMAP_REPEAT_V = 16,     // software: resampled to 256 rows to repeat down
+  TEXMAP_TRANSPARENCY = 4,   // a transparency stage: uploaded as alpha only
+  TEXMAP_REPEAT_U = 8,       // software: resampled to 256 columns to repeat across
+  TEXMAP_REPEAT_V = 16,      // software: resampled to 256 rows to repeat down
   TEXMAP_MERGED_ALPHA = 32,  // hardware: carries alphaSource's transparency as its alpha
 };
 

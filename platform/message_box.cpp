@@ -8,6 +8,11 @@ MessageBoxHandler& CurrentHandler() {
   static MessageBoxHandler handler;
   return handler;
 }
+
+WarningLogHandler& CurrentLog() {
+  static WarningLogHandler handler;
+  return handler;
+}
 }  // namespace
 
 void ShowMessageBox(const char* text, const char* caption) {
@@ -20,4 +25,16 @@ void ShowMessageBox(const char* text, const char* caption) {
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+void LogWarning(const char* text) {
+  if (const WarningLogHandler& handler = CurrentLog()) {
+    handler(text ? text : "");
+    return;
+  }
+  std::fprintf(stderr, "warning: %s\n", text ? text : "");
+}
+
+WarningLogHandler SetWarningLogHandler(WarningLogHandler handler) {
+  return std::exchange(CurrentLog(), std::move(handler));
 }

@@ -120,12 +120,13 @@ int Check(const CommandArgs& args) {
   if (WantsHelp(args)) {
     std::printf(
         "usage: vrn scene check [OPTIONS] SCENE...\n\n"
-        "Loads each scene as the show does and prints one line per scene: its counts and the messages\n"
-        "it showed. Then plays it as the player does, with its draw-order track, at every half frame and\n"
-        "prints a line for every frame whose queue exceeds the polygon or vertex pool the player sizes\n"
-        "for the scene (the player drops what does not fit), and for every frame in which a polygon cut\n"
-        "by the near plane covers more than a share of the frame (the camera inside or grazing\n"
-        "geometry). Exits with 1 when a scene does not load, shows an error message or overflows the\n"
+        "Loads each scene as the show does and prints one line per scene: its counts, the messages it\n"
+        "showed and its warning log (which file a loader could not read, and why). Then plays it as\n"
+        "the player does, with its draw-order track, at every half frame and prints a line for every\n"
+        "frame whose queue exceeds the polygon or vertex pool the player sizes for the scene (the\n"
+        "player drops what does not fit), and for every frame in which a polygon cut by the near plane\n"
+        "covers more than a share of the frame (the camera inside or grazing geometry). Exits with 1 when a "
+        "scene does not load, shows an error message or overflows the\n"
         "pools.\n\noptions:\n%s"
         "  --load-only          load and count only; play nothing\n"
         "  --near-cut S         the share of the frame a near-cut polygon may cover (default 0.2)\n",
@@ -163,6 +164,7 @@ int Check(const CommandArgs& args) {
         if (c == '\n') c = ' ';
       line += "; " + message.caption + ": " + text;
     }
+    for (const std::string& warning : tool.warnings) line += "; warning: " + warning;
     if (tool.loaded && !opened) line += "; " + error;
     std::printf("%s\n", line.c_str());
     if (!opened || tool.ShowedError()) failed = true;

@@ -267,12 +267,15 @@ std::unique_ptr<ToolScene> LoadToolScene(const std::string& name, const ContentO
   const float keyScale = options.keyScale ? static_cast<float>(*options.keyScale) : show.keyScale;
   // The defaults' own messages belong to start-up, not to this scene.
   MessageBoxHandler previous = SetMessageBoxHandler([](const char*, const char*) {});
+  WarningLogHandler previousLog = SetWarningLogHandler([](const char*) {});
   LoadDefaultMaps(tool->renderer);
   SetMessageBoxHandler([&tool](const char* text, const char* caption) {
     tool->messages.push_back({caption, text});
   });
+  SetWarningLogHandler([&tool](const char* text) { tool->warnings.push_back(text); });
   tool->scene.Configure(tool->renderer, worldScale, keyScale);
   tool->loaded = tool->scene.Load(name.c_str());
+  SetWarningLogHandler(std::move(previousLog));
   SetMessageBoxHandler(std::move(previous));
   return tool;
 }

@@ -37,6 +37,7 @@ struct ToolScene {
   Scene scene;
   bool loaded = false;
   std::vector<ShownMessageRecord> messages;  // shown by Scene::Load, in order
+  std::vector<std::string> warnings;          // its warning log lines, in order
 
   ToolScene() = default;
   ToolScene(const ToolScene&) = delete;

@@ -248,6 +248,21 @@ TEST_F(DataArchiveTest, RepeatedNamesFindTheFirstEntry) {
   EXPECT_EQ(Load(archive, "after"), Text("third"));
 }
 
+// What the messages say of a name the loaders got nothing for.
+TEST_F(DataArchiveTest, DiagnoseTellsMissingEmptyAndUnreadableEntriesApart) {
+  Bytes file = ReadFile(Write({{"present", Text("abc")}, {"empty", {}}, {"cut", RandomBytes(4000, 3)}}));
+  file.resize(file.size() - 100);  // the last entry's bytes run past the end
+  const fs::path path = directory_ / "cut.klx";
+  WriteFile(path, file);
+  DataArchive archive;
+  ASSERT_TRUE(archive.Mount(path.c_str()));
+  EXPECT_EQ(archive.Diagnose("PRESENT"), FILE_READABLE);
+  EXPECT_EQ(archive.Diagnose("empty"), FILE_EMPTY);
+  EXPECT_EQ(archive.Diagnose("cut"), FILE_UNREADABLE);
+  EXPECT_EQ(archive.Diagnose("gone"), FILE_MISSING);
+  EXPECT_STREQ(FileProblemText(FILE_UNREADABLE), "unreadable");
+}
+
 TEST_F(DataArchiveTest, AnArchiveWithoutEntriesOpensEmpty) {
   fs::path path = Write({});
   EXPECT_EQ(fs::file_size(path), 12u);

@@ -44,6 +44,7 @@ class ContentTest : public ::testing::Test {
     previous_ = SetMessageBoxHandler([this](const char* text, const char* caption) {
       messages.push_back({text, caption});
     });
+    previousLog_ = SetWarningLogHandler([this](const char* text) { warnings.push_back(text); });
   }
   ~ContentTest() override {
     for (std::unique_ptr<Scene>& scene : scenes_) scene->Release();
@@ -56,6 +57,7 @@ class ContentTest : public ::testing::Test {
     }
     FreeDefaultMaps();
     SetMessageBoxHandler(std::move(previous_));
+    SetWarningLogHandler(std::move(previousLog_));
     std::filesystem::remove_all(directory_);
   }
 
@@ -113,9 +115,11 @@ class ContentTest : public ::testing::Test {
 
   RenderContext renderer;
   std::vector<ShownMessage> messages;
+  std::vector<std::string> warnings;  // the warning log, in order
 
  private:
   std::filesystem::path directory_;
   MessageBoxHandler previous_;
+  WarningLogHandler previousLog_;
   std::vector<std::unique_ptr<Scene>> scenes_;
 };

@@ -5,6 +5,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "content/entity.h"
 #include "content/scene.h"
@@ -165,16 +168,75 @@ TEST_F(ObjectLoaderTest, MoreThan96SurfaceNamesAreRefusedWithAWarning) {
   EXPECT_EQ(messages[0].caption, "LWO::Load() (warning)");
 }
 
-TEST_F(ObjectLoaderTest, MissingFileShowsTheMessageAndLeavesAnEmptyObject) {
+enum AbsentKind { ABSENT_MISSING, ABSENT_EMPTY, ABSENT_DIRECTORY };
+
+struct AbsentObjectCase {
+  const char* test;
+  AbsentKind kind;
+  const char* cause;
+};
+
+class AbsentObjectTest : public ObjectLoaderTest, public ::testing::WithParamInterface<AbsentObjectCase> {
+ protected:
+  std::string Make(AbsentKind kind) {
+    switch (kind) {
+      case ABSENT_EMPTY:
+        return Write("empty.lwo", std::string());
+      case ABSENT_DIRECTORY:
+        std::filesystem::create_directories(Path("folder.lwo"));
+        return Path("folder.lwo");
+      default:
+        return Path("no/such/object.lwo");
+    }
+  }
+};
+
+// The box keeps its text; the warning log names what the loader asked for and why it got nothing.
+TEST_P(AbsentObjectTest, ShowsTheMessageLogsTheNameAndCauseAndLeavesAnEmptyObject) {
   Scene& scene = NewScene();
-  char name[256] = "no/such/object.lwo";
+  const std::string asked = Make(GetParam().kind);
+  char name[256];
+  std::snprintf(name, sizeof name, "%s", asked.c_str());
   Entity entity;
   LWO::Load(scene, name, entity, LoadOptions{});
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (ShownMessage{"File not found!", "LWO::Load() Error"}));
+  EXPECT_EQ(warnings, std::vector<std::string>{"LWO::Load(): object '" + asked + "' is " + GetParam().cause});
   EXPECT_EQ(entity.pointCount, 0);
   EXPECT_EQ(entity.polygonCount, 0u);
   EXPECT_EQ(entity.points, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, AbsentObjectTest,
+                         ::testing::Values(AbsentObjectCase{"Missing", ABSENT_MISSING, "missing"},
+                                           AbsentObjectCase{"Empty", ABSENT_EMPTY, "empty"},
+                                           AbsentObjectCase{"ADirectory", ABSENT_DIRECTORY, "unreadable"}),
+                         [](const ::testing::TestParamInfo<AbsentObjectCase>& info) {
+                           return std::string(info.param.test);
+                         });
+
+// LightWave 6 and later keep their points as LWOB does and everything else otherwise: the points are
+// read, and the author is told why the polygons are missing.
+TEST_F(ObjectLoaderTest, LaterFormatsLoadTheirPointsAndSayWhyNothingElse) {
+  for (const char* form : {"LWO2", "LXOB"}) {
+    SCOPED_TRACE(form);
+    messages.clear();
+    std::vector<uint8_t> bytes = LwoBuilder().SurfaceName("Skin").Square(0, 0).Build();
+    std::memcpy(bytes.data() + 8, form, 4);
+    const std::string file = Write(std::string(form) + ".lwo", bytes);
+    Scene& scene = NewScene();
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", file.c_str());
+    Entity& entity = *(scene.entities[++scene.entityCount] = new Entity());
+    LWO::Load(scene, name, entity, LoadOptions{});
+    EXPECT_EQ(entity.pointCount, 4 + BOX_CORNERS);
+    EXPECT_EQ(entity.polygonCount, 0u);
+    EXPECT_EQ(entity.surfaceCount, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "LWO::Load() Error");
+    EXPECT_EQ(messages[0].text, "Object '" + file + "' is in a later LightWave format (" + form +
+                                    "): only its points are read, not its polygons or surfaces.");
+  }
 }
 
 TEST_F(ObjectLoaderTest, FaceNormalsAreUnitAndFlatPolygonsGetZero) {

@@ -97,6 +97,26 @@ TEST_F(SceneCommandTest, CheckReportsEverySceneAndFailsOnErrors) {
   EXPECT_NE(failing.out.find("absent.lws: does not load"), std::string::npos);
 }
 
+TEST_F(SceneCommandTest, CheckNamesTheFilesItCouldNotReadAndWhy) {
+  std::vector<uint8_t> later = LwoBuilder().SurfaceName("Skin").Square(0, 0).Build();
+  std::memcpy(later.data() + 8, "LWO2", 4);
+  Write("later.lwo", later);
+  Write("empty.lwo", std::string());
+  Write("objects.lws", SceneTextBuilder()
+                           .Line("LoadObject later.lwo")
+                           .Line("ShadowOptions 0")
+                           .Line("LoadObject empty.lwo")
+                           .Line("ShadowOptions 0")
+                           .Line("LoadObject gone.lwo")
+                           .Line("ShadowOptions 0")
+                           .Build());
+  const ToolRun run = Vrn("scene check --load-only " + Data() + " objects.lws");
+  EXPECT_EQ(run.status, 1) << run.out;
+  for (const char* part : {"later LightWave format (LWO2)", "File not found!", "object 'empty.lwo' is empty",
+                           "object 'gone.lwo' is missing"})
+    EXPECT_NE(run.out.find(part), std::string::npos) << part << " in " << run.out;
+}
+
 TEST_F(SceneCommandTest, UsageErrorsFail) {
   EXPECT_EQ(Vrn("scene dump").status, 1);
   EXPECT_EQ(Vrn("scene dump --frame").status, 1);

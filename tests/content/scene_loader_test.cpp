@@ -366,6 +366,38 @@ TEST_F(SceneLoaderTest, AmigaLineEndsAreRefused) {
   EXPECT_EQ(scene.surfaceList, nullptr);
 }
 
+struct LaterSceneCase {
+  const char* test;
+  std::string text;
+  const char* sign;  // what the message says gave the format away
+};
+
+class LaterSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<LaterSceneCase> {};
+
+// LightWave 6 and later write another layout: such a scene is refused by name, not read as a chain
+// of objects that are not found.
+TEST_P(LaterSceneTest, IsRefusedNamingTheScene) {
+  const std::string name = Path("later.lws");
+  LoadScene(GetParam().text, 1.0f, "later.lws");
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], (ShownMessage{"Scene '" + name + "' is in a later LightWave format (" +
+                                           GetParam().sign + "), which is not supported: it is not loaded.",
+                                       "Scene::Load (error)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LaterSceneTest,
+    ::testing::Values(
+        LaterSceneCase{"Version3", "LWSC\r\n3\r\n\r\nFirstFrame 1\r\n", "scene version 3"},
+        LaterSceneCase{"Version5WithBareLineFeeds", "LWSC\n5\n\nLoadObjectLayer 1 10000000 simple_cube.lwo\n",
+                       "scene version 5"},
+        LaterSceneCase{"LayerKeyword",
+                       "LWSC\r\n1\r\n\r\nLoadObjectLayer 1 10000000 simple_cube.lwo\r\nShowObject 6 7\r\n"
+                       "LoadObjectLayer 1 10000000 other.lwo\r\n",
+                       "LoadObjectLayer"}),
+    [](const ::testing::TestParamInfo<LaterSceneCase>& info) { return std::string(info.param.test); });
+
 TEST_F(SceneLoaderTest, AbsentSceneFailsSilently) {
   Scene& scene = NewScene();
   EXPECT_FALSE(scene.Load(Path("nothing.lws").c_str()));
