@@ -28,10 +28,18 @@ void ViewScene::Drop() {
 
 bool ViewScene::Load(std::string& error) {
   Drop();
-  if (mode_ == RENDER_HARDWARE && !hardware_) {
+  // The device is made before the first load, whatever the mode, as `vrn render --mode hardware`
+  // makes it: a device made after a software scene played draws its frames a little differently.
+  if (!hardware_ && !hardwareFailed_) {
     auto hardware = std::make_unique<HardwareFrames>();
-    if (!hardware->Open(options_.width, options_.height, error)) return false;
-    hardware_ = std::move(hardware);
+    if (hardware->Open(options_.width, options_.height, hardwareError_))
+      hardware_ = std::move(hardware);
+    else
+      hardwareFailed_ = true;
+  }
+  if (mode_ == RENDER_HARDWARE && !hardware_) {
+    error = hardwareError_;
+    return false;
   }
   ContentOptions options = options_;
   options.mode = mode_;

@@ -66,6 +66,8 @@ class ViewScene {
   int32_t mode_;
   // The device outlives the scene: its textures are released on it.
   std::unique_ptr<HardwareFrames> hardware_;
+  bool hardwareFailed_ = false;
+  std::string hardwareError_;
   OffscreenTarget frame_;
   std::unique_ptr<PlaybackSession> session_;
   bool fresh_ = false;  // played only forward since its load, through the scene's own camera

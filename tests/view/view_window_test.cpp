@@ -235,14 +235,20 @@ TEST_F(ViewWindowTest, TabSwitchesTheRasterizerAtTheSameFrame) {
   Start({"--frame", "12", scene_});
   WaitForTitle("frame 12 - software");
   Keys("h");
-  const Picture software = WaitForPicture(Render(12));
+  const Picture rendered = Render(12), renderedHardware = Render(12, "hardware");
+  const Picture software = WaitForPicture(rendered);
+  ASSERT_EQ(software, rendered);
   Keys("Tab");
   WaitForTitle("frame 12 - hardware");
+  const Picture hardware = WaitForPicture(renderedHardware);
+  EXPECT_EQ(hardware, renderedHardware) << "the frame `vrn render --mode hardware` draws";
   // The two rasterizers differ by their filtering alone (the backdrop's texture is smoothed in
   // hardware): the same shapes in nearly the same colours.
-  const Picture hardware = WaitForPicture([&](const Picture& p) { return p != software; });
   EXPECT_NE(hardware, software);
   EXPECT_LT(BlockDifference(software, hardware), 10.0);
+  Keys("Tab");
+  WaitForTitle("frame 12 - software");
+  EXPECT_EQ(WaitForPicture(rendered), rendered) << "and back";
 }
 
 TEST_F(ViewWindowTest, F12WritesTheFrameBesideTheData) {
