@@ -168,10 +168,16 @@ class ViewWindowTest : public testing::Test {
 
   Picture Render(int frame, const std::string& mode = "software") {
     const std::string file = (scratch_ / ("render-" + std::to_string(frame) + ".png")).string();
-    const VrnResult result = RunVrn({"render", "--data", files_.directory().string(), "--size",
-                                     std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--mode", mode,
-                                     scene_, "--frame", std::to_string(frame), file});
-    EXPECT_EQ(result.status, 0) << result.errors;
+    // The reference is vrn render's picture, not its memory (its own tests check that): leak checking
+    // stays off, as its tracer trips over the hardware path's OpenGL threads at exit.
+    std::string output;
+    const int status = RunCommand(
+        "ASAN_OPTIONS=detect_leaks=0 " + Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
+            " render --data " + Quoted(files_.directory().string()) + " --size " + std::to_string(WIDTH) +
+            "x" + std::to_string(HEIGHT) + " --mode " + mode + " " + Quoted(scene_) + " --frame " +
+            std::to_string(frame) + " " + Quoted(file) + " 2>&1",
+        &output);
+    EXPECT_EQ(status, 0) << output;
     Picture picture = ReadPicture(file);
     std::filesystem::remove(file);
     return picture;
