@@ -13,8 +13,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "archive/archive_names.h"
@@ -194,12 +192,7 @@ int RunExtract(ArgList& args) {
       chosen.push_back(found);
     }
   } else {
-    std::unordered_set<std::string_view> seen;
-    uint64_t offset = archive.dataBase + 4;
-    for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
-      if (seen.insert(entry->name).second) chosen.push_back({entry, offset});
-      offset += entry->storedSize;
-    }
+    chosen = ReachableEntries(archive);
   }
   failure = ExtractEntries(archive, path, chosen, target ? fs::path(*target) : fs::path("."), force);
   return failure.empty() ? 0 : Fail("extract", failure);

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "tools/atomic_output.h"
 
@@ -178,6 +180,17 @@ std::string FindClash(const std::vector<PlannedFile>& files, const std::string& 
   return {};
 }
 }  // namespace
+
+std::vector<ExtractedEntry> ReachableEntries(const DataArchive& archive) {
+  std::vector<ExtractedEntry> reachable;
+  std::unordered_set<std::string_view> seen;
+  uint64_t offset = uint64_t{archive.dataBase} + 4;
+  for (const ArchiveEntry* entry = archive.entries; entry != nullptr; entry = entry->next) {
+    if (seen.insert(entry->name).second) reachable.push_back({entry, offset});
+    offset += entry->storedSize;
+  }
+  return reachable;
+}
 
 std::string ExtractEntries(DataArchive& archive, const std::string& archivePath,
                            const std::vector<ExtractedEntry>& entries, const fs::path& target,

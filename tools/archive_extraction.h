@@ -19,6 +19,9 @@ struct ExtractedEntry {
   uint64_t dataOffset;  // where its stored bytes start in the archive file
 };
 
+// Every entry a lookup by name reaches (the first of repeated names), in directory order.
+std::vector<ExtractedEntry> ReachableEntries(const DataArchive& archive);
+
 // Writes `entries` of `archive` (read from `archivePath`, as messages name it) below `target`. The reason
 // nothing was written, empty when everything was.
 std::string ExtractEntries(DataArchive& archive, const std::string& archivePath,

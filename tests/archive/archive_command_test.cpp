@@ -139,6 +139,17 @@ TEST_F(ArchiveCommandTest, FailuresNameTheFileAndTheProblem) {
     escaping.AddEntry("/tmp/evil.txt", reinterpret_cast<const uint8_t*>("no"), 2);
     ASSERT_EQ(escaping.Close(), ARCHIVE_OK);
   }
+  // Archives whose names no file can have.
+  const std::pair<const char*, std::vector<const char*>> odd[] = {
+      {"dot.klx", {"."}}, {"nameless.klx", {""}}, {"clash.klx", {"a", "A/b"}}};
+  for (const auto& [file, names] : odd) {
+    DataArchive archive;
+    ASSERT_EQ(archive.Create((root_ / file).c_str()), ARCHIVE_OK);
+    for (const char* name : names) archive.AddEntry(name, reinterpret_cast<const uint8_t*>("x"), 1);
+    ASSERT_EQ(archive.Close(), ARCHIVE_OK);
+  }
+  fs::create_symlink("loop", root_ / "loop");
+  fs::create_symlink("nothing", root_ / "dangling");
   struct Case {
     const char* args;
     const char* message;
@@ -160,6 +171,14 @@ TEST_F(ArchiveCommandTest, FailuresNameTheFileAndTheProblem) {
        "twice "
        "(names ignore letter case and slashes)\n"},
       {"create", "vrn archive create: needs OUT.klx and at least one PATH (see --help)\n"},
+      {"create new.klx loop",
+       "vrn archive create: ./loop: cannot be read (Too many levels of symbolic links)\n"},
+      {"create new.klx dangling", "vrn archive create: ./dangling: a symbolic link to nothing\n"},
+      {"extract dot.klx", "vrn archive extract: dot.klx: entry '.' is named '.', which names no file\n"},
+      {"extract nameless.klx",
+       "vrn archive extract: nameless.klx: entry '' has an empty name, which names no file\n"},
+      {"extract clash.klx",
+       "vrn archive extract: clash.klx: entries 'a' and 'a\\b' cannot both be written below .\n"},
       {"list show.klx --verbose", "vrn archive list: unknown option --verbose\n"},
   };
   for (const Case& c : cases) {
