@@ -42,8 +42,8 @@ constexpr Seat kSeats[] = {{0, {0, 1.9f, -2.4f}, kAhead},
                            {290, {-1.4f, 1.9f, 0.6f}, {-0.4f, 0.5f, -0.6f}},
                            {340, {-1.45f, 0.65f, 2.4f}, kLeftWheels},
                            {540, {-1.45f, 0.5f, 1.8f}, kLeftWheels},
-                           {600, {-1.4f, 1.9f, 0.4f}, {-0.4f, 0.8f, 3}},
-                           {660, {-0.3f, 1.8f, -2.2f}, kAhead},
+                           {620, {-1.5f, 1.9f, 0.4f}, {-0.4f, 0.8f, 3}},
+                           {690, {-0.3f, 1.8f, -2.2f}, kAhead},
                            {kLastFrame, {0, 2.4f, -3.2f}, kAhead}};
 
 // The seat at a frame, eased from one to the next.
@@ -73,18 +73,28 @@ Envelope RideCamera() {
   return Motion(keys);
 }
 
-// The track between from and to along the rails: rails keyed every railStep, with sleepers or without.
-Mesh Railway(float from, float to, float railStep, bool sleepers) {
+constexpr float kSleeperGap = 1.2f, kSleeperHalf = 0.15f;
+
+// The track between from and to along the rails, with sleepers or without. With sleepers the rails are
+// jointed at both edges of every sleeper: the depth sort keys a polygon by its farthest corner, and a
+// stretch of rail reaching past a sleeper would be drawn before it and vanish under it.
+Mesh Railway(float from, float to, bool sleepers) {
+  std::vector<float> joints = {from};
+  for (float z = from + kSleeperGap / 2; sleepers && z < to; z += kSleeperGap) {
+    joints.push_back(z - kSleeperHalf);
+    joints.push_back(z + kSleeperHalf);
+  }
+  for (float z = from + 10; !sleepers && z < to; z += 10) joints.push_back(z);
+  joints.push_back(to);
   Mesh railway;
   for (float side : {-0.6f, 0.6f}) {
     std::vector<Vec3> rail;
-    for (float z = from; z <= to + 0.01f; z += railStep) rail.push_back(RailCentre(z) + Vec3{side, 0.1f, 0});
+    for (float z : joints) rail.push_back(RailCentre(z) + Vec3{side, 0.1f, 0});
     railway.Append(MakeTube(
         rail, 4, [](int, float) { return 0.06f; }, false));
   }
-  if (!sleepers) return railway;
-  for (float z = from + 0.6f; z < to; z += 1.2f) {
-    Mesh sleeper = MakeBox({-0.9f, -0.1f, -0.15f}, {0.9f, 0.02f, 0.15f});
+  for (float z = from + kSleeperGap / 2; sleepers && z < to; z += kSleeperGap) {
+    Mesh sleeper = MakeBox({-0.9f, -0.1f, -kSleeperHalf}, {0.9f, 0.02f, kSleeperHalf});
     sleeper.Translate(RailCentre(z));
     sleeper.SetSurface(1);
     railway.Append(sleeper);
@@ -124,21 +134,21 @@ Mesh Arches() {
   return arches;
 }
 
+// The wheel's faces are painted with their spokes: bars laid on a face would sort against it in the
+// painter's order and lose pieces to it.
 Mesh Wheel() {
   Mesh wheel = MakeLathe({{0, -0.06f}, {0.3f, -0.06f}, {0.3f, 0.06f}, {0, 0.06f}}, 12);
   wheel.RotateZ(kPi / 2);  // axle along x
-  // A cross of spokes laid on each face of the disc, so the turning reads from either side; each bar
-  // stays outside the disc, where the depth sort puts it in front of the face it lies on.
-  for (float face : {0.0f, kPi}) {
-    for (float turn : {0.0f, kPi / 2}) {
-      Mesh spoke = MakeBox({0.06f, -0.27f, -0.045f}, {0.09f, 0.27f, 0.045f});
-      spoke.RotateX(turn);
-      spoke.RotateY(face);
-      spoke.SetSurface(1);
-      wheel.Append(spoke);
-    }
-  }
   return wheel;
+}
+
+Image WheelFace() {
+  return Paint(64, 64, [](float u, float v) {
+    const float x = u * 2 - 1, y = v * 2 - 1, r = std::sqrt(x * x + y * y);
+    const bool spoke = (std::fabs(x) < 0.14f || std::fabs(y) < 0.14f) && r < 0.9f;
+    if (r > 0.82f || r < 0.18f) return Colour{70, 70, 80};  // the tyre and the hub
+    return spoke ? Colour{200, 50, 40} : Colour{40, 35, 35};
+  });
 }
 
 Image Planks() {
@@ -160,8 +170,9 @@ void BuildWagonScene(ShowFiles& files) {
   planks.smoothAngle = 0.1f;
   planks.textures.push_back(
       ColourMap("Cubic Image Map", AddImage(files, "wagon_planks.jpg", Planks()), TEXTURE_AXIS_Z, {1, 1, 1}));
-  const LwoSurface tyre = SmoothSurface("WheelIron", 70, 70, 80);
-  const LwoSurface spoke = FlatSurface("WheelSpoke", 200, 50, 40);
+  LwoSurface tyre = SmoothSurface("WheelIron", 255, 255, 255);
+  tyre.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "wagon_wheel.jpg", WheelFace()),
+                                    TEXTURE_AXIS_X, {0.6f, 0.6f, 0.6f}));
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
@@ -177,8 +188,8 @@ void BuildWagonScene(ShowFiles& files) {
     const std::string number = std::to_string(piece);
     const int near = frameAt(from - kFullAhead), passed = frameAt(to + kFullBehind);
     Mesh full = Canyon(from, to, 8, 10), coarse = Canyon(from, to, 4, 3);
-    full.Append(Railway(from, to, 2, true), 1);
-    coarse.Append(Railway(from, to, 10, false), 1);
+    full.Append(Railway(from, to, true), 1);
+    coarse.Append(Railway(from, to, false), 1);
     LwsObject fullPiece, coarsePiece;
     fullPiece.file = AddObject(files, "wagon/ride" + number, full, {rock, iron, sleeper});
     fullPiece.motion = PresentOver(near, passed, kLastFrame);
@@ -205,7 +216,7 @@ void BuildWagonScene(ShowFiles& files) {
     const int axleSlot = scene.Add(axleNull);
     for (float side : {-0.85f, 0.85f}) {
       LwsObject wheel;
-      wheel.file = AddObject(files, "wagon/wheel", Wheel(), {tyre, spoke});
+      wheel.file = AddObject(files, "wagon/wheel", Wheel(), {tyre});
       wheel.parent = axleSlot;
       wheel.motion = Motion({{0, {side, 0, 0, 0, 0, 0}, 1}, {12, {side, 0, 0, 0, 360, 0}, 1}}, END_REPEAT);
       scene.Add(wheel);
