@@ -96,7 +96,11 @@ void BuildFinaleScene(ShowFiles& files) {
   fountain.dissolve = Animated(dissolve);
   scene.Add(fountain);
 
-  scene.ambientIntensity = Track({{0, 0.25}, {kFadeStart, 0.25}, {kBlack, 0}});
+  scene.ambientIntensity = OnTheBars(
+      [](int frame) {
+        return frame <= kFadeStart ? 0.25 : 0.25 * std::fmax(0.0, kBlack - frame) / (kBlack - kFadeStart);
+      },
+      1.0, 0.25, kLastFrame, 10, kLastFrame);  // the crash, then the fade
   const Colour tints[] = {{80, 140, 255}, {255, 120, 60}};
   for (int i = 0; i < 2; ++i) {
     LwsLight light;

@@ -152,11 +152,24 @@ void BuildHillsScene(ShowFiles& files) {
   }
 
   scene.ambientRed = 255, scene.ambientGreen = 230, scene.ambientBlue = 200;
-  scene.ambientIntensity = Track({{0, 0.15}, {200, 0.55}, {450, 0.7}, {kLastFrame, 0.25}});
+  // Dawn, day and dusk, keyed straight, with the opening crash's flash on top.
+  const auto dayAt = [](int frame) {
+    const std::pair<int, double> keys[] = {{0, 0.15}, {200, 0.55}, {450, 0.7}, {kLastFrame, 0.25}};
+    int k = 0;
+    while (keys[k + 1].first < frame) ++k;
+    const double s = static_cast<double>(frame - keys[k].first) / (keys[k + 1].first - keys[k].first);
+    return keys[k].second + (keys[k + 1].second - keys[k].second) * s;
+  };
+  scene.ambientIntensity = OnTheBars(dayAt, 0.75, 0, kLastFrame, 10, kLastFrame);
   LwsLight sun;
   sun.name = "Sun";
   sun.red = 255, sun.green = 240, sun.blue = 210;
-  sun.intensity = Track({{0, 0.4}, {300, 1.0}, {kLastFrame, 0.6}});
+  // The sun swells on every bar, over its own climb and fall.
+  sun.intensity = OnTheBars(
+      [](int frame) {
+        return frame < 300 ? 0.4 + 0.6 * frame / 300 : 1.0 - 0.4 * (frame - 300) / (kLastFrame - 300.0);
+      },
+      0, 0.35, kBar, 8, kLastFrame);
   sun.motion = Motion({{0, {0, 30, 0, 90, 15, 0}}, {kLastFrame, {0, 30, 0, 110, 40, 0}}});
   scene.lights.push_back(sun);
 

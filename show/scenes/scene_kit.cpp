@@ -120,3 +120,23 @@ Envelope PresentOver(int first, int last, int lastFrame) {
 }
 
 }  // namespace show
+
+namespace show {
+
+Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
+                   int decay, int lastFrame) {
+  std::vector<ValueKey> keys;
+  for (int bar = 0;; ++bar) {
+    const int start = static_cast<int>(std::lround(bar * barFrames));
+    const int next = static_cast<int>(std::lround((bar + 1) * barFrames));
+    if (start >= lastFrame) break;
+    keys.push_back({start, base(start) + (bar == 0 ? crash : beat), 1});
+    const int settled = std::min(start + decay, lastFrame);
+    keys.push_back({settled, base(settled), 1});
+    if (next - 1 > settled && next - 1 < lastFrame) keys.push_back({next - 1, base(next - 1), 1});
+  }
+  if (keys.back().frame < lastFrame) keys.push_back({lastFrame, base(lastFrame), 1});
+  return Track(keys);
+}
+
+}  // namespace show

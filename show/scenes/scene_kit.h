@@ -52,6 +52,19 @@ Envelope FlyAlong(const std::function<Vec3(float)>& path, int first, int last, i
 // stays behind nearer scenery in the depth sort.
 Envelope PresentOver(int first, int last, int lastFrame);
 
+// The music's bar in frames at 25 frames a second: 2 s at the show's tempo, 2.4 s at the slow one,
+// 12/7 s at the fast one. Every section starts on a bar, with a crash, where its scene's frame 0 is.
+constexpr double kBar = 50, kSlowBar = 60, kFastBar = 300.0 / 7;
+
+// A light's or the ambient's level on the music: base(frame), raised by crash at frame 0 and by beat at
+// the start of every later bar, each rise falling back within decay frames; lastFrame is the scene's.
+Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
+                   int decay, int lastFrame);
+inline Envelope OnTheBars(double base, double crash, double beat, double barFrames, int decay,
+                          int lastFrame) {
+  return OnTheBars([base](int) { return base; }, crash, beat, barFrames, decay, lastFrame);
+}
+
 // Heading and pitch in degrees that turn an entity at from toward to.
 std::pair<double, double> Aim(Vec3 from, Vec3 to);
 

@@ -231,7 +231,7 @@ void BuildKitschScene(ShowFiles& files) {
     scene.Add(lamp);
   }
 
-  scene.ambientIntensity = 0.3;
+  scene.ambientIntensity = OnTheBars(0.3, 0.7, 0, kBar, 10, kLastFrame);
   LwsLight ceilingLight;
   ceilingLight.name = "CeilingLight";
   ceilingLight.type = LIGHT_POINT;
@@ -243,7 +243,7 @@ void BuildKitschScene(ShowFiles& files) {
   pink.name = "PinkLamp";
   pink.type = LIGHT_POINT;
   pink.red = 255, pink.green = 100, pink.blue = 180;
-  pink.intensity = Track({{0, 1.2}, {30, 0.6}, {60, 1.2}}, END_REPEAT);
+  pink.intensity = OnTheBars(0.6, 0.8, 0.8, kBar, 25, kLastFrame);  // flickers up on every bar
   pink.range = 6.0;
   pink.motion = Still({-2.6, 1.3, 4.2});
   scene.lights.push_back(pink);

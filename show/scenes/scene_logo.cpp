@@ -24,7 +24,7 @@ Image Backdrop() {
     const float r = std::sqrt(dx * dx + dy * dy);
     const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 14);
     // Darker than the letters' gold at its brightest, so the word stands out of it.
-    Colour c = Mix(Colour{150, 60, 110}, Colour{30, 8, 50}, std::fmin(1.0f, r * 2.2f));
+    Colour c = Mix(Colour{150, 60, 110}, Colour{60, 25, 90}, std::fmin(1.0f, r * 2.2f));
     c = c + Colour{50, 20, 60} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
     return c * (0.8f + 0.2f * Fractal(u * 10, v * 8, 64, 3, 31));
   });
@@ -78,7 +78,7 @@ void BuildLogoScene(ShowFiles& files) {
                             {kLastFrame, {x, 0, 0, 0, 0, 0}}});
     scene.Add(object);
   }
-  scene.ambientIntensity = 0.3;
+  scene.ambientIntensity = OnTheBars(0.3, 0.9, 0, kBar, 10, kLastFrame);
   LwsLight key;
   key.name = "Key";
   key.motion = Still({0, 0, 0, 20, 30, 0});
@@ -94,7 +94,8 @@ void BuildLogoScene(ShowFiles& files) {
   // the picture that stands while the next group loads.
   scene.camera.motion = Motion(
       {{0, {0, 0.3, -11.5, 0, 2, 0}}, {36, {0, 0, -9.1, 0, 0, 0}}, {kLastFrame, {0, 0, -9.1, 0, 0, 0}}});
-  scene.camera.zoom = 3.2;  // a long lens: little perspective, so the letters show their faces, not their sides
+  scene.camera.zoom =
+      3.2;  // a long lens: little perspective, so the letters show their faces, not their sides
   AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", scene);
 }
 

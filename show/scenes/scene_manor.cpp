@@ -193,18 +193,18 @@ void BuildManorScene(ShowFiles& files) {
   const int targetSlot = scene.Add(lookAt);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 220;
-  scene.ambientIntensity = 0.45;
+  scene.ambientIntensity = OnTheBars(0.5, 0.6, 0, kSlowBar, 12, kLastFrame);
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 170, moon.green = 190, moon.blue = 255;
-  moon.intensity = 1.1;
+  moon.intensity = 1.3;
   moon.motion = Still({0, 20, 20, 200, 35, 0});
   scene.lights.push_back(moon);
   LwsLight hall;
   hall.name = "HallLight";
   hall.type = LIGHT_POINT;
   hall.red = 255, hall.green = 190, hall.blue = 90;
-  hall.intensity = 1.2;
+  hall.intensity = OnTheBars(1.2, 0, 1.2, kSlowBar, 10, kLastFrame);  // the hall light swells on the bars
   hall.range = 16.0;
   hall.motion = Still({0, 3, 2});
   scene.lights.push_back(hall);

@@ -104,12 +104,12 @@ void BuildMushroomScene(ShowFiles& files) {
   scene.Add(spores);
 
   scene.ambientRed = 180, scene.ambientGreen = 150, scene.ambientBlue = 255;
-  scene.ambientIntensity = 0.5;
+  scene.ambientIntensity = OnTheBars(0.5, 0.6, 0, kBar, 10, kLastFrame);
   LwsLight glow;
   glow.name = "CapGlow";
   glow.type = LIGHT_POINT;
   glow.red = 255, glow.green = 120, glow.blue = 200;
-  glow.intensity = 1.5;
+  glow.intensity = OnTheBars(1.5, 1.5, 1.1, kBar, 8, kLastFrame);  // the giant cap glows up on the bars
   glow.range = 30.0;
   glow.motion = Still({4, 7, 44});
   scene.lights.push_back(glow);

@@ -91,7 +91,8 @@ void BuildTrapScene(ShowFiles& files) {
   LwsObject trap;
   trap.file = AddObject(files, "trap/jaws", Trap(0.7f), {jawSurface, teeth});
   trap.motion = Still({-5, 0.3, 4, 60, 0, 0});
-  trap.metamorph = Animated(Track({{0, 0}, {30, 0}, {36, 1}, {50, 1}, {70, 0}}, END_REPEAT));
+  // The jaws snap shut on the last beat of every bar and open again.
+  trap.metamorph = Animated(Track({{0, 0}, {32, 0}, {37, 1}, {44, 1}, {50, 0}}, END_REPEAT));
   const int trapSlot = scene.Add(trap);
   LwsObject closed;
   closed.file = AddObject(files, "trap/jaws_closed", Trap(0.05f), {jawSurface, teeth});
@@ -99,7 +100,7 @@ void BuildTrapScene(ShowFiles& files) {
   scene.objects[trapSlot - 1].morphTarget = scene.Add(closed);
 
   scene.ambientRed = 255, scene.ambientGreen = 180, scene.ambientBlue = 150;
-  scene.ambientIntensity = 0.45;
+  scene.ambientIntensity = OnTheBars(0.6, 0.6, 0, kBar, 10, kLastFrame);
   LwsLight spot;
   spot.name = "PitSpot";
   spot.type = LIGHT_SPOT;
@@ -115,7 +116,7 @@ void BuildTrapScene(ShowFiles& files) {
   ember.name = "Ember";
   ember.type = LIGHT_POINT;
   ember.red = 255, ember.green = 90, ember.blue = 30;
-  ember.intensity = Track({{0, 0.8}, {7, 1.3}, {13, 0.6}, {20, 0.8}}, END_REPEAT);
+  ember.intensity = OnTheBars(0.8, 0.8, 1, kBar / 4, 5, kLastFrame);  // on every beat
   ember.range = 10.0;
   ember.motion = Still({3, 0.5, 6});
   scene.lights.push_back(ember);

@@ -180,7 +180,7 @@ void BuildTunnelScene(ShowFiles& files) {
     scene.Add(full);
     scene.Add(far);
   }
-  scene.ambientIntensity = 0.12;
+  scene.ambientIntensity = OnTheBars(0.12, 0.88, 0, kBar, 10, kLastFrame);  // the opening crash
   const auto along = [](float t) { return TunnelCentre(kCameraStart + t * (kLength - 12)); };
   const auto lightPath = [](float offset, float swing) {
     return [offset, swing](float t) {
@@ -192,7 +192,7 @@ void BuildTunnelScene(ShowFiles& files) {
   amber.name = "Amber";
   amber.type = LIGHT_POINT;
   amber.red = 255, amber.green = 150, amber.blue = 60;
-  amber.intensity = 1.4;
+  amber.intensity = OnTheBars(1.4, 1.2, 1, kBar, 8, kLastFrame);  // flares up on every bar
   amber.range = 14.0;
   amber.motion = FlyAlong(lightPath(7, 1.0f), 0, kLastFrame, 20, 0.01f);
   amber.lensFlare = true;

@@ -224,7 +224,7 @@ void BuildWagonScene(ShowFiles& files) {
   }
 
   scene.ambientRed = 255, scene.ambientGreen = 220, scene.ambientBlue = 190;
-  scene.ambientIntensity = 0.4;
+  scene.ambientIntensity = OnTheBars(0.4, 0.6, 0, kFastBar, 10, kLastFrame);
   LwsLight sun;
   sun.name = "DesertSun";
   sun.red = 255, sun.green = 230, sun.blue = 180;
@@ -243,6 +243,7 @@ void BuildWagonScene(ShowFiles& files) {
   lamp.type = LIGHT_POINT;
   lamp.red = 255, lamp.green = 200, lamp.blue = 120;
   lamp.range = 10.0;
+  lamp.intensity = OnTheBars(1.0, 0, 1.2, kFastBar, 5, kLastFrame);  // on every bar
   lamp.parent = wagonSlot;
   lamp.motion = Still({0, 1.6, 1.6});
   scene.lights.push_back(lamp);

@@ -222,7 +222,7 @@ void BuildZombieScene(ShowFiles& files) {
   scene.Add(orb);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 200;
-  scene.ambientIntensity = 0.38;
+  scene.ambientIntensity = OnTheBars(0.38, 0.62, 0, kBar, 10, kLastFrame);
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 140, moon.green = 160, moon.blue = 255;
@@ -246,7 +246,7 @@ void BuildZombieScene(ShowFiles& files) {
   orbLight.name = "OrbGlow";
   orbLight.type = LIGHT_POINT;
   orbLight.red = 190, orbLight.green = 255, orbLight.blue = 120;
-  orbLight.intensity = 1.0;
+  orbLight.intensity = OnTheBars(1.0, 0, 1.4, kBar, 6, kLastFrame);  // the orb throbs on the bars
   orbLight.range = 4.0;
   orbLight.parent = goalSlot;
   scene.lights.push_back(orbLight);
