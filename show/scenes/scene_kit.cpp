@@ -123,6 +123,8 @@ Envelope PresentOver(int first, int last, int lastFrame) {
 
 namespace show {
 
+constexpr int kBaseStep = 10;
+
 Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
                    int decay, int lastFrame) {
   std::vector<ValueKey> keys;
@@ -131,9 +133,10 @@ Envelope OnTheBars(const std::function<double(int)>& base, double crash, double 
     const int next = static_cast<int>(std::lround((bar + 1) * barFrames));
     if (start >= lastFrame) break;
     keys.push_back({start, base(start) + (bar == 0 ? crash : beat), 1});
-    const int settled = std::min(start + decay, lastFrame);
-    keys.push_back({settled, base(settled), 1});
-    if (next - 1 > settled && next - 1 < lastFrame) keys.push_back({next - 1, base(next - 1), 1});
+    // The base between the rises, keyed often enough to follow its own course.
+    const int until = std::min(next - 1, lastFrame - 1);
+    for (int frame = std::min(start + decay, lastFrame); frame <= until; frame += kBaseStep)
+      keys.push_back({frame, base(frame), 1});
   }
   if (keys.back().frame < lastFrame) keys.push_back({lastFrame, base(lastFrame), 1});
   return Track(keys);

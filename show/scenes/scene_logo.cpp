@@ -24,7 +24,7 @@ Image Backdrop() {
     const float r = std::sqrt(dx * dx + dy * dy);
     const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 14);
     // Darker than the letters' gold at its brightest, so the word stands out of it.
-    Colour c = Mix(Colour{150, 60, 110}, Colour{60, 25, 90}, std::fmin(1.0f, r * 2.2f));
+    Colour c = Mix(Colour{150, 60, 110}, Colour{30, 8, 50}, std::fmin(1.0f, r * 2.2f));
     c = c + Colour{50, 20, 60} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
     return c * (0.8f + 0.2f * Fractal(u * 10, v * 8, 64, 3, 31));
   });
