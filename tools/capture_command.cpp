@@ -240,8 +240,13 @@ int Capture(const CommandArgs& commandArgs) {
   show.height *= recording.supersample;
   show.sound = outputs.mp4 || outputs.wav;
   OfflineShow offline(show);
-  if (std::string failure = Record(offline, recording); !failure.empty())
+  if (std::string failure = Record(offline, recording); !failure.empty()) {
+    // The files that stand whole or not at all were not written; say so of those the reason leaves out.
+    for (const auto& output : {outputs.y4m, outputs.mp4, outputs.wav})
+      if (output && failure.find(output->string()) == std::string::npos)
+        failure += "; " + output->string() + " not written";
     return CommandError("capture", failure);
+  }
   const FilmSpan frames = FilmFrames(show);
   std::printf("%llu frames of %dx%d at %u fps, show time %.3f to %.3f s\n",
               static_cast<unsigned long long>(frames.end - frames.first), show.width / recording.supersample,

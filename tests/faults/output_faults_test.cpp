@@ -109,5 +109,18 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
     EXPECT_EQ(std::string(kept.begin(), kept.end()), kOld);
     EXPECT_EQ(FilesIn(output.parent_path()), std::vector<std::string>{output.filename().string()});
   }
+
+  // A capture's film that fails takes its sound file with it, and says so.
+  fs::remove_all(root / "out");
+  fs::create_directories(root / "out");
+  const std::string film = (root / "out/film.y4m").string(), sound = (root / "out/sound.wav").string();
+  const VrnResult both =
+      RunVrn({"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--y4m", film, "--wav", sound},
+             kLimit);
+  EXPECT_EQ(both.status, 1);
+  EXPECT_NE(both.errors.find(film + ": cannot be written (File too large); " + sound + " not written"),
+            std::string::npos)
+      << both.errors;
+  EXPECT_EQ(FilesIn(root / "out"), std::vector<std::string>{});
 }
 }  // namespace
