@@ -51,6 +51,7 @@ bool ViewScene::Load(std::string& error) {
   std::vector<std::string> messages;
   for (const ShownMessageRecord& message : session->tool->messages)
     messages.push_back(message.caption + ": " + message.text);
+  messages.insert(messages.end(), session->tool->warnings.begin(), session->tool->warnings.end());
   if (session->tool->ShowedError()) {
     error = name_ + ": " + (messages.empty() ? std::string("the load failed") : messages.back());
     session->target.FreeDepthBuffer();

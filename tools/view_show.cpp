@@ -12,6 +12,7 @@
 #include "engine/renderer.h"
 #include "images/mul_table.h"
 #include "tools/png_writer.h"
+#include "tools/view/file_watch.h"
 #include "tools/view/head_up.h"
 #include "tools/view_window.h"
 
@@ -34,6 +35,8 @@ class ShowView final : public ShowObserver {
     std::string error;
     if (!window_.Open(Title(0), options_.content.width, options_.content.height, error))
       return CommandError("view", error);
+    if (!options_.watchDirectory.empty() && !watch_.Start(options_.watchDirectory.string(), "vrn-view-"))
+      std::fprintf(stderr, "vrn view: %s cannot be watched for changes\n", options_.watchDirectory.c_str());
     while (running_) {
       OfflineShowOptions run;
       run.width = options_.content.width, run.height = options_.content.height;
@@ -90,6 +93,15 @@ class ShowView final : public ShowObserver {
         if (!running_) return false;
         Present();
       }
+      if (FilesChanged()) {
+        // The scenes load as their groups come: the whole show runs again up to this frame.
+        restart_ = true;
+        seekTo_ = frame_;
+        hud_.status = "reloaded";
+        std::printf("reloaded the show at frame %d\n", frame_);
+        std::fflush(stdout);
+        return false;
+      }
       if (!paused_ &&
           Clock::now() >= playStart_ + std::chrono::milliseconds((frame_ + 1 - playFrom_) * FRAME_MS))
         return MoveTo(frame_ + 1);
@@ -108,6 +120,18 @@ class ShowView final : public ShowObserver {
   void StartClock() {
     playStart_ = Clock::now();
     playFrom_ = frame_;
+  }
+
+  // A file of the data changed and has stayed so for a moment (a save often writes in steps).
+  bool FilesChanged() {
+    std::string changed;
+    if (watch_.Poll(changed)) {
+      reloadDue_ = true;
+      lastChange_ = Clock::now();
+    }
+    if (!reloadDue_ || Clock::now() - lastChange_ < std::chrono::milliseconds(150)) return false;
+    reloadDue_ = false;
+    return true;
   }
 
   // Goes on to `target`: the show runs on towards a later frame; an earlier one starts it again.
@@ -248,6 +272,9 @@ class ShowView final : public ShowObserver {
   uint32_t showTime_ = 0;
   bool running_ = true, paused_ = false, restart_ = false, scrubbing_ = false;
   bool presented_ = false;  // the run under way has presented a frame
+  FileWatch watch_;
+  bool reloadDue_ = false;
+  Clock::time_point lastChange_;
   Clock::time_point playStart_, stageStart_;
   double updateMs_ = 0, drawMs_ = 0;
 };

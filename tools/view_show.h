@@ -3,7 +3,8 @@
 // in the previewer's window, frames on a 25-per-second grid of show time. The previewer steps in
 // between frames: after each one is presented it shows it and waits for the clock or the keys. Going
 // back (or to the other rasterizer) plays the show again from its start to that time without showing
-// the frames before it, so that every frame is the one a straight run presents.
+// the frames before it, so that every frame is the one a straight run presents. A changed file of a
+// plain-file data directory runs it again to the frame shown, with the scenes loaded anew.
 
 #include "tools/view_session.h"
 

@@ -61,6 +61,14 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
+// Message texts keep their own line breaks.
+void AddLines(std::vector<Line>& lines, const std::string& text, uint32_t colour) {
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back({text.substr(start, end - start), colour});
+  if (start < text.size()) lines.push_back({text.substr(start), colour});
+}
+
 std::vector<Line> MainLines(const HeadUpState& s) {
   std::vector<Line> lines;
   lines.push_back({Format("%s  frame %d/%d  %u:%02u.%03u", s.name.c_str(), s.frame, s.lastFrame,
@@ -174,8 +182,10 @@ void ComposeWindow(const FrameImage& frame, const HeadUpState& state, const Fram
   const int32_t scale = TextScale(canvas.width);
   int32_t top = 0;
   if (!state.error.empty()) {
-    DrawPanel(canvas, 0, 0, {{state.error, ERROR_COLOUR}}, false, scale);
-    top = LINE_HEIGHT * scale + 3 * scale;
+    std::vector<Line> error;
+    AddLines(error, state.error, ERROR_COLOUR);
+    DrawPanel(canvas, 0, 0, error, false, scale);
+    top = static_cast<int32_t>(error.size()) * LINE_HEIGHT * scale + 3 * scale;
   }
   if (!state.visible) return;
   const std::vector<Line> lines = MainLines(state);
@@ -185,7 +195,7 @@ void ComposeWindow(const FrameImage& frame, const HeadUpState& state, const Fram
                        scale);
   if (state.logVisible) {
     std::vector<Line> log{{"log of the last load", DIM_COLOUR}};
-    for (const std::string& message : state.log) log.push_back({message, TEXT_COLOUR});
+    for (const std::string& message : state.log) AddLines(log, message, TEXT_COLOUR);
     if (state.log.empty()) log.push_back({"(nothing)", DIM_COLOUR});
     DrawPanel(canvas, canvas.width, 0, log, true, scale);
   }
