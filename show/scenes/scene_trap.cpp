@@ -14,6 +14,14 @@ namespace show {
 namespace {
 
 constexpr int kLastFrame = 500;  // 20 s for the 19 s segment
+// The segment ends at frame 475 and its last frame stands while the last group loads: the cave's lights
+// go down from kDimFrom and are out by then, so what stands is a designed black.
+constexpr int kDimFrom = 440, kDark = 472;
+
+// How much of every light is left at a frame.
+double LightLeft(int frame) {
+  return frame <= kDimFrom ? 1.0 : std::fmax(0.0, static_cast<double>(kDark - frame) / (kDark - kDimFrom));
+}
 
 Mesh Worm() {
   std::vector<Vec3> spine;
@@ -100,12 +108,12 @@ void BuildTrapScene(ShowFiles& files) {
   scene.objects[trapSlot - 1].morphTarget = scene.Add(closed);
 
   scene.ambientRed = 255, scene.ambientGreen = 180, scene.ambientBlue = 150;
-  scene.ambientIntensity = OnTheBars(0.6, 0.6, 0, kBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars([](int f) { return 0.6 * LightLeft(f); }, 0.6, 0, kBar, 10, kLastFrame);
   LwsLight spot;
   spot.name = "PitSpot";
   spot.type = LIGHT_SPOT;
   spot.red = 255, spot.green = 230, spot.blue = 200;
-  spot.intensity = 1.8;
+  spot.intensity = Track({{0, 1.8}, {kDimFrom, 1.8}, {kDark, 0}}, END_STOP);
   spot.range = Animated(Track({{0, 14}, {100, 20}, {200, 14}}, END_REPEAT));
   const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 3, 3});
   spot.motion = Still({0, 11, -4, heading, pitch, 0});
@@ -116,7 +124,9 @@ void BuildTrapScene(ShowFiles& files) {
   ember.name = "Ember";
   ember.type = LIGHT_POINT;
   ember.red = 255, ember.green = 90, ember.blue = 30;
-  ember.intensity = OnTheBars(0.8, 0.8, 1, kBar / 4, 5, kLastFrame);  // on every beat
+  ember.intensity =
+      OnTheBars([](int f) { return 0.8 * LightLeft(f); }, 0.8, 1, kBar / 4, 5, kDimFrom);  // every beat
+  ember.intensity.envelope->keys.push_back({kDark, {0}, 1});
   ember.range = 10.0;
   ember.motion = Still({3, 0.5, 6});
   scene.lights.push_back(ember);
@@ -124,7 +134,7 @@ void BuildTrapScene(ShowFiles& files) {
   LwsLight fill;
   fill.name = "CaveFill";
   fill.red = 150, fill.green = 180, fill.blue = 255;
-  fill.intensity = 0.7;
+  fill.intensity = Track({{0, 0.7}, {kDimFrom, 0.7}, {kDark, 0}});
   fill.motion = Still({0, 0, 0, 20, 25, 0});
   scene.lights.push_back(fill);
 
