@@ -167,15 +167,23 @@ void BuildKitschScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
-  // Seen from inside, in panels of a metre: a whole face would map its texture affinely across the
-  // frame (the ceiling's grid bent and swam) and lie cut by the near plane under the camera.
-  Mesh room = MakePanelledBox({-5, 0, -5}, {5, 3.2f, 5}, 10);
-  room.FlipFaces();
-  for (MeshPolygon& polygon : room.polygons) {
-    const float y = room.points[polygon.corners[0]].y;
+  // The floor and the ceiling in panels of a metre: one quad each mapped its texture affinely across the
+  // frame (the ceiling's grid bent and swam) and lay cut by the near plane under the camera. The walls
+  // stay whole: keyed by their far corners they are drawn before the portrait and the window on them.
+  Mesh panels = MakePanelledBox({-5, 0, -5}, {5, 3.2f, 5}, 10);
+  panels.FlipFaces();
+  const Mesh walls = MakeBox({-5, 0, -5}, {5, 3.2f, 5}, true);
+  Mesh room;
+  room.points = walls.points;
+  for (int face : {0, 1, 4, 5}) room.AddPolygon(walls.polygons[face].corners, 0);  // the four walls
+  for (const MeshPolygon& polygon : panels.polygons) {
+    const float y = panels.points[polygon.corners[0]].y;
     bool level = true;
-    for (uint16_t corner : polygon.corners) level = level && room.points[corner].y == y;
-    if (level) polygon.surface = y == 0 ? 1 : 2;  // the floor, the ceiling
+    for (uint16_t corner : polygon.corners) level = level && panels.points[corner].y == y;
+    if (!level) continue;
+    std::vector<uint16_t> corners;
+    for (uint16_t corner : polygon.corners) corners.push_back(room.AddPoint(panels.points[corner]));
+    room.AddPolygon(corners, y == 0 ? 1 : 2);  // the floor, the ceiling
   }
   LwsObject roomObject;
   roomObject.file = AddObject(files, "kitsch/room", room, {wall, floor, ceiling});
