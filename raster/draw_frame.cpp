@@ -37,6 +37,20 @@ bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
   return CeilToInt(top) < band.bandEnd && CeilToInt(bottom) > band.bandTop;
 }
 
+// Whether an additive polygon left for after the fog is still in sight in the band: the surface the
+// band shows at its centre (the nearest row of the band to it) lies no nearer than it. Sparks and flares
+// are small and face the eye, so one pixel decides; a band reads only its own rows.
+bool InSightAfterFog(const ScreenPolygon& polygon, const RasterTarget& band) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  for (uint32_t i = 0; i < polygon.vertexCount; ++i)
+    x += polygon.vertices[i].x, y += polygon.vertices[i].y, z += polygon.vertices[i].z;
+  const float n = static_cast<float>(polygon.vertexCount);
+  const int32_t px = std::clamp(static_cast<int32_t>(x / n), 0, band.renderWidth - 1);
+  const int32_t py = std::clamp(static_cast<int32_t>(y / n), std::max(band.bandTop, 0),
+                                std::min(band.bandEnd, band.renderHeight) - 1);
+  return static_cast<float>(band.depthBuffer[static_cast<ptrdiff_t>(py) * band.renderWidth + px]) >= z / n;
+}
+
 void DrawBand(void* context, const RasterTarget& band) {
   const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
   const Renderer& renderer = frame.renderer;
@@ -48,10 +62,12 @@ void DrawBand(void* context, const RasterTarget& band) {
   for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
     const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
     if (!wholeFrame && !ReachesBand(polygon, band)) continue;
+    // Additive light is not fogged (nor on the device): with fog, additive polygons are drawn after the
+    // fog pass, over the fogged band, unless what the band shows there lies nearer.
+    const bool additive = polygon.surface->renderFlags & SURF_ADDITIVE;
+    if (frame.fogged && additive) continue;
     DrawPolygonSoftware(polygon, band);
-    // Additive light is not fogged (nor on the device): the pixel keeps the depth of what lies behind,
-    // else the polygon's whole rectangle would come out clear of fog.
-    if (!frame.fogged || (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
+    if (!frame.fogged) continue;
     // Depth 0 keeps the pixels of entities that fog does not touch clear of it.
     if (polygon.owner && polygon.owner->unaffectedByFog)
       FillFlat(polygon, 0, depthTarget);
@@ -60,6 +76,12 @@ void DrawBand(void* context, const RasterTarget& band) {
   }
   if (!frame.fogged) return;
   ApplyFog(*renderer.currentScene, band);
+  for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
+    const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
+    if (!(polygon.surface->renderFlags & SURF_ADDITIVE) || (!wholeFrame && !ReachesBand(polygon, band)))
+      continue;
+    if (InSightAfterFog(polygon, band)) DrawPolygonSoftware(polygon, band);
+  }
   ResetFogDepth(band);
 }
 

@@ -188,16 +188,21 @@ TEST_F(FogFrameTest, FogSparesUnaffectedEntitiesAndFillsUncoveredPixels) {
   for (int32_t i = 0; i < 64 * 48; ++i) ASSERT_EQ(target.depthBuffer[i], FOG_DEPTH_FAR) << i;
 }
 
-// An additive quad in front, over the red polygon and over nothing: its pixels are fogged by the depth
-// of what lies behind it, not stamped clear as a rectangle of its own nearer depth.
-TEST_F(FogFrameTest, AdditivePolygonsLeaveTheFogDepthToWhatLiesBehind) {
+// Additive quads in front of the red polygon and of nothing add their light to the fogged frame,
+// unfogged as on the device, instead of stamping their rectangle clear of fog; one behind a nearer
+// polygon stays hidden.
+TEST_F(FogFrameTest, AdditiveLightIsAddedAfterTheFogWhereInSight) {
   Queue(0, 30, 150, SurfaceWith(SURF_SOLID, RED), &fogged);
-  const ScreenPolygon& spark = Queue(10, 50, 110, SurfaceWith(SURF_SOLID | SURF_ADDITIVE), &fogged);
-  for (uint32_t i = 0; i < 4; ++i) spark.vertices[i].colour = Rgb(0, 0, 100);  // its Gouraud light
+  Queue(50, 64, 20, SurfaceWith(SURF_SOLID, GREEN), &fogged);
+  for (const auto& [x0, x1] : {std::pair{10.0f, 40.0f}, {52.0f, 62.0f}}) {
+    const ScreenPolygon& spark = Queue(x0, x1, 110, SurfaceWith(SURF_SOLID | SURF_ADDITIVE), &fogged);
+    for (uint32_t i = 0; i < 4; ++i) spark.vertices[i].colour = Rgb(0, 0, 100);  // its Gouraud light
+  }
   renderer.DrawFrame();
-  // f = 127 over red + blue 100: MUL[127][fog] + MUL[128][pixel] per channel.
-  EXPECT_EQ(Pixel(15), Rgb(128, 127, 14 + 50));
-  EXPECT_EQ(Pixel(40), FOG);
+  // f = 127 over red: MUL[127][fog] + MUL[128][red] per channel, then blue 100 added.
+  EXPECT_EQ(Pixel(15), Rgb(128, 127, 14 + 100));
+  EXPECT_EQ(Pixel(35), FOG + 100);  // over nothing: the fog colour, then the light
+  EXPECT_EQ(Pixel(57), GREEN);      // behind the green one, at depth 20 and clear of the fog
 }
 
 TEST_F(FogFrameTest, AnEmptyQueueSkipsTheFog) {
