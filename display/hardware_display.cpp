@@ -11,10 +11,6 @@ void SetError(char (&errorText)[DISPLAY_TEXT_SIZE], const char* text) {
   std::snprintf(errorText, sizeof errorText, "%s", text);
 }
 
-bool HasMasks(const PixelFormat& f, uint32_t red, uint32_t green, uint32_t blue) {
-  return f.redMask == red && f.greenMask == green && f.blueMask == blue;
-}
-
 bool ChooseZBuffer(const PixelFormat& format, void* context) {
   auto& display = *static_cast<HardwareDisplay*>(context);
   const int8_t rank = ZBufferRank(format);
@@ -181,15 +177,15 @@ int8_t TextureRank(const PixelFormat& f, bool force16BitTextures) {
   if (f.flags & DDPF_ALPHAPIXELS) {
     if (f.bitCount == 32) return force16BitTextures ? rank32 : 3;
     if (f.bitCount != 16) return RANK_IGNORED;
-    if (HasMasks(f, 0xF00, 0xF0, 0xF)) return 2;
-    if (HasMasks(f, 0x7C00, 0x3E0, 0x1F)) return 1;
+    if (HasMasksOf(f, ARGB4444_FORMAT)) return 2;
+    if (HasMasksOf(f, ARGB1555_FORMAT)) return 1;
     return RANK_IGNORED;
   }
   if (f.bitCount == 32) return force16BitTextures ? rank32 : 6;
   if (f.bitCount != 16) return RANK_IGNORED;
-  if (HasMasks(f, 0xF800, 0x7E0, 0x1F)) return 5;
-  if (HasMasks(f, 0x1F, 0x7E0, 0xF800)) return 4;
-  if (HasMasks(f, 0x7C00, 0x3E0, 0x1F)) return 3;
+  if (HasMasksOf(f, RGB565_FORMAT)) return 5;
+  if (HasMasksOf(f, BGR565_FORMAT)) return 4;
+  if (HasMasksOf(f, RGB555_FORMAT)) return 3;
   return RANK_IGNORED;
 }
 

@@ -10,11 +10,6 @@
 #include "display/display_screen.h"
 #include "platform/window_host.h"
 
-constexpr PixelFormat XRGB8888_FORMAT = RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
-constexpr PixelFormat RGB565_FORMAT = RgbFormat(16, 0xF800, 0x7E0, 0x1F);
-constexpr PixelFormat RGB555_FORMAT = RgbFormat(16, 0x7C00, 0x3E0, 0x1F);
-constexpr PixelFormat RGB888_FORMAT = RgbFormat(24, 0xFF0000, 0xFF00, 0xFF);
-
 class MemoryScreen final : public DisplayScreen {
  public:
   explicit MemoryScreen(WindowHost& window, PixelFormat windowFormat = XRGB8888_FORMAT)

@@ -22,10 +22,9 @@ ScriptedDevice Accelerator(const char* name, uint8_t tag, std::vector<int32_t> r
   device.guid.bytes[0] = tag;
   device.renderDepths = std::move(renderDepths);
   device.zBufferFormats = {DepthFormat(16), DepthFormat(24), DepthFormat(24, true), DepthFormat(32)};
-  device.textureFormats = {
-      RgbFormat(16, 0xF800, 0x7E0, 0x1F),         RgbFormat(16, 0x7C00, 0x3E0, 0x1F),
-      RgbFormat(16, 0x7C00, 0x3E0, 0x1F, 0x8000), RgbFormat(16, 0xF00, 0xF0, 0xF, 0xF000),
-      RgbFormat(32, 0xFF0000, 0xFF00, 0xFF),      RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)};
+  // A Direct3D 7 board's list, 16-bit formats first (not the GL device's order).
+  device.textureFormats = {RGB565_FORMAT,   RGB555_FORMAT,   ARGB1555_FORMAT,
+                           ARGB4444_FORMAT, XRGB8888_FORMAT, ARGB8888_FORMAT};
   return device;
 }
 

@@ -131,15 +131,6 @@ Guid DeviceGuid(int display) {
   return guid;
 }
 
-// What an OpenGL 3.3 renderer can attach and upload.
-constexpr PixelFormat kZBufferFormats[] = {DepthFormat(16), DepthFormat(24), DepthFormat(24, true),
-                                           DepthFormat(32)};
-constexpr PixelFormat kTextureFormats[] = {
-    RgbFormat(32, 0xFF0000, 0xFF00, 0xFF),   RgbFormat(16, 0xF800, 0x7E0, 0x1F),
-    RgbFormat(16, 0x7C00, 0x3E0, 0x1F),      RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
-    RgbFormat(16, 0xF00, 0xF0, 0xF, 0xF000), RgbFormat(16, 0x7C00, 0x3E0, 0x1F, 0x8000),
-};
-
 class SdlDisplayDriver final : public DisplayDriver {
  public:
   explicit SdlDisplayDriver(int display) : display_(display), gl_(ProbeOpenGl(display)) {}
@@ -208,11 +199,11 @@ class SdlDisplayDriver final : public DisplayDriver {
   }
 
   bool EnumZBufferFormats(const Guid& device, FormatCallback callback, void* context) override {
-    return IsOwnDevice(device) && ReportFormats(kZBufferFormats, callback, context);
+    return IsOwnDevice(device) && ReportFormats(GL_ZBUFFER_FORMATS, callback, context);
   }
 
   bool EnumTextureFormats(const Guid& device, FormatCallback callback, void* context) override {
-    return IsOwnDevice(device) && ReportFormats(kTextureFormats, callback, context);
+    return IsOwnDevice(device) && ReportFormats(GL_TEXTURE_FORMATS, callback, context);
   }
 
  private:

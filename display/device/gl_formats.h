@@ -17,7 +17,7 @@ struct GlDepthLayout {
   GLenum internalFormat, attachment;
 };
 
-// What the device offers, in the order a driver reports them.
+// What the device offers, in the order a driver reports them (GL_ZBUFFER_FORMATS, GL_TEXTURE_FORMATS).
 std::span<const PixelFormat> GlZBufferFormats();
 std::span<const PixelFormat> GlTextureFormats();
 
@@ -26,4 +26,4 @@ bool FindTextureLayout(const PixelFormat& format, GlTextureLayout* layout);
 bool FindDepthLayout(const PixelFormat& format, GlDepthLayout* layout);
 
 // The 32-bit surface every render target and system surface has unless asked otherwise.
-constexpr PixelFormat FRAME_FORMAT = RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+constexpr PixelFormat FRAME_FORMAT = ARGB8888_FORMAT;

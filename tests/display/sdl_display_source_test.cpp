@@ -111,8 +111,10 @@ TEST_F(SdlDisplaySourceTest, DeviceOffersTheFormatsOpenGlUploads) {
   const Guid device = list_->displayConfigs[0].devices[0].guid;
   EXPECT_TRUE(driver->EnumZBufferFormats(device, count, &zBuffers));
   EXPECT_TRUE(driver->EnumTextureFormats(device, count, &textures));
-  EXPECT_EQ(zBuffers, 4);
-  EXPECT_EQ(textures, 6);
+  // The device's own list, which the player and the tools then choose from alike.
+  EXPECT_EQ(zBuffers, int(std::size(GL_ZBUFFER_FORMATS)));
+  EXPECT_EQ(textures, int(std::size(GL_TEXTURE_FORMATS)));
+  EXPECT_EQ(textures, 7);
   EXPECT_FALSE(driver->EnumTextureFormats(Guid{{1, 2, 3}}, count, &textures));
 }
 
