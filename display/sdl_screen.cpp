@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "display/fitted_rect.h"
 #include "display/sdl_display_source.h"
 #include "platform/sdl/sdl_window_host.h"
 
@@ -17,17 +18,6 @@ bool SameFrameLayout(const SDL_Surface& view, const ScreenPicture& frame) {
 }
 
 // The largest rectangle of the frame's aspect that fits the screen, centred on it.
-SDL_Rect FittedRect(int frameWidth, int frameHeight, int screenWidth, int screenHeight) {
-  SDL_Rect fitted = {0, 0, screenWidth, screenHeight};
-  if (static_cast<int64_t>(screenWidth) * frameHeight <= static_cast<int64_t>(screenHeight) * frameWidth)
-    fitted.h = static_cast<int>(static_cast<int64_t>(screenWidth) * frameHeight / frameWidth);
-  else
-    fitted.w = static_cast<int>(static_cast<int64_t>(screenHeight) * frameWidth / frameHeight);
-  fitted.x = (screenWidth - fitted.w) / 2;
-  fitted.y = (screenHeight - fitted.h) / 2;
-  return fitted;
-}
-
 // The bars beside or above and below the fitted picture.
 void FillBars(SDL_Surface& screen, const SDL_Rect& picture) {
   const Uint32 black = SDL_MapRGB(screen.format, 0, 0, 0);
@@ -68,11 +58,13 @@ PixelFormat SdlScreen::WindowFormat() {
 bool SdlScreen::ModeFormat(int32_t depth, PixelFormat* format) {
   switch (depth) {
     case 16:
-      *format = RgbFormat(16, 0xF800, 0x7E0, 0x1F);
+      *format = RGB565_FORMAT;
       return true;
     case 24:
+      *format = RGB888_FORMAT;
+      return true;
     case 32:
-      *format = RgbFormat(static_cast<uint32_t>(depth), 0xFF0000, 0xFF00, 0xFF);
+      *format = XRGB8888_FORMAT;
       return true;
     default:
       return false;
@@ -130,7 +122,8 @@ bool SdlScreen::ShowFullscreen(const ScreenPicture& frame) {
   SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
   SDL_Surface* view = FrameView(frame);
   if (!screen || !view || frame.width <= 0 || frame.height <= 0) return false;
-  SDL_Rect picture = FittedRect(frame.width, frame.height, screen->w, screen->h);
+  const WindowRect fitted = FittedRect(frame.width, frame.height, screen->w, screen->h);
+  SDL_Rect picture = {fitted.left, fitted.top, fitted.Width(), fitted.Height()};
   FillBars(*screen, picture);
   SDL_BlitScaled(view, nullptr, screen, &picture);
   return SDL_UpdateWindowSurface(window) == 0;

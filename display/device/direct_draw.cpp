@@ -26,7 +26,7 @@ HRESULT DirectDraw::SetCooperativeLevel(WindowHost* window, uint32_t flags) {
   }
   window_ = window;
   if (normal && fullscreen_) {
-    gl_->context->SetFullscreen(false, 0, 0);
+    gl_->context->SetFullscreen(false);
     modeWidth_ = modeHeight_ = 0;
   }
   fullscreen_ = wantsFullscreen;
@@ -38,8 +38,7 @@ HRESULT DirectDraw::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bit
   if (!gl_ || !fullscreen_) return DDERR_NOCOOPERATIVELEVELSET;
   if (width == 0 || height == 0 || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32))
     return DDERR_INVALIDPARAMS;
-  if (!gl_->context->SetFullscreen(true, static_cast<int32_t>(width), static_cast<int32_t>(height)))
-    return DDERR_GENERIC;
+  if (!gl_->context->SetFullscreen(true)) return DDERR_GENERIC;
   modeWidth_ = width;
   modeHeight_ = height;
   return DD_OK;

@@ -37,7 +37,7 @@ class EglOffscreenContext final : public GlContext {
   bool HasWindow() const override { return false; }
   void DrawableSize(int32_t* width, int32_t* height) override { *width = *height = 0; }
   void SwapWindow() override {}
-  bool SetFullscreen(bool, int32_t, int32_t) override { return true; }
+  bool SetFullscreen(bool) override { return true; }
 
  private:
   EGLDisplay display_;

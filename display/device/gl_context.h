@@ -18,9 +18,9 @@ class GlContext {
   virtual void DrawableSize(int32_t* width, int32_t* height) = 0;
   // Shows what was drawn into framebuffer 0.
   virtual void SwapWindow() = 0;
-  // Exclusive full screen at the mode closest to width x height, or back to a window. False when the
-  // window cannot change; a context without a window accepts every mode.
-  virtual bool SetFullscreen(bool fullscreen, int32_t width, int32_t height) = 0;
+  // Full screen on the desktop's own mode (the frame is fitted to it when shown), or back to a window.
+  // False when the window cannot change; a context without a window accepts either.
+  virtual bool SetFullscreen(bool fullscreen) = 0;
 };
 
 // A context on the window when `window` is the player's SDL window, else an offscreen one; null when

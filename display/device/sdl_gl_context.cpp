@@ -6,10 +6,14 @@
 namespace {
 class SdlGlContext final : public GlContext {
  public:
-  SdlGlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  SdlGlContext(SdlWindowHost& host, SDL_GLContext context)
+      : host_(host), window_(host.window()), context_(context) {
+    host_.HoldForGl();
+  }
   ~SdlGlContext() override {
     if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
+    host_.ReleaseGlHold();
   }
 
   void MakeCurrent() override {
@@ -24,22 +28,14 @@ class SdlGlContext final : public GlContext {
   }
   void SwapWindow() override { SDL_GL_SwapWindow(window_); }
 
-  bool SetFullscreen(bool fullscreen, int32_t width, int32_t height) override {
-    if (!fullscreen) return SDL_SetWindowFullscreen(window_, 0) == 0;
-    SDL_DisplayMode wanted = {}, closest = {};
-    wanted.w = width;
-    wanted.h = height;
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) &&
-        SDL_SetWindowDisplayMode(window_, &closest) == 0 &&
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0)
-      return true;
-    // A display that cannot change its mode (a virtual X server) still takes the whole screen; the
-    // presentation scales the frame to it.
-    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  // Full screen on the desktop's own mode, as the software path does: a mode switch under a window
+  // manager moves other windows and may not come back; the presentation fits the frame to the screen.
+  bool SetFullscreen(bool fullscreen) override {
+    return SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
   }
 
  private:
+  SdlWindowHost& host_;
   SDL_Window* window_;
   SDL_GLContext context_;
 };
@@ -56,7 +52,7 @@ std::unique_ptr<GlContext> CreateSdlGlContext(WindowHost* host) {
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return nullptr;
   SDL_GL_SetSwapInterval(0);  // the show draws as fast as it can
-  return std::make_unique<SdlGlContext>(window, context);
+  return std::make_unique<SdlGlContext>(*sdlHost, context);
 }
 
 std::unique_ptr<GlContext> CreateGlContext(WindowHost* window) {

@@ -5,6 +5,7 @@
 
 #include "display/device/direct_draw.h"
 #include "display/device/gl_shared.h"
+#include "display/fitted_rect.h"
 
 namespace {
 constexpr GlTextureLayout kFrameLayout = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
@@ -316,12 +317,24 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface*, uint32_t) {
   if (kind_ != SurfaceKind::PRIMARY || !backBuffer_) return DDERR_INVALIDPARAMS;
   const GlFloatMode floatMode;
   gl_->BeginSurfaceWork();
-  WindowRect to;
-  const GLuint target = BlitFramebuffer(nullptr, &to);
   const WindowRect from = Whole(backBuffer_->width(), backBuffer_->height());
+  WindowRect to;
+  GLuint target;
+  if (IsWindowFrame()) {
+    // The desktop keeps its mode: the frame fills what fits of it with its aspect kept, between black
+    // bars, as the software path shows it.
+    int32_t width, height;
+    gl_->context->DrawableSize(&width, &height);
+    const WindowRect fitted = FittedRect(from.Width(), from.Height(), width, height);
+    target = BlitFramebuffer(&fitted, &to);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    target = BlitFramebuffer(nullptr, &to);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-  // The whole screen, scaled when the display kept another mode than the one asked for.
   const bool sameSize = std::abs(to.Width()) == from.Width() && std::abs(to.Height()) == from.Height();
   glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                     GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);

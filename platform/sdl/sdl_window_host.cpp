@@ -64,6 +64,7 @@ SdlWindowHost::SdlWindowHost() : videoReady_(StartVideo()) {}
 
 SdlWindowHost::~SdlWindowHost() {
   Destroy();
+  if (closedWhileHeld_) SDL_DestroyWindow(closedWhileHeld_);
 }
 
 WindowMetrics SdlWindowHost::Metrics() {
@@ -87,8 +88,19 @@ bool SdlWindowHost::Create(const WindowDesc& desc) {
 
 void SdlWindowHost::Destroy() {
   if (!window_) return;
-  SDL_DestroyWindow(window_);
+  if (glHolds_ > 0) {
+    SDL_HideWindow(window_);
+    closedWhileHeld_ = window_;
+  } else {
+    SDL_DestroyWindow(window_);
+  }
   window_ = nullptr;
+}
+
+void SdlWindowHost::ReleaseGlHold() {
+  if (--glHolds_ > 0 || !closedWhileHeld_) return;
+  SDL_DestroyWindow(closedWhileHeld_);
+  closedWhileHeld_ = nullptr;
 }
 
 bool SdlWindowHost::PollEvent(WindowEvent& event) {

@@ -32,7 +32,15 @@ class SdlWindowHost final : public WindowHost {
   // For the display's SDL back-end, which draws into this window; none before Create and after Destroy.
   SDL_Window* window() const { return window_; }
 
+  // An OpenGL context on the window holds it: a Destroy while one does (the window manager's close
+  // button ends the show at once) only hides the window, which goes when the last hold is given back,
+  // so that the context and what lives in it can still be released through it.
+  void HoldForGl() { ++glHolds_; }
+  void ReleaseGlHold();
+
  private:
   const bool videoReady_;
   SDL_Window* window_ = nullptr;
+  int glHolds_ = 0;
+  SDL_Window* closedWhileHeld_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "display/device/gl_context.h"
 #include "driver/app_window.h"
 #include "platform/sdl/sdl_window_host.h"
 #include "tests/platform/x_session.h"
@@ -107,4 +108,34 @@ TEST_F(SdlWindowTest, PlacingKeepsTheClientArea) {
   EXPECT_TRUE(PumpUntil([this] { return host.WindowRectangle() == WindowRect{40, 30, 440, 330}; }));
   EXPECT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_ALWAYS_ON_TOP);
 }
+// Closing the window destroys it at once, as the window manager's close button does; an OpenGL context
+// on it keeps the native window (hidden) until the context goes, so that the device and its textures
+// are released through a window that still exists. Without a context it goes at once.
+TEST(SdlGlWindowTest, AWindowWithAGlContextOnItGoesWithTheContext) {
+  if (!HaveXDisplay()) GTEST_SKIP() << "needs an X display";
+  SdlWindowHost host;
+  ShowSettings settings;
+  AppWindow window;
+  window.host = &host;
+  for (const bool withContext : {false, true}) {
+    SCOPED_TRACE(withContext ? "with a context" : "without one");
+    ASSERT_TRUE(CreateAppWindow(window, kRenderWidth, kRenderHeight, true));
+    const Uint32 id = SDL_GetWindowID(host.window());
+    std::unique_ptr<GlContext> context = withContext ? CreateGlContext(&host) : nullptr;
+    if (withContext) {
+      ASSERT_TRUE(context && context->HasWindow()) << "no OpenGL on the window";
+    }
+    DestroyAppWindow(window, settings);
+    EXPECT_FALSE(host.IsOpen());
+    EXPECT_EQ(host.window(), nullptr);
+    EXPECT_EQ(SDL_GetWindowFromID(id) != nullptr, withContext);
+    if (!withContext) continue;
+    EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(id)) & SDL_WINDOW_HIDDEN);
+    context->MakeCurrent();
+    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    context.reset();
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // no display at all. The whole timeline is tested through the library (show_sequence_test).
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -56,12 +57,18 @@ struct Picture {
     const auto byte = [this](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(rgb[k])); };
     return byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
   }
-  // Pixels of the rows [top, bottom) that are not `colour`.
+  // Pixels of the rows [top, bottom) that are not `colour`, give or take the device's rounding of a
+  // clear colour (one step per channel).
   int CountOther(uint32_t colour, int top, int bottom) const {
     int other = 0;
     for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < width; ++x) other += At(x, y) != colour;
+      for (int x = 0; x < width; ++x) other += !Near(At(x, y), colour);
     return other;
+  }
+  static bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
+    return true;
   }
   int Drawn() const { return CountOther(TEST_BACKDROP, 0, height); }
 };
@@ -276,14 +283,59 @@ TEST_F(PlayerWindowTest, TheDialogsHardwareChoicePlaysToo) {
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
 
-TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheShow) {
+// Both rasterizers, for everything that takes the display down or rebuilds it.
+enum class Mode { SOFTWARE, HARDWARE };
+std::string ModeName(const testing::TestParamInfo<Mode>& info) {
+  return info.param == Mode::SOFTWARE ? "software" : "hardware";
+}
+
+class PlayerModeTest : public PlayerWindowTest, public testing::WithParamInterface<Mode> {
+ protected:
+  bool software() const { return GetParam() == Mode::SOFTWARE; }
+  const char* name() const { return software() ? "software" : "hardware"; }
+};
+
+// The window manager's close button, Alt+F4 and SIGTERM all end the show at once and cleanly: in the
+// hardware mode the device and its textures go before the window they draw in (a sanitizer build stops
+// with an error on any use of the freed window).
+enum class Close { REQUEST, ALT_F4, SIGNAL };
+struct CloseCase {
+  Mode mode;
+  Close way;
+};
+class PlayerCloseTest : public PlayerWindowTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PlayerCloseTest, ClosingTheWindowEndsTheShow) {
   TestShow data;
   StartPlayer(data.directory());
-  const std::string window = StartShow();
+  const std::string window = StartShow(true, GetParam().mode == Mode::SOFTWARE);
   Pause(500);
-  ASSERT_TRUE(SendCloseRequest(server_.display(), std::stoul(window)));
+  switch (GetParam().way) {
+    case Close::REQUEST:
+      ASSERT_TRUE(SendCloseRequest(server_.display(), std::stoul(window)));
+      break;
+    case Close::ALT_F4:
+      Keys(window, "alt+F4");
+      break;
+    case Close::SIGNAL:
+      ASSERT_EQ(kill(player_.pid(), SIGTERM), 0);
+      break;
+  }
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
+
+std::string CloseName(const testing::TestParamInfo<CloseCase>& info) {
+  static const char* const ways[] = {"close_request", "alt_f4", "sigterm"};
+  return std::string(info.param.mode == Mode::SOFTWARE ? "software_" : "hardware_") +
+         ways[static_cast<int>(info.param.way)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, PlayerCloseTest,
+    testing::Values(CloseCase{Mode::SOFTWARE, Close::REQUEST}, CloseCase{Mode::SOFTWARE, Close::ALT_F4},
+                    CloseCase{Mode::SOFTWARE, Close::SIGNAL}, CloseCase{Mode::HARDWARE, Close::REQUEST},
+                    CloseCase{Mode::HARDWARE, Close::ALT_F4}, CloseCase{Mode::HARDWARE, Close::SIGNAL}),
+    CloseName);
 
 // A 4:3 frame on a 5:4 screen of 1280 x 1024: scaled to 1280 x 960, with black bars of 32 rows above and
 // below.
@@ -292,33 +344,34 @@ void ExpectLetterboxedFullScreen(const Picture& screen) {
   ASSERT_EQ(screen.height, 1024);
   EXPECT_EQ(screen.CountOther(0x000000, 0, 32), 0);
   EXPECT_EQ(screen.CountOther(0x000000, 992, 1024), 0);
-  EXPECT_EQ(screen.At(0, 32), TEST_BACKDROP);
-  EXPECT_EQ(screen.At(1279, 991), TEST_BACKDROP);
+  EXPECT_TRUE(Picture::Near(screen.At(0, 32), TEST_BACKDROP)) << std::hex << screen.At(0, 32);
+  EXPECT_TRUE(Picture::Near(screen.At(1279, 991), TEST_BACKDROP)) << std::hex << screen.At(1279, 991);
   const int drawn = screen.CountOther(TEST_BACKDROP, 32, 992);
   EXPECT_GT(drawn, 20000) << "the box is not in the picture";
   EXPECT_LT(drawn, 1280 * 960 / 2) << "the backdrop is not in the picture";
 }
 
-// Full screen needs a window manager; a 5:4 screen shows how a 4:3 frame is fitted.
-class PlayerFullScreenTest : public PlayerWindowTest {
+// Full screen needs a window manager; a 5:4 screen shows how a 4:3 frame is fitted, in both modes the
+// same way: the desktop keeps its mode.
+class PlayerFullScreenTest : public PlayerModeTest {
  protected:
   void SetUp() override {
     screen_ = "1280x1024x24";
-    PlayerWindowTest::SetUp();
+    PlayerModeTest::SetUp();
     StartWindowManager();
   }
 };
 
-TEST_F(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn) {
+TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn) {
   TestShow data;
   StartPlayer(data.directory());
-  std::string window = StartShow();
+  std::string window = StartShow(true, software());
   Pause(500);
   const Geometry before = WindowGeometry(window);
   Keys(window, "alt+Return");
   Pause(1000);
   EXPECT_TRUE(player_.Running());
-  ExpectLetterboxedFullScreen(Screenshot("root", "player_fullscreen"));
+  ExpectLetterboxedFullScreen(Screenshot("root", std::string("player_fullscreen_") + name()));
   window = TitledWindow(kShowWindow);
   Keys(window, "alt+Return");
   Pause(1000);
@@ -331,22 +384,25 @@ TEST_F(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   EXPECT_NEAR(after.y, before.y, 32);
   EXPECT_EQ(after.width, before.width);
   EXPECT_EQ(after.height, before.height);
-  EXPECT_GT(Screenshot(window, "player_window_again").Drawn(), 500);
+  EXPECT_GT(Screenshot(window, std::string("player_window_again_") + name()).Drawn(), 500);
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
 
-TEST_F(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
+TEST_P(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
   TestShow data;
   StartPlayer(data.directory());
-  StartShow(false);
+  StartShow(false, software());
   Pause(1000);
   EXPECT_TRUE(player_.Running());
-  ExpectLetterboxedFullScreen(Screenshot("root", "player_fullscreen_start"));
+  ExpectLetterboxedFullScreen(Screenshot("root", std::string("player_fullscreen_start_") + name()));
   // SDL may have made the window anew to take it full screen: look for it again.
   Keys(TitledWindow(kShowWindow), "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, PlayerFullScreenTest, testing::Values(Mode::SOFTWARE, Mode::HARDWARE),
+                         ModeName);
 
 TEST_F(PlayerWindowTest, ExitInTheDialogEndsAtOnceWithoutAWindow) {
   TestShow data;
