@@ -44,3 +44,13 @@ TrackVerdict OrderTrackObjectTest(Scene& scene, const Entity& object) {
   }
   return TRACK_PROCESS;
 }
+
+void PassOrderTrackPolygons(Scene& scene, const Entity& object) {
+  scene.trackPolygonCounter += object.polygonCount;
+  if (!scene.hasOrderTrack) return;
+  while (scene.trackConsumed < scene.trackRecordCount &&
+         ReadTrackU16(scene.trackCursor) < scene.trackPolygonCounter) {
+    scene.trackCursor += 2;
+    ++scene.trackConsumed;
+  }
+}

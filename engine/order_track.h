@@ -26,6 +26,11 @@ enum TrackVerdict { TRACK_PROCESS, TRACK_SKIP, TRACK_STOP };
 // none of its polygons is listed.
 TrackVerdict OrderTrackObjectTest(Scene& scene, const Entity& object);
 
+// A numbered object left undrawn for another reason (its arrays do not fit the work arrays) still takes
+// its numbers, and the window's entries among them are passed, so that the objects after it match
+// theirs.
+void PassOrderTrackPolygons(Scene& scene, const Entity& object);
+
 inline uint32_t ReadTrackU16(const uint8_t* p) {
   return p[0] | uint32_t(p[1]) << 8;
 }

@@ -219,7 +219,10 @@ bool FitsWorkArrays(const Renderer& r, const Entity& object) {
 }
 
 void DrawObject(Renderer& r, Scene& scene, Entity& object) {
-  if (!FitsWorkArrays(r, object)) return;
+  if (!FitsWorkArrays(r, object)) {
+    if (object.polygonSize.value == 1.0f) PassOrderTrackPolygons(scene, object);
+    return;
+  }
   VertexStages stages(r, object);
   Deform(scene, stages, object);
   stages.TransformToCamera();

@@ -109,6 +109,15 @@ TEST_F(Tracked, UnlistedObjectsAreSkippedAndProcessingStopsAfterTheLastListed) {
   EXPECT_EQ(f.scene.trackPolygonCounter, 5u);
 }
 
+// The middle object (17 points with its box) outgrows work arrays sized for 14: it is not drawn, but its
+// numbers 2-4 are counted off, so that the third object's first polygon is still number 5.
+TEST_F(Tracked, AnObjectTooLargeToDrawStillTakesItsNumbers) {
+  f.renderer.pointBufferLength = 3 * objects[0]->pointCount;
+  Attach(EncodeOrderTrack({{0, 3, 5}}));
+  EXPECT_EQ(Frame(), (Drawn{{0, 10}, {2, 30}}));
+  EXPECT_EQ(f.scene.trackConsumed, 3u);
+}
+
 TEST_F(Tracked, EntryBeyondEveryNumberLeavesTheRestUndrawn) {
   Attach(EncodeOrderTrack({{1, 900}}));
   EXPECT_EQ(Frame(), (Drawn{{0, 11}}));
