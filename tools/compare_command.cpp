@@ -25,7 +25,9 @@ constexpr const char* HELP =
     "software rasterizer and with the hardware device, then compares both frames in square tiles. A\n"
     "tile fails when it is near black in one frame and lit in the other (a hole), or when the mean of\n"
     "one colour channel differs by more than a limit. Each failing tile is printed with its scene,\n"
-    "frame, tile and both mean colours; then one summary line per scene. Exits with 1 when a tile fails.\n"
+    "frame, tile and both mean colours; then one summary line per scene. A tile brighter on the device\n"
+    "by a grey (the highlight pass, which software leaves out) is allowed up to its own limit and\n"
+    "counted apart. Exits with 1 when a tile fails.\n"
     "With --show, every segment of the show is compared: its scene at the frames the show plays during\n"
     "the segment, with the segment's fog. Without it, frames are spread over each scene's frame range.\n\n"
     "options:\n"
@@ -36,6 +38,8 @@ constexpr const char* HELP =
     "  --dark L             mean luma (0-255) at or under which a tile is near black (default 12)\n"
     "  --lit L              mean luma at or over which a tile is lit (default 48)\n"
     "  --mean-limit D       largest allowed difference of a channel's mean (default 40)\n"
+    "  --highlight-limit H  a tile brighter on the device by a grey of at most H (default 64; its\n"
+    "                       channels at most 12 apart) is taken for the highlight pass and allowed\n"
     "  --sheet OUT.png      a contact image of the worst tiles: software left, hardware right, the tile\n"
     "                       outlined in magenta, one tile of context around it, twice the size\n"
     "  --worst N            tiles in the contact image (default 24)\n"
@@ -114,7 +118,7 @@ bool DrawFrames(Job& job, int32_t mode, const Settings& settings, HardwareFrames
 }
 
 struct SceneFigures {
-  size_t tiles = 0, failed = 0, holes = 0;
+  size_t tiles = 0, failed = 0, holes = 0, highlights = 0;
   double worst = 0;
   std::vector<double> differences;
 };
@@ -159,6 +163,8 @@ int Compare(const CommandArgs& args) {
   settings.limits.dark = list.TakeNumber("--dark").value_or(settings.limits.dark);
   settings.limits.lit = list.TakeNumber("--lit").value_or(settings.limits.lit);
   settings.limits.meanLimit = list.TakeNumber("--mean-limit").value_or(settings.limits.meanLimit);
+  settings.limits.highlightLimit =
+      list.TakeNumber("--highlight-limit").value_or(settings.limits.highlightLimit);
   const std::optional<std::string> sheet = list.TakeValue("--sheet");
   const int worstCount = static_cast<int>(list.TakeNumber("--worst").value_or(24));
   const std::optional<std::string> keep = list.TakeValue("--keep");
@@ -226,6 +232,7 @@ int Compare(const CommandArgs& args) {
         figures.differences.push_back(t.difference);
         figures.worst = std::max(figures.worst, t.difference);
         if (t.hole) ++figures.holes;
+        if (t.highlight) ++figures.highlights;
         if (!t.failed) continue;
         ++figures.failed;
         frameFailed = true;
@@ -253,10 +260,11 @@ int Compare(const CommandArgs& args) {
                                  settings.limits, job.label));
     }
     std::printf(
-        "%s: %zu frames, %zu tiles, %zu failing (%zu holes); channel mean difference: median %.1f, "
-        "99th percentile %.1f, largest %.1f\n",
+        "%s: %zu frames, %zu tiles, %zu failing (%zu holes), %zu taken for highlights; channel mean "
+        "difference: median %.1f, 99th percentile %.1f, largest %.1f\n",
         job.label.c_str(), job.frames.size(), figures.tiles, figures.failed, figures.holes,
-        Percentile(figures.differences, 0.5), Percentile(figures.differences, 0.99), figures.worst);
+        figures.highlights, Percentile(figures.differences, 0.5), Percentile(figures.differences, 0.99),
+        figures.worst);
     if (figures.failed) failed = true;
   }
   if (sheet) {

@@ -47,7 +47,10 @@ void CompareTiles(const uint32_t* software, const uint32_t* hardware, int32_t wi
       const double darker = std::min(t.softwareLuma, t.hardwareLuma);
       const double lighter = std::max(t.softwareLuma, t.hardwareLuma);
       t.hole = darker <= limits.dark && lighter >= limits.lit;
-      t.failed = t.hole || t.difference > limits.meanLimit;
+      const auto [least, most] = std::minmax({h.r - s.r, h.g - s.g, h.b - s.b});
+      t.highlight = !t.hole && t.difference > limits.meanLimit && least > 0 &&
+                    most - least <= limits.greySpread && most <= limits.highlightLimit;
+      t.failed = t.hole || (t.difference > limits.meanLimit && !t.highlight);
       out.push_back(t);
     }
 }

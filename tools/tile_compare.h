@@ -14,6 +14,11 @@ struct TileLimits {
   double dark = 12.0;       // mean luma at or under which a tile is near black
   double lit = 48.0;        // mean luma at or over which a tile is lit
   double meanLimit = 40.0;  // largest allowed difference of one channel's mean
+  // The device's highlight pass adds a grey specular that the software path leaves out: a tile brighter
+  // in hardware by about as much in every channel (at most greySpread apart), up to highlightLimit, is
+  // taken for it.
+  double highlightLimit = 64.0;
+  double greySpread = 12.0;
 };
 
 struct TileResult {
@@ -21,9 +26,10 @@ struct TileResult {
   int32_t column = 0, row = 0;          // tile position in tiles
   uint32_t software = 0, hardware = 0;  // mean colours 0x00RRGGBB
   double softwareLuma = 0, hardwareLuma = 0;
-  double difference = 0;  // largest difference of one channel's mean
-  bool hole = false;      // near black in one mode, lit in the other
-  bool failed = false;    // a hole, or the difference over the limit
+  double difference = 0;   // largest difference of one channel's mean
+  bool hole = false;       // near black in one mode, lit in the other
+  bool highlight = false;  // over the mean limit, but as the highlight pass brightens
+  bool failed = false;     // a hole, or the difference over the limit
 };
 
 // Every tile of one frame pair (frames width x height, rows `pitch` pixels apart); partial tiles at the

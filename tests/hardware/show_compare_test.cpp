@@ -3,8 +3,10 @@
 //
 // Limits (measured on the show at 320 x 240 with 16 x 16 tiles, once the device drew the frames' edges):
 // the channel means of a tile differ by a median of 0 to 2.4 per scene and by 6 to 26 at the 99th
-// percentile; bilinear against nearest filtering, the depth buffer against the painter's order along
-// shared edges and the highlight pass stay under 40 but for the tiles listed below. A hole (near black,
+// percentile; bilinear against nearest filtering and the depth buffer against the painter's order along
+// shared edges stay under 40 but for the tiles listed below. The highlight pass, which the software path
+// leaves out, brightens tiles by a grey of up to 59 (the zombie's head, the tunnel's chrome ribs): such
+// tiles pass up to 64. A hole (near black,
 // luma 12 or less, in one mode and lit, 48 or more, in the other) is never allowed: the device's clipped
 // triangles drew 530 of them in the kitchen, 112 in the wagon's canyon and 32 on the hills.
 
@@ -39,6 +41,9 @@ TEST(TileCompare, HolesAndMeanDifferencesFailAndSmallDifferencesPass) {
       {"black in software", Rgb(0, 0, 10), Rgb(60, 60, 60), true, true},
       {"dim against dark is no hole", Rgb(40, 40, 40), Rgb(8, 8, 8), false, false},
       {"one channel off by more than the limit", Rgb(200, 90, 90), Rgb(150, 90, 90), false, true},
+      {"a grey added on the device: the highlight pass", Rgb(90, 90, 90), Rgb(145, 150, 141), false, false},
+      {"a grey added beyond the highlight limit", Rgb(30, 30, 30), Rgb(100, 100, 100), false, true},
+      {"brighter on the device, but not grey", Rgb(90, 90, 90), Rgb(150, 110, 95), false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,12 +64,11 @@ TEST(TileCompare, HolesAndMeanDifferencesFailAndSmallDifferencesPass) {
 // Tiles over the limit on today's show, by scene: differences of the content, listed for the show's
 // makers to mend (with frames and tiles in picture-findings.md). Every other scene must have none.
 const std::map<std::string, int> KNOWN_FAILING = {
-    {"0_sceneTunnelAnim", 9},   // ribs half hidden by the wall in the painter's order; the highlight pass
-    {"1_ZomBie", 5},            // the face's eyes and mouth sorted against the head
+    {"0_sceneTunnelAnim", 4},   // ribs half hidden by the wall in the painter's order
     {"2_LogoLUMAVO", 1},        // a chrome letter face sorted against its side
     {"3_colline", 2},           // the path sorted against the lawn cells near the camera
     {"55_tothemanor", 9},       // the gravel path under the lawn (one long face against small cells)
-    {"6_HOUSEofTHEkitCH", 37},  // the portrait's texture v beyond its non-repeating map (black band /
+    {"6_HOUSEofTHEkitCH", 35},  // the portrait's texture v beyond its non-repeating map (black band /
                                 // blank card), the ceiling grid
     {"8_wgon", 50},             // the wheels' spoked crosses and the far wheels against the wagon's body
 };
