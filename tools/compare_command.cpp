@@ -29,11 +29,12 @@ constexpr const char* HELP =
     "by a grey (the highlight pass, which software leaves out) is allowed up to its own limit and\n"
     "counted apart. Exits with 1 when a tile fails.\n"
     "With --show, every segment of the show is compared: its scene at the frames the show plays during\n"
-    "the segment, with the segment's fog. Without it, frames are spread over each scene's frame range.\n\n"
+    "the segment, with the segment's fog. Without it, each scene is played from its first frame.\n\n"
     "options:\n"
     "  --data A.klx|DIR     mount the archive, or read plain files relative to DIR\n"
     "  --size WxH           render size (default 320x240)\n"
     "  --per-second N       frames sampled per second of playing time (default 1)\n"
+    "  --seconds S          only the first S seconds of each segment or scene (default all)\n"
     "  --tile N             tile edge in pixels (default 16)\n"
     "  --dark L             mean luma (0-255) at or under which a tile is near black (default 12)\n"
     "  --lit L              mean luma at or over which a tile is lit (default 48)\n"
@@ -58,6 +59,7 @@ struct Settings {
   ContentOptions content;
   TileLimits limits;
   double perSecond = 1.0;
+  double seconds = 0.0;  // > 0: only the first seconds of each segment or scene
   bool fog = false;
 };
 
@@ -92,10 +94,12 @@ bool DrawFrames(Job& job, int32_t mode, const Settings& settings, HardwareFrames
   if (job.frames.empty()) {
     for (double ms : showTimes) job.frames.push_back(ShowFrame(scene, ms));
     if (showTimes.empty()) {
-      const double seconds = (scene.lastFrame - scene.firstFrame) / (scene.framesPerSecond * scene.frameStep);
+      const double rate = scene.framesPerSecond * scene.frameStep;  // frames per second of playing time
+      double seconds = rate > 0 ? (scene.lastFrame - scene.firstFrame) / rate : 0.0;
+      if (settings.seconds > 0) seconds = std::min(seconds, settings.seconds);
       const int count = std::max(1, static_cast<int>(seconds * settings.perSecond));
       for (int i = 0; i < count; ++i)
-        job.frames.push_back(scene.firstFrame + (scene.lastFrame - scene.firstFrame) * float(i) / count);
+        job.frames.push_back(scene.firstFrame + static_cast<float>(i / settings.perSecond * rate));
     }
   }
   for (size_t i = 0; i < job.frames.size(); ++i) {
@@ -159,6 +163,7 @@ int Compare(const CommandArgs& args) {
   const bool show = list.TakeFlag("--show");
   settings.fog = list.TakeFlag("--fog");
   settings.perSecond = list.TakeNumber("--per-second").value_or(1.0);
+  settings.seconds = list.TakeNumber("--seconds").value_or(0.0);
   settings.limits.size = static_cast<int32_t>(list.TakeNumber("--tile").value_or(16));
   settings.limits.dark = list.TakeNumber("--dark").value_or(settings.limits.dark);
   settings.limits.lit = list.TakeNumber("--lit").value_or(settings.limits.lit);
@@ -196,7 +201,10 @@ int Compare(const CommandArgs& args) {
       job.label = job.scene + label;
       std::vector<double>& at = times.emplace_back();
       const double step = 1000.0 / settings.perSecond;
-      for (double t = first; t < segment.end; t += step) at.push_back(t - reset);
+      const double end = settings.seconds > 0
+                             ? std::min<double>(segment.end, first + 1000.0 * settings.seconds)
+                             : segment.end;
+      for (double t = first; t < end; t += step) at.push_back(t - reset);
       jobs.push_back(job);
       start = segment.end;
     }

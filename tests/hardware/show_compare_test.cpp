@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -83,6 +84,13 @@ std::string RunCommand(const std::string& command) {
   return text;
 }
 
+// The sanitizer tree plays scenes ten times slower: there the first four seconds of every segment.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double SECONDS = 4;
+#else
+constexpr double SECONDS = 0;  // all of them
+#endif
+
 TEST(ShowCompare, EverySegmentAgreesInBothModesTileByTile) {
   const char* reason = "";
   if (!OffscreenGlAvailable(&reason)) GTEST_SKIP() << reason;
@@ -90,8 +98,8 @@ TEST(ShowCompare, EverySegmentAgreesInBothModesTileByTile) {
   const std::string artefacts = binary + "/artifacts/picture";
   std::system(("mkdir -p '" + artefacts + "'").c_str());
   const std::string output =
-      RunCommand(binary + "/tools/vrn compare --data '" + binary + "/lumavo.klx' --show --sheet '" +
-                 artefacts + "/show-compare-worst.png' 2>&1");
+      RunCommand(binary + "/tools/vrn compare --data '" + binary + "/lumavo.klx' --show --seconds " +
+                 std::to_string(SECONDS) + " --sheet '" + artefacts + "/show-compare-worst.png' 2>&1");
   const std::regex summary(
       R"(d:/lumavo/(\S+)\.lws \(([\d.]+)-([\d.]+) s\): (\d+) frames, \d+ tiles, (\d+) failing \((\d+) holes\))");
   int segments = 0;
@@ -102,7 +110,8 @@ TEST(ShowCompare, EverySegmentAgreesInBothModesTileByTile) {
     SCOPED_TRACE(scene);
     ++segments;
     const double seconds = std::stod(m[3]) - std::stod(m[2]);
-    EXPECT_GE(std::stoi(m[4]), static_cast<int>(seconds));  // at least one frame per second
+    // at least one frame per second
+    EXPECT_GE(std::stoi(m[4]), static_cast<int>(SECONDS > 0 ? std::min(seconds, SECONDS) : seconds));
     EXPECT_EQ(std::stoi(m[6]), 0) << "holes";
     const auto known = KNOWN_FAILING.find(scene);
     EXPECT_LE(std::stoi(m[5]), known == KNOWN_FAILING.end() ? 0 : known->second) << output;

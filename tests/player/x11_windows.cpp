@@ -8,6 +8,17 @@
 #include <thread>
 
 namespace {
+// A window that XQueryTree listed can be gone by the time it is asked about (the dialog closing as the
+// show's window opens); Xlib's default handler would end the test for that.
+int IgnoreVanishedWindows(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Display* OpenDisplay(const std::string& name) {
+  XSetErrorHandler(IgnoreVanishedWindows);
+  return XOpenDisplay(name.c_str());
+}
+
 std::string Title(Display* display, Window window) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -66,7 +77,7 @@ unsigned long FindTitled(Display* display, const std::string& title) {
 }  // namespace
 
 unsigned long WaitForTitledWindow(const std::string& displayName, const std::string& title, int seconds) {
-  Display* display = XOpenDisplay(displayName.c_str());
+  Display* display = OpenDisplay(displayName);
   if (!display) return 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   unsigned long found = 0;
@@ -77,7 +88,7 @@ unsigned long WaitForTitledWindow(const std::string& displayName, const std::str
 }
 
 bool HasTitledWindow(const std::string& displayName, const std::string& title) {
-  Display* display = XOpenDisplay(displayName.c_str());
+  Display* display = OpenDisplay(displayName);
   if (!display) return false;
   const bool found = FindTitled(display, title) != 0;
   XCloseDisplay(display);
@@ -86,7 +97,7 @@ bool HasTitledWindow(const std::string& displayName, const std::string& title) {
 
 std::vector<std::string> ViewableTitles(const std::string& displayName) {
   std::vector<std::string> titles;
-  Display* display = XOpenDisplay(displayName.c_str());
+  Display* display = OpenDisplay(displayName);
   if (!display) return titles;
   VisitViewable(display, [&titles](Window, const std::string& title) {
     if (!title.empty()) titles.push_back(title);
