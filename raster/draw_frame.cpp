@@ -17,6 +17,9 @@ namespace {
 struct SoftwareFrame {
   const Renderer& renderer;
   bool clear, fogged;
+  // With fog: the additive polygons still in sight once every band is drawn, in drawing order.
+  const SortEntry* additiveFirst = nullptr;
+  const SortEntry* additiveEnd = nullptr;
 };
 
 void ClearRows(const RasterTarget& band, uint32_t colour) {
@@ -37,18 +40,16 @@ bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
   return CeilToInt(top) < band.bandEnd && CeilToInt(bottom) > band.bandTop;
 }
 
-// Whether an additive polygon left for after the fog is still in sight in the band: the surface the
-// band shows at its centre (the nearest row of the band to it) lies no nearer than it. Sparks and flares
-// are small and face the eye, so one pixel decides; a band reads only its own rows.
-bool InSightAfterFog(const ScreenPolygon& polygon, const RasterTarget& band) {
+// Whether an additive polygon left for after the fog is still in sight: the surface the frame shows at
+// its centre lies no nearer than it. Sparks and flares are small and face the eye, so one pixel decides.
+bool InSightAfterFog(const ScreenPolygon& polygon, const RasterTarget& frame) {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   for (uint32_t i = 0; i < polygon.vertexCount; ++i)
     x += polygon.vertices[i].x, y += polygon.vertices[i].y, z += polygon.vertices[i].z;
   const float n = static_cast<float>(polygon.vertexCount);
-  const int32_t px = std::clamp(static_cast<int32_t>(x / n), 0, band.renderWidth - 1);
-  const int32_t py = std::clamp(static_cast<int32_t>(y / n), std::max(band.bandTop, 0),
-                                std::min(band.bandEnd, band.renderHeight) - 1);
-  return static_cast<float>(band.depthBuffer[static_cast<ptrdiff_t>(py) * band.renderWidth + px]) >= z / n;
+  const int32_t px = std::clamp(static_cast<int32_t>(x / n), 0, frame.renderWidth - 1);
+  const int32_t py = std::clamp(static_cast<int32_t>(y / n), 0, frame.renderHeight - 1);
+  return static_cast<float>(frame.depthBuffer[static_cast<ptrdiff_t>(py) * frame.renderWidth + px]) >= z / n;
 }
 
 void DrawBand(void* context, const RasterTarget& band) {
@@ -62,10 +63,8 @@ void DrawBand(void* context, const RasterTarget& band) {
   for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
     const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
     if (!wholeFrame && !ReachesBand(polygon, band)) continue;
-    // Additive light is not fogged (nor on the device): with fog, additive polygons are drawn after the
-    // fog pass, over the fogged band, unless what the band shows there lies nearer.
-    const bool additive = polygon.surface->renderFlags & SURF_ADDITIVE;
-    if (frame.fogged && additive) continue;
+    // Additive light is not fogged (nor on the device): with fog, additive polygons wait for FogBand.
+    if (frame.fogged && (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
     DrawPolygonSoftware(polygon, band);
     if (!frame.fogged) continue;
     // Depth 0 keeps the pixels of entities that fog does not touch clear of it.
@@ -74,15 +73,26 @@ void DrawBand(void* context, const RasterTarget& band) {
     else
       WriteFogDepth(polygon, band);
   }
-  if (!frame.fogged) return;
+}
+
+// The fog over the band, then the additive polygons in sight over the fogged band.
+void FogBand(void* context, const RasterTarget& band) {
+  const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
+  const Renderer& renderer = frame.renderer;
+  const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
   ApplyFog(*renderer.currentScene, band);
-  for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
+  for (const SortEntry* entry = frame.additiveFirst; entry != frame.additiveEnd; ++entry) {
     const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
-    if (!(polygon.surface->renderFlags & SURF_ADDITIVE) || (!wholeFrame && !ReachesBand(polygon, band)))
-      continue;
-    if (InSightAfterFog(polygon, band)) DrawPolygonSoftware(polygon, band);
+    if (wholeFrame || ReachesBand(polygon, band)) DrawPolygonSoftware(polygon, band);
   }
   ResetFogDepth(band);
+}
+
+void DrawInBands(Renderer& renderer, void (*draw)(void*, const RasterTarget&), SoftwareFrame& frame) {
+  if (renderer.rasterBands)
+    renderer.rasterBands->Draw(*renderer.rasterTarget, draw, &frame);
+  else
+    draw(&frame, *renderer.rasterTarget);
 }
 
 }  // namespace
@@ -102,8 +112,18 @@ void Renderer::DrawFrameSoftware() {
   SortQueue();
   // Fog needs the scene's depth buffer; a scene that has none is drawn without fog.
   SoftwareFrame frame{*this, clear, polygonCount > 0 && fogEnabled && rasterTarget->depthBuffer};
-  if (rasterBands)
-    rasterBands->Draw(*rasterTarget, DrawBand, &frame);
-  else
-    DrawBand(&frame, *rasterTarget);
+  DrawInBands(*this, DrawBand, frame);
+  if (!frame.fogged) return;
+  // Which additive polygons are in sight is decided once for the frame, with every band's depths in
+  // place, so that any number of bands draws the same; the list waits in the second sort buffer, free
+  // once the queue is sorted.
+  SortEntry* additive = sortBuffer[1];
+  for (const SortEntry* entry = sortBuffer[0] + polygonCount; entry-- != sortBuffer[0];) {
+    const ScreenPolygon& polygon = polygonPool[entry->polygon];
+    if ((polygon.surface->renderFlags & SURF_ADDITIVE) && InSightAfterFog(polygon, *rasterTarget))
+      *additive++ = *entry;
+  }
+  frame.additiveFirst = sortBuffer[1];
+  frame.additiveEnd = additive;
+  DrawInBands(*this, FogBand, frame);
 }

@@ -360,6 +360,20 @@ class PlayerFullScreenTest : public PlayerModeTest {
     PlayerModeTest::SetUp();
     StartWindowManager();
   }
+
+  // The whole screen once the switch to full screen has settled: a loaded machine may take a few
+  // seconds to rebuild the display (tried every half second for ten seconds).
+  Picture SettledFullScreen(const std::string& name) {
+    Picture screen;
+    for (int tries = 0; tries < 20; ++tries) {
+      screen = Screenshot("root", name);
+      if (screen.width == 1280 && screen.CountOther(0x000000, 0, 32) == 0 &&
+          screen.CountOther(TEST_BACKDROP, 32, 992) > 20000)
+        break;
+      Pause(500);
+    }
+    return screen;
+  }
 };
 
 TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn) {
@@ -371,7 +385,7 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   Keys(window, "alt+Return");
   Pause(1000);
   EXPECT_TRUE(player_.Running());
-  ExpectLetterboxedFullScreen(Screenshot("root", std::string("player_fullscreen_") + name()));
+  ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_") + name()));
   window = TitledWindow(kShowWindow);
   Keys(window, "alt+Return");
   Pause(1000);
@@ -395,7 +409,7 @@ TEST_P(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
   StartShow(false, software());
   Pause(1000);
   EXPECT_TRUE(player_.Running());
-  ExpectLetterboxedFullScreen(Screenshot("root", std::string("player_fullscreen_start_") + name()));
+  ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_start_") + name()));
   // SDL may have made the window anew to take it full screen: look for it again.
   Keys(TitledWindow(kShowWindow), "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
