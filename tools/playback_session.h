@@ -12,6 +12,11 @@
 #include "tools/scene_json.h"
 
 struct PlaybackSession {
+  PlaybackSession() = default;
+  PlaybackSession(const PlaybackSession&) = delete;
+  PlaybackSession& operator=(const PlaybackSession&) = delete;
+  ~PlaybackSession() { target.FreeDepthBuffer(); }  // the fog's, when PrepareDepthAndFog made one
+
   std::unique_ptr<ToolScene> tool;
   RasterTarget target;
   VirtualClock clock;
