@@ -148,8 +148,9 @@ void BuildManorScene(ShowFiles& files) {
   const LwoSurface leaves = FlatSurface("AvenueLeaves", 45, 100, 60);
   const LwoSurface grass = SmoothSurface("NightGrass", 70, 115, 80);
   const LwoSurface gravel = FlatSurface("Gravel", 140, 130, 120);
-  LwoSurface ghost = SmoothSurface("GhostGlass", 150, 220, 255);
-  ghost.luminosity = 0.4f;
+  // Dim, so that what it adds to leaves the trees and the house behind it in sight.
+  LwoSurface ghost = SmoothSurface("GhostGlass", 50, 90, 130);
+  ghost.luminosity = 0.2f;
   ghost.flags |= SURFACE_ADDITIVE;
   ghost.specular = 0.8f;
 
