@@ -162,7 +162,7 @@ void BuildTunnelScene(ShowFiles& files) {
 
   LwoSurface rib = SmoothSurface("TunnelRib", 200, 200, 220);
   rib.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
-  rib.specular = 0.6f;
+  rib.specular = 0.15f;  // a gleam only: the device's highlight pass, which software leaves out, would whiten the ribs
 
   LwsScene scene;
   scene.lastFrame = kLastFrame;
