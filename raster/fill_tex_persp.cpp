@@ -67,7 +67,8 @@ void DrawWrappedSegments(const TexMap& map, uint32_t* pixel, const float* start,
   const SpanKernels& kernels = Kernels();
   WalkSegments<L>(start, gradient, count, [&](const CoordRamp& ramp, auto length) {
     const WrapCoords24 coords = ToWrapCoords<WrapCoords24>(ramp, TRUNCATED_START);
-    if constexpr (std::is_same_v<Op, Replace>) {
+    // Vector spans pay for their set-up from a full segment of 16 on; shorter ones run unrolled.
+    if constexpr (std::is_same_v<Op, Replace> && std::is_same_v<decltype(length), FullSegment<16>>) {
       const auto pixels = static_cast<int32_t>(length);
       kernels.texels(pixel, pixels, map.texels, coords);
       pixel += pixels;
