@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/music/wav_writer.h"
+#include "platform/processors.h"
 #include "tools/atomic_output.h"
 #include "tools/capture_chunks.h"
 #include "tools/command.h"
@@ -212,7 +213,13 @@ int Capture(const CommandArgs& commandArgs) {
     ArgList passed(chunkArgs);
     passed.TakeValue("--jobs");
     passed.TakeFlag("--quiet");
-    if (std::string failure = RunChunks(passed.positional(), count, recording.quiet); !failure.empty()) {
+    std::vector<std::string> chunkCommand = passed.positional();
+    // The chunks run at once: each taking a rasterizer thread per processor would oversubscribe them.
+    if (std::find(chunkCommand.begin(), chunkCommand.end(), "--raster-threads") == chunkCommand.end()) {
+      const int32_t share = std::max<int32_t>(1, UsableProcessors() / static_cast<int32_t>(count));
+      chunkCommand.insert(chunkCommand.end(), {"--raster-threads", std::to_string(share)});
+    }
+    if (std::string failure = RunChunks(chunkCommand, count, recording.quiet); !failure.empty()) {
       RemoveParts(outputs, count);  // a failed capture leaves nothing beside its outputs
       return CommandError("capture", failure);
     }
