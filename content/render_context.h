@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
+#include "content/render_mode.h"
 #include "images/tex_map.h"
 
 struct Scene;
-
-enum RenderMode : int32_t { RENDER_SOFTWARE = 0, RENDER_HARDWARE = 1 };
 
 struct RenderContext {
   int32_t mode = RENDER_SOFTWARE;

@@ -61,7 +61,7 @@ void SwitchDisplay(AppWindow& window, ShowSettings& settings) {
   if (display.release) display.release();
   if (settings.windowed) {
     window.host->Place(window.savedWindowRect, true);
-  } else if (settings.renderMode == 1) {
+  } else if (settings.renderMode == RENDER_HARDWARE) {
     PlaceForFullscreen(window);
   }
   // A failed set-up leaves the display partly released: the show must not draw into it again, so it stops

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "content/render_mode.h"
+
 enum ShowState : int32_t {
   SHOW_LOADING = 0,
   SHOW_PLAY = 1,  // the dialog's start button
@@ -12,7 +14,7 @@ enum ShowState : int32_t {
 };
 
 struct ShowSettings {
-  int32_t renderMode = 1;  // 0 software rasterizer, 1 hardware
+  int32_t renderMode = RENDER_HARDWARE;
   bool windowed = false;
   bool soundEnabled = true;
   bool force16BitTextures = false;

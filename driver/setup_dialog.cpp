@@ -12,7 +12,7 @@ constexpr const char* kWindowedDepthWarning = "WARNING! D3D can render windowed 
 
 // The mode the mode list chooses: the hardware or the software one, by render mode.
 DisplayMode& TargetMode(DisplayConfig& config) {
-  return settings.renderMode == 1 ? config.hardwareMode : config.softwareMode;
+  return settings.renderMode == RENDER_HARDWARE ? config.hardwareMode : config.softwareMode;
 }
 
 void PointAtChosenDriver(DisplayConfigList& displays) {
@@ -53,7 +53,7 @@ void FillModeList(DialogHost& dialog, DisplayConfig& config, const DeviceEntry& 
   int32_t exact = -1, sameDepth = -1, sameSize = -1, position = 0;
   for (int32_t index = 0; index < config.modeCount; ++index) {
     const DisplayModeEntry& mode = config.modes[index];
-    if (settings.renderMode == 1 && !device.CanRender(mode.depth)) continue;
+    if (settings.renderMode == RENDER_HARDWARE && !device.CanRender(mode.depth)) continue;
     dialog.AddListItem(ID_MODE_LIST, mode.label);
     const bool depthMatches = mode.depth == target.depth;
     const bool sizeMatches = mode.width == target.width && mode.height == target.height;
@@ -69,8 +69,8 @@ void FillModeList(DialogHost& dialog, DisplayConfig& config, const DeviceEntry& 
 
 void SetRenderMode(DialogHost& dialog, int32_t renderMode) {
   settings.renderMode = renderMode;
-  dialog.CheckControl(ID_SOFTWARE, renderMode == 0);
-  dialog.CheckControl(ID_HARDWARE, renderMode != 0);
+  dialog.CheckControl(ID_SOFTWARE, renderMode == RENDER_SOFTWARE);
+  dialog.CheckControl(ID_HARDWARE, renderMode != RENDER_SOFTWARE);
 }
 
 void OnListSelectionChanged(DialogHost& dialog, DisplayConfigList& displays, int32_t id) {
@@ -94,16 +94,17 @@ void RefreshDialog(DialogHost& dialog, DisplayConfigList& displays) {
   // Without 3D, or without a device to render with, only the software rasterizer is left; decided first so
   // that the mode list and the windowed choice below are those of the rasterizer that will run.
   const bool hardwarePossible = config.has3D && config.deviceCount > 0;
-  if (!hardwarePossible && settings.renderMode != 0) SetRenderMode(dialog, 0);
+  if (!hardwarePossible && settings.renderMode != RENDER_SOFTWARE) SetRenderMode(dialog, RENDER_SOFTWARE);
   dialog.EnableControl(ID_HARDWARE, hardwarePossible);
 
   FillDriverList(dialog, displays);
   FillModeList(dialog, config, device);
 
-  const bool windowedPossible =
-      config.canRenderWindowed && (settings.renderMode == 0 || device.CanRender(displays.desktopDepth));
+  const bool windowedPossible = config.canRenderWindowed && (settings.renderMode == RENDER_SOFTWARE ||
+                                                             device.CanRender(displays.desktopDepth));
   if (!windowedPossible) {
-    const bool depthIsTheReason = config.canRenderWindowed && settings.renderMode == 1 && settings.windowed;
+    const bool depthIsTheReason =
+        config.canRenderWindowed && settings.renderMode == RENDER_HARDWARE && settings.windowed;
     dialog.SetControlText(ID_WINDOWED_NOTE, depthIsTheReason ? kWindowedDepthWarning : NO_D3D_INFO_TEXT);
     settings.windowed = false;
     dialog.CheckControl(ID_FULLSCREEN, true);
@@ -135,7 +136,7 @@ void SetupDialogProc(DialogHost& dialog, DisplayConfigList& displays, DialogMess
       break;
     case ID_SOFTWARE:
     case ID_HARDWARE:
-      SetRenderMode(dialog, wParam == ID_HARDWARE ? 1 : 0);
+      SetRenderMode(dialog, wParam == ID_HARDWARE ? RENDER_HARDWARE : RENDER_SOFTWARE);
       RefreshDialog(dialog, displays);
       break;
     case ID_FULLSCREEN:

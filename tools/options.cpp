@@ -71,9 +71,9 @@ ContentOptions TakeContentOptions(ArgList& args) {
   options.keyScale = args.TakeNumber("--key-scale");
   if (auto mode = args.TakeValue("--mode")) {
     if (*mode == "software")
-      options.mode = 0;
+      options.mode = RENDER_SOFTWARE;
     else if (*mode == "hardware")
-      options.mode = 1;
+      options.mode = RENDER_HARDWARE;
     else
       args.Fail("--mode is software or hardware, not '" + *mode + "'");
   }

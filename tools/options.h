@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "content/render_mode.h"
+
 class ArgList {
  public:
   explicit ArgList(std::vector<std::string> args) : args_(std::move(args)) {}
@@ -35,7 +37,7 @@ struct ContentOptions {
   std::string data;                   // archive file or directory; empty: plain files from the current one
   std::optional<double> worldScale;   // --world-scale
   std::optional<double> keyScale;     // --key-scale
-  int32_t mode = 0;                   // --mode software|hardware: 0 or 1
+  int32_t mode = RENDER_SOFTWARE;     // --mode software|hardware
   int32_t width = 640, height = 480;  // --size WxH
 };
 

@@ -88,9 +88,9 @@ bool ViewScene::Reload(std::string& error) {
 }
 
 bool ViewScene::SwitchMode(std::string& error) {
-  mode_ ^= 1;
+  mode_ = OtherRenderMode(mode_);
   if (Reload(error)) return true;
-  mode_ ^= 1;
+  mode_ = OtherRenderMode(mode_);
   std::string again;
   Reload(again);
   return false;

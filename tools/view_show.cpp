@@ -182,7 +182,7 @@ class ShowView final : public ShowObserver {
         return LAST_FRAME;
       case VIEW_KEY_TAB:
         // The show's rasterizer is chosen as it starts: run it again in the other one up to this frame.
-        mode_ ^= 1;
+        mode_ = OtherRenderMode(mode_);
         restart_ = true;
         seekTo_ = frame_;
         return frame_;

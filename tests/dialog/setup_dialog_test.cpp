@@ -89,7 +89,7 @@ TEST_F(SetupDialogTest, DefaultsChooseTheDefaultModes) {
   EXPECT_EQ(displays_->currentDevice, &Config(0).devices[0]);
 
   Command(ID_SOFTWARE);
-  EXPECT_EQ(settings.renderMode, 0);
+  EXPECT_EQ(settings.renderMode, RENDER_SOFTWARE);
   EXPECT_TRUE(Control(ID_SOFTWARE).checked);
   EXPECT_FALSE(Control(ID_HARDWARE).checked);
   EXPECT_EQ(host_.Selected(ID_MODE_LIST), Label(320, 240, 32));
@@ -132,7 +132,7 @@ TEST_F(SetupDialogTest, SelectionFallsBackFromExactToDepthToSizeToSecondEntry) {
   };
   for (const Case& c : cases) {
     settings = ShowSettings{};
-    settings.renderMode = 0;
+    settings.renderMode = RENDER_SOFTWARE;
     displays_ = std::make_unique<DisplayConfigList>();
     Enumerate({{Driver("card", c.modes, {16, 24, 32})}});
     Config(0).softwareMode = target;
@@ -153,7 +153,7 @@ TEST_F(SetupDialogTest, NoHardwareRenderingForcesSoftware) {
     Enumerate({{driver}});
     Init();
     for (int attempt = 0; attempt < 2; ++attempt) {
-      EXPECT_EQ(settings.renderMode, 0) << driver.description;
+      EXPECT_EQ(settings.renderMode, RENDER_SOFTWARE) << driver.description;
       EXPECT_FALSE(Control(ID_HARDWARE).checked) << driver.description;
       EXPECT_FALSE(Control(ID_HARDWARE).enabled) << driver.description;
       EXPECT_TRUE(Control(ID_SOFTWARE).checked) << driver.description;
@@ -202,7 +202,7 @@ TEST_F(SetupDialogTest, DriverWithoutWindowedRenderingForcesFullScreen) {
   driver.canRenderWindowed = false;
   Enumerate({{driver}});
   settings.windowed = true;
-  settings.renderMode = 0;
+  settings.renderMode = RENDER_SOFTWARE;
   Init();
   EXPECT_FALSE(settings.windowed);
   EXPECT_TRUE(Control(ID_FULLSCREEN).checked);
@@ -238,7 +238,7 @@ TEST_F(SetupDialogTest, InitShowsTheSettings) {
   settings.soundEnabled = false;
   settings.force16BitTextures = true;
   settings.windowed = true;
-  settings.renderMode = 0;
+  settings.renderMode = RENDER_SOFTWARE;
   Init();
   EXPECT_FALSE(Control(ID_SOUND).checked);
   EXPECT_TRUE(Control(ID_FORCE_16BIT_TEXTURES).checked);
@@ -283,7 +283,7 @@ TEST_F(SetupDialogTest, NoDriverAtAll) {
   Init();
   EXPECT_TRUE(Control(ID_DRIVER_LIST).items.empty());
   EXPECT_TRUE(Control(ID_MODE_LIST).items.empty());
-  EXPECT_EQ(settings.renderMode, 0);
+  EXPECT_EQ(settings.renderMode, RENDER_SOFTWARE);
   EXPECT_FALSE(Control(ID_HARDWARE).enabled);
   Command(ID_START);
   EXPECT_EQ(settings.showState, SHOW_PLAY);

@@ -180,7 +180,7 @@ TEST_F(AppWindowTest, AltEnterRebuildsTheDisplayWithThePresentationPaused) {
 }
 
 TEST_F(AppWindowTest, TwoSwitchesFromHardwareFullscreenEndAtTheScreenOriginWithTheClientSize) {
-  settings.renderMode = 1;
+  settings.renderMode = RENDER_HARDWARE;
   Deliver(AltEnter());
   Deliver(AltEnter());
   EXPECT_FALSE(settings.windowed);
@@ -191,7 +191,7 @@ TEST_F(AppWindowTest, TwoSwitchesFromHardwareFullscreenEndAtTheScreenOriginWithT
 }
 
 TEST_F(AppWindowTest, TheWindowReturnsToWhereItWasMovedBeforeFullscreen) {
-  settings.renderMode = 0;
+  settings.renderMode = RENDER_SOFTWARE;
   settings.windowed = true;
   Deliver(Move(10, 20));
   Deliver(AltEnter());  // to fullscreen: software leaves the window where it is

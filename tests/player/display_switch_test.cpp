@@ -33,7 +33,7 @@ struct DisplaySwitchTest : testing::Test {
   void SetUp() override {
     data.Mount();
     BuildMulTable();
-    settings.renderMode = 0;
+    settings.renderMode = RENDER_SOFTWARE;
     settings.windowed = true;
     settings.soundEnabled = false;
     settings.showState = SHOW_PLAY;
