@@ -17,6 +17,7 @@
 
 #include "archive/archive_names.h"
 #include "archive/data_archive.h"
+#include "platform/whole_file.h"
 #include "tools/archive_extraction.h"
 #include "tools/atomic_output.h"
 #include "tools/command.h"
@@ -90,16 +91,8 @@ std::string CollectInputs(const fs::path& base, const std::string& name, const f
 }
 
 // The reason `path` could not be read into `bytes`, empty when it was.
-std::string ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return FileError(path.string(), "cannot be read", errno);
-  uint8_t block[65536];
-  size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, in)) > 0) bytes.insert(bytes.end(), block, block + got);
-  const int cause = std::ferror(in) ? errno : 0;
-  std::fclose(in);
-  return cause == 0 ? std::string() : FileError(path.string(), "cannot be read", cause);
+std::string ReadInput(const fs::path& path, std::vector<uint8_t>& bytes) {
+  return ReadWholeFile(path, bytes) ? std::string() : FileError(path.string(), "cannot be read", errno);
 }
 
 std::string StoredName(std::string name) {
@@ -139,8 +132,7 @@ int RunCreate(ArgList& args) {
   }
   std::vector<uint8_t> bytes;
   for (const InputFile& file : files) {
-    if (std::string failure = ReadWholeFile(file.path, bytes); !failure.empty())
-      return Fail("create", failure);
+    if (std::string failure = ReadInput(file.path, bytes); !failure.empty()) return Fail("create", failure);
     if (bytes.size() > UINT32_MAX)
       return Fail("create", file.path.string() + ": larger than an entry can be (4 GiB)");
     archive.AddEntry(file.name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));

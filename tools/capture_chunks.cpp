@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/music/wav_writer.h"
+#include "platform/whole_file.h"
 #include "tools/atomic_output.h"
 #include "tools/child_process.h"
 #include "tools/progress_bar.h"
@@ -51,16 +52,11 @@ uint32_t PartCount(const std::filesystem::path& output, std::string& error) {
   return count;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad() && in.is_open();
-}
-
 // The samples of a WAV file EncodeWav wrote, appended to `sound`; false when it is not one at `rate`.
 bool AppendWavSamples(const std::filesystem::path& path, uint32_t& rate, std::vector<int16_t>& sound) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes) || bytes.size() < WAV_HEADER_SIZE || std::memcmp(bytes.data(), "RIFF", 4) != 0)
+  if (!ReadWholeFile(path, bytes) || bytes.size() < WAV_HEADER_SIZE ||
+      std::memcmp(bytes.data(), "RIFF", 4) != 0)
     return false;
   const uint32_t partRate = bytes[24] | bytes[25] << 8 | bytes[26] << 16 | uint32_t(bytes[27]) << 24;
   if (rate != 0 && partRate != rate) return false;

@@ -6,14 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/music/module_renderer.h"
 #include "platform/music/wav_writer.h"
+#include "platform/whole_file.h"
 #include "show/music/show_song.h"
 #include "tools/atomic_output.h"
 #include "tools/command.h"
@@ -53,10 +52,7 @@ std::optional<double> TakeRange(ArgList& args, const char* name, double low, dou
 
 // The reason `path` could not be read into `bytes`, empty when it was.
 std::string ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileError(path, "cannot be read", errno);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.bad() ? FileError(path, "cannot be read", errno) : std::string();
+  return ReadWholeFile(path, bytes) ? std::string() : FileError(path, "cannot be read", errno);
 }
 
 double Decibels(double level) {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "archive/data_archive.h"
+#include "platform/whole_file.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return WholeFile<std::string>(path);
 }
 
 void WriteText(const fs::path& path, const std::string& text) {

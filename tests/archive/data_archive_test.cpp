@@ -16,6 +16,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/lzari.h"
+#include "platform/whole_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -37,8 +38,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 }
 
 Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  return WholeFile<Bytes>(path);
 }
 
 void AppendWord(Bytes& bytes, uint32_t value) {

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "platform/whole_file.h"
 
 namespace {
 // Reads both pipes to their ends, whichever the program fills first, so that it never blocks on one.
@@ -70,6 +70,5 @@ VrnResult RunVrn(const std::vector<std::string>& args, size_t fileSizeLimit) {
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return WholeFile(path);
 }

@@ -4,6 +4,7 @@
 
 #include "content/entity.h"
 #include "content/scene.h"
+#include "platform/whole_file.h"
 #include "tests/content/content_fixture.h"
 #include "tests/content/lwo_builder.h"
 
@@ -169,8 +170,7 @@ TEST_F(GizmoTest, AbsentProjectLeavesAGizmoThatBlendsNothing) {
 
 TEST_F(GizmoTest, ProjectCutAnywhereStaysInsideIt) {
   const std::string full = Project({Shape("t1.lwo", 1), Shape("t2.lwo", 2)});
-  std::ifstream in(full, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto text = WholeFile<std::string>(full);
   for (size_t length = 0; length < text.size(); length += 2) {
     Write("project.mgz", text.substr(0, length));
     Scene& scene = LoadWithProject(full, Shape("base.lwo", 0));

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "content/entity.h"
 #include "content/object_loader.h"
 #include "content/scene.h"
+#include "platform/whole_file.h"
 #include "tests/content/content_fixture.h"
 #include "tests/content/lwo_builder.h"
 
@@ -28,8 +28,7 @@ namespace {
 const std::filesystem::path MODELS = "/usr/share/assimp/models";
 
 std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return WholeFile<std::string>(path);
 }
 
 // The package's LightWave files: objects under LWO (.lwo, .lxo and the extensionless format probes) and

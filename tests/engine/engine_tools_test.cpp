@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/whole_file.h"
 #include "tests/engine/generated_scene.h"
 
 namespace {
@@ -136,8 +135,7 @@ TEST_F(EngineTools, TrackBuildWritesATrackThePlayerAttaches) {
   const std::string track = (files.directory() / "squares.moa").string();
   std::string out;
   ASSERT_EQ(RunVrn("track build " + Data() + "squares.lws " + track, &out), 0);
-  std::ifstream file(track, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto bytes = WholeFile<std::vector<char>>(track);
   ASSERT_GE(bytes.size(), 32u + 2 * 4);
   EXPECT_EQ(std::string(bytes.data(), 4), "VMOA");
   // Two windows (frames 0..40 and 41..60), each listing both squares: count 2, polygons 0 and 1.
@@ -178,8 +176,7 @@ TEST_F(EngineTools, CheckAndTrackBuildNameTheFramesThePoolsCannotHold) {
   for (const std::string command : {"scene check ", "track build "}) {
     std::string out;
     const int status = system((Vrn() + " " + command + Data() + "grid.lws > out.txt 2>&1").c_str());
-    std::ifstream text("out.txt");
-    out.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+    out = WholeFile<std::string>("out.txt");
     EXPECT_EQ(WEXITSTATUS(status), command == "scene check " ? 1 : 3) << command << out;
     for (const char* frame : {"frame 0 ", "frame 5.5 ", "frame 10 "})
       EXPECT_NE(out.find(std::string("grid.lws: ") + frame + "overflows the pools: 3200 polygons of 2090"),

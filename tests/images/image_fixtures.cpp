@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "platform/whole_file.h"
 
 testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
   if (actual.width != expected.width || actual.height != expected.height)
@@ -28,8 +29,7 @@ Picture PictureOf(const ImageReader& reader) {
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return WholeFile<Bytes>(path);
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {

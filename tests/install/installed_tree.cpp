@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/whole_file.h"
 #include "tests/display/child_process.h"
 
 namespace fs = std::filesystem;
@@ -58,10 +57,7 @@ const std::vector<std::string>& InstalledFiles() {
 }
 
 std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return WholeFile<std::string>(file);
 }
 
 std::string Output(const std::string& command) {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
 #include "show/music/show_song.h"
 
 namespace {
@@ -33,8 +33,7 @@ RunResult RunVrn(const std::string& arguments) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return WholeFile(path);
 }
 
 struct MusicCommandTest : testing::Test {

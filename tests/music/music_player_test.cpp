@@ -11,12 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
 #include "tests/music/test_modules.h"
 
 namespace {
@@ -32,8 +31,7 @@ struct DiskOutput {
 
   // What the output wrote, as 16-bit stereo values (we ask for that format and allow no other).
   std::vector<int16_t> Recorded() const {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = WholeFile(file);
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ std::vector<char> Render(const std::string& scene, const std::string& variant) {
                               "/lumavo.klx --size 200x117 --fog --sheet 3x1 " + variant + " 'd:/lumavo/" +
                               scene + ".lws' " + output + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream file(output, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return WholeFile<std::vector<char>>(output);
 }
 
 TEST(BandedShow, EverySceneIsTheSameInAnyNumberOfBandsWithOrWithoutVectorSpans) {

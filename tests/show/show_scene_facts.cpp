@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -37,9 +37,6 @@ ShowSceneFacts LoadShowScene(const std::string& name) {
   facts.archive = BinaryDir() / "lumavo.klx";
   facts.software = Dump(facts.staging, facts.key, "software");
   facts.hardware = Dump(facts.staging, facts.key, "hardware");
-  std::ifstream in(facts.staging / facts.key, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  facts.text = text.str();
+  facts.text = WholeFile<std::string>(facts.staging / facts.key);
   return facts;
 }
