@@ -3,14 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 bool PrivateXvfb::Start(const std::string& screen, const std::vector<std::string>& options) {
   // Xvfb picks a free display itself and writes its number to the descriptor once it accepts clients.
@@ -25,14 +23,22 @@ bool PrivateXvfb::Start(const std::string& screen, const std::vector<std::string
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, ready[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // A test that aborts runs no destructor: the server goes with it instead of lingering, and it holds
+    // none of the test runner's output pipes, which would keep ctest waiting for ever.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(ready[0]);
+    execvp("Xvfb", argv.data());
+    _exit(127);
+  }
   close(ready[1]);
-  if (!spawned) {
+  if (pid_ < 0) {
     close(ready[0]);
     pid_ = -1;
     return false;
