@@ -17,8 +17,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr char SHOT_PREFIX[] = "vrn-view-";
-constexpr auto RELOAD_SETTLE = std::chrono::milliseconds(150);  // a save often writes a file in steps
 
 // The free camera: an orbit about the scene camera's target (or a point ahead of the camera).
 struct FreeCamera {
@@ -80,7 +78,8 @@ class SceneView {
     hud_.log = scene_.messages();
     if (!window_.Open(Title(), options_.content.width, options_.content.height, error))
       return CommandError("view", error);
-    if (!options_.watchDirectory.empty() && !watch_.Start(options_.watchDirectory.string(), SHOT_PREFIX))
+    if (!options_.watchDirectory.empty() &&
+        !watch_.Start(options_.watchDirectory.string(), SCREENSHOT_PREFIX))
       std::fprintf(stderr, "vrn view: %s cannot be watched for changes\n", options_.watchDirectory.c_str());
     paused_ = options_.startFrame.has_value();
     const int32_t start = std::clamp(options_.startFrame.value_or(scene_.firstFrame()), scene_.firstFrame(),
@@ -250,13 +249,7 @@ class SceneView {
   }
 
   void CheckFiles() {
-    std::string changed;
-    if (watch_.Poll(changed)) {
-      reloadDue_ = true;
-      lastChange_ = Clock::now();
-    }
-    if (!reloadDue_ || Clock::now() - lastChange_ < RELOAD_SETTLE) return;
-    reloadDue_ = false;
+    if (!watch_.ChangeSettled()) return;
     std::string error;
     if (scene_.Reload(error)) {
       hud_.error.clear();
@@ -288,8 +281,8 @@ class SceneView {
     // Scene keys are archive paths, often with a drive and backslashes: the name part alone.
     std::string stem = options_.scene.substr(options_.scene.find_last_of("/\\:") + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
-    const std::string file = std::string(SHOT_PREFIX) + stem + "-" + std::to_string(scene_.shownFrame()) +
-                             (withOverlays ? "-overlays" : "") + ".png";
+    const std::string file = std::string(SCREENSHOT_PREFIX) + stem + "-" +
+                             std::to_string(scene_.shownFrame()) + (withOverlays ? "-overlays" : "") + ".png";
     const std::filesystem::path path = options_.shotDirectory / file;
     if (const std::string failed =
             WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
@@ -334,8 +327,7 @@ class SceneView {
   FreeCamera camera_;
   std::vector<uint32_t> overlaid_;
   bool running_ = true, paused_ = false, scrubbing_ = false, dirty_ = true, freeCamera_ = false;
-  bool reloadDue_ = false;
-  Clock::time_point playStart_, lastChange_;
+  Clock::time_point playStart_;
   int32_t playFrom_ = 0;
 };
 }  // namespace

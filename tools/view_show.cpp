@@ -35,7 +35,8 @@ class ShowView final : public ShowObserver {
     std::string error;
     if (!window_.Open(Title(0), options_.content.width, options_.content.height, error))
       return CommandError("view", error);
-    if (!options_.watchDirectory.empty() && !watch_.Start(options_.watchDirectory.string(), "vrn-view-"))
+    if (!options_.watchDirectory.empty() &&
+        !watch_.Start(options_.watchDirectory.string(), SCREENSHOT_PREFIX))
       std::fprintf(stderr, "vrn view: %s cannot be watched for changes\n", options_.watchDirectory.c_str());
     while (running_) {
       OfflineShowOptions run;
@@ -93,7 +94,7 @@ class ShowView final : public ShowObserver {
         if (!running_) return false;
         Present();
       }
-      if (FilesChanged()) {
+      if (watch_.ChangeSettled()) {
         // The scenes load as their groups come: the whole show runs again up to this frame.
         restart_ = true;
         seekTo_ = frame_;
@@ -120,18 +121,6 @@ class ShowView final : public ShowObserver {
   void StartClock() {
     playStart_ = Clock::now();
     playFrom_ = frame_;
-  }
-
-  // A file of the data changed and has stayed so for a moment (a save often writes in steps).
-  bool FilesChanged() {
-    std::string changed;
-    if (watch_.Poll(changed)) {
-      reloadDue_ = true;
-      lastChange_ = Clock::now();
-    }
-    if (!reloadDue_ || Clock::now() - lastChange_ < std::chrono::milliseconds(150)) return false;
-    reloadDue_ = false;
-    return true;
   }
 
   // Goes on to `target`: the show runs on towards a later frame; an earlier one starts it again.
@@ -232,8 +221,8 @@ class ShowView final : public ShowObserver {
 
   void Screenshot(bool withOverlays) {
     const FrameImage image = Overlaid(withOverlays);
-    const std::string file =
-        "vrn-view-show-" + std::to_string(frame_) + (withOverlays ? "-overlays" : "") + ".png";
+    const std::string file = std::string(SCREENSHOT_PREFIX) + "show-" + std::to_string(frame_) +
+                             (withOverlays ? "-overlays" : "") + ".png";
     const std::filesystem::path path = options_.shotDirectory / file;
     const std::string failed = WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
     hud_.status = failed.empty() ? "screenshot " + path.string() : path.string() + ": " + failed;
@@ -273,8 +262,6 @@ class ShowView final : public ShowObserver {
   bool running_ = true, paused_ = false, restart_ = false, scrubbing_ = false;
   bool presented_ = false;  // the run under way has presented a frame
   FileWatch watch_;
-  bool reloadDue_ = false;
-  Clock::time_point lastChange_;
   Clock::time_point playStart_, stageStart_;
   double updateMs_ = 0, drawMs_ = 0;
 };

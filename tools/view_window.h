@@ -11,6 +11,9 @@
 
 struct SDL_Window;
 
+// F12 writes its screenshots under names that start so; the file watch knows them for the previewer's own.
+inline constexpr char SCREENSHOT_PREFIX[] = "vrn-view-";
+
 enum ViewKey : int32_t {
   VIEW_KEY_OTHER,
   VIEW_KEY_SPACE,

@@ -59,3 +59,15 @@ bool FileWatch::Poll(std::string& changed) {
   }
   return any;
 }
+
+bool FileWatch::ChangeSettled() {
+  constexpr auto SETTLE = std::chrono::milliseconds(150);
+  std::string changed;
+  if (Poll(changed)) {
+    changePending_ = true;
+    lastChange_ = std::chrono::steady_clock::now();
+  }
+  if (!changePending_ || std::chrono::steady_clock::now() - lastChange_ < SETTLE) return false;
+  changePending_ = false;
+  return true;
+}

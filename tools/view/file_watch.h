@@ -3,6 +3,7 @@
 // file of a plain-file data directory is written, replaced, created or removed. Files whose names start
 // with `ignoredPrefix` (the previewer's own screenshots) or with a dot (temporaries) are passed over.
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +19,9 @@ class FileWatch {
   // Takes the pending events without waiting; true when one of them changed a watched file. `changed`
   // names the last such file.
   bool Poll(std::string& changed);
+  // Polls, and is true once the last change has stood for a moment (a save often writes a file in
+  // steps): once for each burst of changes, the moment to reload.
+  bool ChangeSettled();
 
  private:
   void Add(const std::string& directory);
@@ -25,4 +29,6 @@ class FileWatch {
   int fd_ = -1;
   std::string ignoredPrefix_;
   std::unordered_map<int, std::string> directories_;  // by watch descriptor
+  bool changePending_ = false;
+  std::chrono::steady_clock::time_point lastChange_;
 };
