@@ -135,11 +135,6 @@ class SceneView {
     GoTo(scene_.shownFrame() + frames);
   }
 
-  void Toggle(uint32_t overlay) {
-    hud_.overlays ^= overlay;
-    dirty_ = true;
-  }
-
   void Handle(const ViewEvent& event) {
     dirty_ |= event.kind == VIEW_RESIZED;
     if (event.kind == VIEW_CLOSE) running_ = false;
@@ -186,25 +181,14 @@ class SceneView {
         Screenshot(event.shift);
         break;
       case VIEW_KEY_WIREFRAME:
-        Toggle(OVERLAY_WIREFRAME);
-        break;
       case VIEW_KEY_OVERDRAW:
-        Toggle(OVERLAY_OVERDRAW);
-        break;
       case VIEW_KEY_NEAR_CUT:
-        Toggle(OVERLAY_NEAR_CUT);
-        break;
       case VIEW_KEY_SORT_KEYS:
-        Toggle(OVERLAY_SORT_KEYS);
-        break;
       case VIEW_KEY_POOLS:
-        Toggle(OVERLAY_POOLS);
-        break;
       case VIEW_KEY_LOG:
-        hud_.logVisible = !hud_.logVisible, dirty_ = true;
-        break;
       case VIEW_KEY_HIDE:
-        hud_.visible = !hud_.visible, dirty_ = true;
+        ApplyDisplayKey(event.key, hud_);
+        dirty_ = true;
         break;
       case VIEW_KEY_CAMERA:
         ToggleCamera();

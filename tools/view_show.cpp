@@ -179,25 +179,13 @@ class ShowView final : public ShowObserver {
         Screenshot(event.shift);
         break;
       case VIEW_KEY_WIREFRAME:
-        hud_.overlays ^= OVERLAY_WIREFRAME;
-        break;
       case VIEW_KEY_OVERDRAW:
-        hud_.overlays ^= OVERLAY_OVERDRAW;
-        break;
       case VIEW_KEY_NEAR_CUT:
-        hud_.overlays ^= OVERLAY_NEAR_CUT;
-        break;
       case VIEW_KEY_SORT_KEYS:
-        hud_.overlays ^= OVERLAY_SORT_KEYS;
-        break;
       case VIEW_KEY_POOLS:
-        hud_.overlays ^= OVERLAY_POOLS;
-        break;
       case VIEW_KEY_LOG:
-        hud_.logVisible = !hud_.logVisible;
-        break;
       case VIEW_KEY_HIDE:
-        hud_.visible = !hud_.visible;
+        ApplyDisplayKey(event.key, hud_);
         break;
       case VIEW_KEY_CAMERA:
         hud_.status = "the free camera looks at one scene: vrn view SCENE";

@@ -154,3 +154,31 @@ void ViewWindow::SetTitle(const std::string& title) {
   title_ = title;
   SDL_SetWindowTitle(window_, title.c_str());
 }
+
+void ApplyDisplayKey(ViewKey key, HeadUpState& hud) {
+  switch (key) {
+    case VIEW_KEY_WIREFRAME:
+      hud.overlays ^= OVERLAY_WIREFRAME;
+      break;
+    case VIEW_KEY_OVERDRAW:
+      hud.overlays ^= OVERLAY_OVERDRAW;
+      break;
+    case VIEW_KEY_NEAR_CUT:
+      hud.overlays ^= OVERLAY_NEAR_CUT;
+      break;
+    case VIEW_KEY_SORT_KEYS:
+      hud.overlays ^= OVERLAY_SORT_KEYS;
+      break;
+    case VIEW_KEY_POOLS:
+      hud.overlays ^= OVERLAY_POOLS;
+      break;
+    case VIEW_KEY_LOG:
+      hud.logVisible = !hud.logVisible;
+      break;
+    case VIEW_KEY_HIDE:
+      hud.visible = !hud.visible;
+      break;
+    default:
+      break;  // the views' own keys
+  }
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/view/head_up.h"
 #include "tools/view/overlay_pass.h"
 
 struct SDL_Window;
@@ -35,6 +36,10 @@ enum ViewKey : int32_t {
   VIEW_KEY_CAMERA,     // C
   VIEW_KEY_QUIT,       // Escape, Q
 };
+
+// The keys that change only what the window shows (an overlay, the log pane, the head-up text), alike
+// in every view: applied to `hud`.
+void ApplyDisplayKey(ViewKey key, HeadUpState& hud);
 
 enum ViewEventKind : int32_t {
   VIEW_KEY_DOWN,
