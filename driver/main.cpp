@@ -9,7 +9,7 @@
 #include "archive/data_archive.h"
 #include "display/enumerate_displays.h"
 #include "display/sdl_display_source.h"
-#include "display/sdl_screen.h"
+#include "display/software/sdl_screen.h"
 #include "driver/application_id.h"
 #include "driver/data_search.h"
 #include "driver/hardware_show_display.h"

@@ -1,6 +1,6 @@
 #include "driver/software_show_display.h"
 
-#include "display/ddraw2d.h"
+#include "display/software/ddraw2d.h"
 #include "engine/raster_target.h"
 #include "platform/message_box.h"
 

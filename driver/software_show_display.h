@@ -1,10 +1,10 @@
 #pragma once
-// The software path as the show's display: the software display (display/software_display.h) on a
+// The software path as the show's display: the software display (display/software/software_display.h) on a
 // DisplayScreen, bracketing each frame for the rasterizer. A start that fails is reported with the
 // enumeration's general error text, as it stands then.
 
-#include "display/display_screen.h"
-#include "display/software_display.h"
+#include "display/software/display_screen.h"
+#include "display/software/software_display.h"
 #include "driver/settings.h"
 #include "driver/show_display.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/memory_screen.h"
+#include "display/software/memory_screen.h"
 #include "driver/frame_pacer.h"
 #include "driver/rendered_music.h"
 #include "driver/show_sequence.h"

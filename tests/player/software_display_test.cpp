@@ -2,16 +2,16 @@
 // colour fill and lock of the render surface, presentation into the window or full screen, the
 // rectangles of a moved window, lost surfaces, release, and the 2D surface layer under it.
 
-#include "display/software_display.h"
+#include "display/software/software_display.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "display/ddraw2d.h"
-#include "display/frame_conversion.h"
-#include "display/memory_screen.h"
+#include "display/software/ddraw2d.h"
+#include "display/software/frame_conversion.h"
+#include "display/software/memory_screen.h"
 #include "platform/scripted_window_host.h"
 
 using namespace ddraw2d;

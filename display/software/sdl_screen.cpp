@@ -1,4 +1,4 @@
-#include "display/sdl_screen.h"
+#include "display/software/sdl_screen.h"
 
 #include <SDL.h>
 

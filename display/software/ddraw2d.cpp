@@ -1,4 +1,4 @@
-#include "display/ddraw2d.h"
+#include "display/software/ddraw2d.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "display/software_display.h"
+#include "display/software/software_display.h"
 
-#include "display/ddraw2d.h"
-#include "display/frame_conversion.h"
+#include "display/software/ddraw2d.h"
+#include "display/software/frame_conversion.h"
 
 using namespace ddraw2d;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/display_screen.h"
+#include "display/software/display_screen.h"
 #include "platform/window_host.h"
 
 class MemoryScreen final : public DisplayScreen {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "display/display_config.h"
-#include "display/display_screen.h"
 #include "display/pixel_format.h"
+#include "display/software/display_screen.h"
 #include "platform/window_host.h"
 
 namespace ddraw2d {

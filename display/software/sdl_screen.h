@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "display/display_screen.h"
+#include "display/software/display_screen.h"
 
 class SdlWindowHost;
 struct SDL_Surface;

@@ -1,4 +1,4 @@
-#include "display/memory_screen.h"
+#include "display/software/memory_screen.h"
 
 #include <cstring>
 

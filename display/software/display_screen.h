@@ -1,8 +1,8 @@
 #pragma once
 // Where the primary surface's pictures become visible: the show window's client area while the display
 // cooperates normally, the whole screen while it is held exclusively in a display mode. Two back-ends: the
-// SDL window of the player (display/sdl_screen.h) and a picture kept in memory for tests and offline
-// runs (display/memory_screen.h).
+// SDL window of the player (display/software/sdl_screen.h) and a picture kept in memory for tests and offline
+// runs (display/software/memory_screen.h).
 //
 // A full-screen mode is emulated on the desktop: the mode's frames are kept at their own size and pixel
 // format and scaled onto the desktop with their aspect kept, so no real display mode ever changes.

@@ -1,4 +1,4 @@
-#include "display/frame_conversion.h"
+#include "display/software/frame_conversion.h"
 
 #include <cstddef>
 #include <cstring>
