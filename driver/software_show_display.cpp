@@ -27,8 +27,7 @@ void SoftwareShowDisplay::Release(RasterTarget& target) {
 }
 
 void SoftwareShowDisplay::Destroy() {
-  if (display_.directDraw) display_.directDraw->Release();
-  display_.directDraw = nullptr;
+  ReleaseAndClear(display_.directDraw);
 }
 
 void SoftwareShowDisplay::ReportStartFailure() {

@@ -3,14 +3,14 @@
 // the device on a 3D render surface.
 
 #include "display/device/ddraw_constants.h"
-#include "display/device/device_object.h"
 #include "display/display_source.h"
+#include "display/ref_counted.h"
 
 class DirectDraw;
 struct DirectDrawSurface;
 class Direct3DDevice;
 
-class Direct3D final : public DeviceObject {
+class Direct3D final : public RefCounted {
  public:
   explicit Direct3D(DirectDraw* directDraw) : directDraw_(directDraw) {}
 

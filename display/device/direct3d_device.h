@@ -14,11 +14,11 @@
 
 #include "display/device/d3d_constants.h"
 #include "display/device/ddraw_constants.h"
-#include "display/device/device_object.h"
 #include "display/device/gl.h"
 #include "display/device/gl_shared.h"
 #include "display/device/stage_program.h"
 #include "display/display_source.h"
+#include "display/ref_counted.h"
 
 struct DirectDrawSurface;
 
@@ -34,7 +34,7 @@ struct DeviceCounters {
   uint64_t programsBuilt = 0;
 };
 
-class Direct3DDevice final : public DeviceObject, public PendingDrawing {
+class Direct3DDevice final : public RefCounted, public PendingDrawing {
  public:
   Direct3DDevice(std::shared_ptr<GlShared> gl, DirectDrawSurface* target, DisplayDriver* formats,
                  const Guid& guid);

@@ -10,15 +10,15 @@
 #include <memory>
 
 #include "display/device/ddraw_constants.h"
-#include "display/device/device_object.h"
 #include "display/display_source.h"
+#include "display/ref_counted.h"
 
 struct WindowHost;
 struct GlShared;
 struct DirectDrawSurface;
 class Direct3D;
 
-class DirectDrawClipper final : public DeviceObject {
+class DirectDrawClipper final : public RefCounted {
  public:
   HRESULT SetHWnd(uint32_t flags, WindowHost* window);
   WindowHost* window() const { return window_; }
@@ -27,7 +27,7 @@ class DirectDrawClipper final : public DeviceObject {
   WindowHost* window_ = nullptr;
 };
 
-class DirectDraw final : public DeviceObject {
+class DirectDraw final : public RefCounted {
  public:
   explicit DirectDraw(std::unique_ptr<DisplayDriver> driver);
 

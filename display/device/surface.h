@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "display/device/ddraw_constants.h"
-#include "display/device/device_object.h"
 #include "display/device/gl.h"
 #include "display/device/gl_formats.h"
+#include "display/ref_counted.h"
 #include "platform/window_host.h"
 
 struct GlShared;
@@ -24,7 +24,7 @@ class DirectDrawClipper;
 
 enum class SurfaceKind { PRIMARY, RENDER, ZBUFFER, TEXTURE, SYSTEM };
 
-struct DirectDrawSurface final : public DeviceObject {
+struct DirectDrawSurface final : public RefCounted {
  public:
   // Made by DirectDraw::CreateSurface.
   DirectDrawSurface(std::shared_ptr<GlShared> gl, SurfaceKind kind, const SurfaceDesc& desc);

@@ -73,12 +73,6 @@ Result Clipper::SetHWnd(uint32_t, WindowHost* newWindow) {
   return DD_OK;
 }
 
-uint32_t Clipper::Release() {
-  const uint32_t left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-
 // --- Surface ---
 
 Surface::Surface(DirectDraw& owner, uint32_t caps, int32_t width, int32_t height, const PixelFormat& format)
@@ -95,12 +89,6 @@ Surface::~Surface() {
   if (backBuffer_) backBuffer_->Release();
   if (clipper_) clipper_->Release();
   owner_.Release();
-}
-
-uint32_t Surface::Release() {
-  const uint32_t left = --refCount;
-  if (left == 0) delete this;
-  return left;
 }
 
 bool Surface::IsWindowPrimary() const {
@@ -215,12 +203,6 @@ Result Surface::SetClipper(Clipper* clipper) {
 
 DirectDraw::~DirectDraw() {
   if (exclusive_) screen_.LeaveFullscreen();
-}
-
-uint32_t DirectDraw::Release() {
-  const uint32_t left = --refCount;
-  if (left == 0) delete this;
-  return left;
 }
 
 Result DirectDraw::SetCooperativeLevel(WindowHost* window, uint32_t flags) {

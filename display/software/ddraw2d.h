@@ -17,6 +17,7 @@
 
 #include "display/display_config.h"
 #include "display/pixel_format.h"
+#include "display/ref_counted.h"
 #include "display/software/display_screen.h"
 #include "platform/window_host.h"
 
@@ -81,19 +82,16 @@ struct SurfaceDesc {
 struct DirectDraw;
 
 // Ties a primary surface to the window it shows in: blit rectangles are then in screen coordinates.
-struct Clipper {
+struct Clipper final : RefCounted {
   Result SetHWnd(uint32_t flags, WindowHost* window);
-  uint32_t AddRef() { return ++refCount; }
-  uint32_t Release();
 
   WindowHost* window = nullptr;
-  uint32_t refCount = 1;
+
+ private:
+  ~Clipper() override = default;
 };
 
-struct Surface {
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
+struct Surface final : RefCounted {
   // The whole surface: its first pixel and the distance between rows in bytes. The primary surface of
   // normal cooperation is the window's and cannot be locked: blits draw into it.
   Result Lock(void** pixels, int32_t* pitch, uint32_t flags);
@@ -110,13 +108,11 @@ struct Surface {
   Result GetPixelFormat(PixelFormat* format);
   Result GetAttachedSurface(uint32_t caps, Surface** surface);
   Result SetClipper(Clipper* clipper);
-  uint32_t AddRef() { return ++refCount; }
-  uint32_t Release();
 
  private:
   friend struct DirectDraw;
   Surface(DirectDraw& owner, uint32_t caps, int32_t width, int32_t height, const PixelFormat& format);
-  ~Surface();
+  ~Surface() override;
 
   bool IsWindowPrimary() const;
   // The pixels a blit writes or reads: the surface's own, or the window's for the window's primary.
@@ -134,13 +130,9 @@ struct Surface {
   Surface* backBuffer_ = nullptr;
   Clipper* clipper_ = nullptr;
   bool locked_ = false;
-  uint32_t refCount = 1;
 };
 
-struct DirectDraw {
-  DirectDraw(const DirectDraw&) = delete;
-  DirectDraw& operator=(const DirectDraw&) = delete;
-
+struct DirectDraw final : RefCounted {
   // DDSCL_NORMAL, or DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE with the window, which the screen then shows
   // full screen. Going back to normal leaves full screen and forgets the display mode.
   Result SetCooperativeLevel(WindowHost* window, uint32_t flags);
@@ -149,21 +141,18 @@ struct DirectDraw {
   Result CreateSurface(const SurfaceDesc& desc, Surface** surface);
   Result CreateClipper(uint32_t flags, Clipper** clipper);
   Result RestoreAllSurfaces();
-  uint32_t AddRef() { return ++refCount; }
-  uint32_t Release();
 
  private:
   friend struct Surface;
   friend Result DirectDrawCreateEx(DisplayScreen& screen, const Guid* driver, DirectDraw** directDraw);
   explicit DirectDraw(DisplayScreen& screen) : screen_(screen) {}
-  ~DirectDraw();
+  ~DirectDraw() override;
 
   DisplayScreen& screen_;
   bool exclusive_ = false;
   bool modeSet_ = false;
   DisplayMode mode_ = {};
   PixelFormat modeFormat_ = {};
-  uint32_t refCount = 1;
 };
 
 // The DirectDraw object of the display a driver's guid names (none: the primary display).

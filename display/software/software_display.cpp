@@ -11,16 +11,11 @@ constexpr PixelFormat FRAME_FORMAT = {DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF
 constexpr uint32_t SYSTEM_SURFACE_CAPS = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
 constexpr uint32_t SIZED_SURFACE = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
 
-void ReleaseSurface(Surface*& surface) {
-  if (surface) surface->Release();
-  surface = nullptr;
-}
-
 void ReleaseSurfaces(SoftwareDisplay& display) {
-  ReleaseSurface(display.conversionSurface);
-  ReleaseSurface(display.renderSurface);
-  ReleaseSurface(display.backBuffer);
-  ReleaseSurface(display.primarySurface);
+  ReleaseAndClear(display.conversionSurface);
+  ReleaseAndClear(display.renderSurface);
+  ReleaseAndClear(display.backBuffer);
+  ReleaseAndClear(display.primarySurface);
   display.pixels = nullptr;
   display.pitch = 0;
 }

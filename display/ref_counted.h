@@ -1,14 +1,14 @@
 #pragma once
-// Reference counting of the device layer's objects: whoever creates or is handed an object holds one
-// reference and gives it back with Release; the last Release destroys it.
+// Reference counting of the DirectDraw-style objects of both display back-ends: whoever creates or is
+// handed an object holds one reference and gives it back with Release; the last Release destroys it.
 
 #include <cstdint>
 
-class DeviceObject {
+class RefCounted {
  public:
-  DeviceObject() = default;
-  DeviceObject(const DeviceObject&) = delete;
-  DeviceObject& operator=(const DeviceObject&) = delete;
+  RefCounted() = default;
+  RefCounted(const RefCounted&) = delete;
+  RefCounted& operator=(const RefCounted&) = delete;
 
   uint32_t AddRef() { return ++references_; }
   uint32_t Release() {
@@ -18,7 +18,7 @@ class DeviceObject {
   }
 
  protected:
-  virtual ~DeviceObject() = default;
+  virtual ~RefCounted() = default;
 
  private:
   uint32_t references_ = 1;
