@@ -10,7 +10,7 @@ SoftwareShowDisplay::~SoftwareShowDisplay() {
 }
 
 bool SoftwareShowDisplay::Create(const Guid* driver) {
-  return ddraw2d::Succeeded(ddraw2d::DirectDrawCreateEx(screen_, driver, &display_.directDraw));
+  return !Failed(ddraw2d::DirectDrawCreateEx(screen_, driver, &display_.directDraw));
 }
 
 bool SoftwareShowDisplay::Setup(bool windowed, RasterTarget& target) {

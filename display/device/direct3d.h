@@ -2,7 +2,7 @@
 // The Direct3D-style side of a DirectDraw object: the z-buffer formats of a device and the creation of
 // the device on a 3D render surface.
 
-#include "display/device/ddraw_constants.h"
+#include "display/ddraw_types.h"
 #include "display/display_source.h"
 #include "display/ref_counted.h"
 

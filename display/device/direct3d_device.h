@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "display/ddraw_types.h"
 #include "display/device/d3d_constants.h"
-#include "display/device/ddraw_constants.h"
 #include "display/device/gl.h"
 #include "display/device/gl_shared.h"
 #include "display/device/stage_program.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "display/device/ddraw_constants.h"
+#include "display/ddraw_types.h"
 #include "display/display_source.h"
 #include "display/ref_counted.h"
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/device/ddraw_constants.h"
+#include "display/ddraw_types.h"
 #include "display/device/gl.h"
 #include "display/device/gl_formats.h"
 #include "display/ref_counted.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace ddraw2d {
@@ -17,6 +18,11 @@ int32_t RowPitch(int32_t width, int32_t bytesPerPixel) {
 bool SameColourLayout(const PixelFormat& a, const PixelFormat& b) {
   return a.bitCount == b.bitCount && a.redMask == b.redMask && a.greenMask == b.greenMask &&
          a.blueMask == b.blueMask;
+}
+
+// Surfaces keep their sides as the signed numbers that rectangles are made of.
+bool IsSide(uint32_t side) {
+  return side > 0 && side <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
 }
 
 WindowRect Intersect(const WindowRect& a, const WindowRect& b) {
@@ -68,7 +74,7 @@ int32_t BytesPerPixel(const PixelFormat& format) {
 
 // --- Clipper ---
 
-Result Clipper::SetHWnd(uint32_t, WindowHost* newWindow) {
+HRESULT Clipper::SetHWnd(uint32_t, WindowHost* newWindow) {
   window = newWindow;
   return DD_OK;
 }
@@ -95,7 +101,7 @@ bool Surface::IsWindowPrimary() const {
   return (caps_ & DDSCAPS_PRIMARYSURFACE) && pixels_.empty();
 }
 
-Result Surface::Lock(void** pixels, int32_t* pitch, uint32_t) {
+HRESULT Surface::Lock(void** pixels, int32_t* pitch, uint32_t) {
   if (!pixels || !pitch || IsWindowPrimary()) return DDERR_INVALIDPARAMS;
   if (locked_) return DDERR_SURFACEBUSY;
   locked_ = true;
@@ -104,32 +110,32 @@ Result Surface::Lock(void** pixels, int32_t* pitch, uint32_t) {
   return DD_OK;
 }
 
-Result Surface::Unlock() {
+HRESULT Surface::Unlock() {
   if (!locked_) return DDERR_INVALIDPARAMS;
   locked_ = false;
   return DD_OK;
 }
 
-Result Surface::Open(ScreenPicture* picture) {
+HRESULT Surface::Open(ScreenPicture* picture) {
   if (IsWindowPrimary()) return owner_.screen_.LockWindow(picture) ? DD_OK : DDERR_SURFACELOST;
   *picture = {pixels_.data(), pitch_, width_, height_, format_};
   return DD_OK;
 }
 
-Result Surface::Close() {
+HRESULT Surface::Close() {
   if (IsWindowPrimary()) return owner_.screen_.UnlockWindow() ? DD_OK : DDERR_SURFACELOST;
   // A primary surface without a flipping chain shows whatever is drawn into it.
   if ((caps_ & DDSCAPS_PRIMARYSURFACE) && !backBuffer_) return ShowFront();
   return DD_OK;
 }
 
-Result Surface::ShowFront() {
+HRESULT Surface::ShowFront() {
   const ScreenPicture front = {pixels_.data(), pitch_, width_, height_, format_};
   return owner_.screen_.ShowFullscreen(front) ? DD_OK : DDERR_SURFACELOST;
 }
 
-Result Surface::Blt(const WindowRect* destRect, Surface* source, const WindowRect* sourceRect, uint32_t flags,
-                    uint32_t fillColour) {
+HRESULT Surface::Blt(const WindowRect* destRect, Surface* source, const WindowRect* sourceRect,
+                     uint32_t flags, uint32_t fillColour) {
   const bool fill = flags & DDBLT_COLORFILL;
   const int32_t bytesPerPixel = BytesPerPixel(format_);
   if (bytesPerPixel == 0) return DDERR_INVALIDPIXELFORMAT;
@@ -143,7 +149,7 @@ Result Surface::Blt(const WindowRect* destRect, Surface* source, const WindowRec
   }
 
   ScreenPicture to;
-  if (Result opened = Open(&to); !Succeeded(opened)) return opened;
+  if (HRESULT opened = Open(&to); Failed(opened)) return opened;
   // The window's primary surface is addressed in screen coordinates: its picture lies at the client
   // area's place on the screen.
   WindowRect origin = {};
@@ -171,20 +177,20 @@ Result Surface::Blt(const WindowRect* destRect, Surface* source, const WindowRec
   return Close();
 }
 
-Result Surface::Flip(Surface*, uint32_t) {
+HRESULT Surface::Flip(Surface*, uint32_t) {
   if (!backBuffer_) return DDERR_NOTFLIPPABLE;
   if (locked_ || backBuffer_->locked_) return DDERR_SURFACEBUSY;
   std::swap(pixels_, backBuffer_->pixels_);
   return ShowFront();
 }
 
-Result Surface::GetPixelFormat(PixelFormat* format) {
+HRESULT Surface::GetPixelFormat(PixelFormat* format) {
   if (!format) return DDERR_INVALIDPARAMS;
   *format = format_;
   return DD_OK;
 }
 
-Result Surface::GetAttachedSurface(uint32_t caps, Surface** surface) {
+HRESULT Surface::GetAttachedSurface(uint32_t caps, Surface** surface) {
   if (!surface) return DDERR_INVALIDPARAMS;
   if (!(caps & DDSCAPS_BACKBUFFER) || !backBuffer_) return DDERR_NOTFOUND;
   backBuffer_->AddRef();
@@ -192,7 +198,7 @@ Result Surface::GetAttachedSurface(uint32_t caps, Surface** surface) {
   return DD_OK;
 }
 
-Result Surface::SetClipper(Clipper* clipper) {
+HRESULT Surface::SetClipper(Clipper* clipper) {
   if (clipper) clipper->AddRef();
   if (clipper_) clipper_->Release();
   clipper_ = clipper;
@@ -205,7 +211,7 @@ DirectDraw::~DirectDraw() {
   if (exclusive_) screen_.LeaveFullscreen();
 }
 
-Result DirectDraw::SetCooperativeLevel(WindowHost* window, uint32_t flags) {
+HRESULT DirectDraw::SetCooperativeLevel(WindowHost* window, uint32_t flags) {
   const bool exclusive = flags & DDSCL_EXCLUSIVE;
   if (exclusive != static_cast<bool>(flags & DDSCL_FULLSCREEN)) return DDERR_INVALIDPARAMS;
   if (!exclusive) {
@@ -219,7 +225,7 @@ Result DirectDraw::SetCooperativeLevel(WindowHost* window, uint32_t flags) {
   return DD_OK;
 }
 
-Result DirectDraw::SetDisplayMode(int32_t width, int32_t height, int32_t depth, int32_t, uint32_t) {
+HRESULT DirectDraw::SetDisplayMode(int32_t width, int32_t height, int32_t depth, int32_t, uint32_t) {
   if (!exclusive_) return DDERR_NOEXCLUSIVEMODE;
   if (width <= 0 || height <= 0) return DDERR_INVALIDPARAMS;
   PixelFormat format;
@@ -230,7 +236,7 @@ Result DirectDraw::SetDisplayMode(int32_t width, int32_t height, int32_t depth, 
   return DD_OK;
 }
 
-Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** surface) {
+HRESULT DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** surface) {
   if (!surface || !(desc.flags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
   if (desc.caps & DDSCAPS_PRIMARYSURFACE) {
@@ -245,16 +251,16 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** surface) {
       return DDERR_INVALIDPARAMS;  // a chain of one back buffer is all the show flips
     }
     if (!modeSet_) return DDERR_UNSUPPORTED;
-  } else if ((desc.flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || desc.width <= 0 ||
-             desc.height <= 0) {
+  } else if ((desc.flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || !IsSide(desc.width) ||
+             !IsSide(desc.height)) {
     return DDERR_INVALIDPARAMS;
   }
 
   // Every surface left owns its pixels: a primary surface of a display mode, its back buffer, or an
   // off-screen surface in the format asked for (the display's when none is given).
   const bool primary = desc.caps & DDSCAPS_PRIMARYSURFACE;
-  const int32_t width = primary ? mode_.width : desc.width;
-  const int32_t height = primary ? mode_.height : desc.height;
+  const int32_t width = primary ? mode_.width : static_cast<int32_t>(desc.width);
+  const int32_t height = primary ? mode_.height : static_cast<int32_t>(desc.height);
   const PixelFormat format = (desc.flags & DDSD_PIXELFORMAT) && !primary ? desc.pixelFormat
                              : exclusive_                                ? modeFormat_
                                                                          : screen_.WindowFormat();
@@ -271,17 +277,17 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** surface) {
   return DD_OK;
 }
 
-Result DirectDraw::CreateClipper(uint32_t, Clipper** clipper) {
+HRESULT DirectDraw::CreateClipper(uint32_t, Clipper** clipper) {
   if (!clipper) return DDERR_INVALIDPARAMS;
   *clipper = new Clipper();
   return DD_OK;
 }
 
-Result DirectDraw::RestoreAllSurfaces() {
+HRESULT DirectDraw::RestoreAllSurfaces() {
   return screen_.Restore() ? DD_OK : DDERR_GENERIC;
 }
 
-Result DirectDrawCreateEx(DisplayScreen& screen, const Guid* driver, DirectDraw** directDraw) {
+HRESULT DirectDrawCreateEx(DisplayScreen& screen, const Guid* driver, DirectDraw** directDraw) {
   if (!directDraw) return DDERR_INVALIDPARAMS;
   *directDraw = nullptr;
   if (!screen.SelectDriver(driver)) return DDERR_NODIRECTDRAWHW;

@@ -8,8 +8,15 @@ using namespace ddraw2d;
 namespace {
 constexpr int32_t FRAME_DEPTH = 32;  // the layout depth: what the rasterizer writes
 constexpr PixelFormat FRAME_FORMAT = {DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-constexpr uint32_t SYSTEM_SURFACE_CAPS = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-constexpr uint32_t SIZED_SURFACE = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+
+// An off-screen surface in system memory of the render size.
+SurfaceDesc SystemSurface(const DisplayMode& size, const PixelFormat& format) {
+  return {.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
+          .width = static_cast<uint32_t>(size.width),
+          .height = static_cast<uint32_t>(size.height),
+          .pixelFormat = format,
+          .caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY};
+}
 
 void ReleaseSurfaces(SoftwareDisplay& display) {
   ReleaseAndClear(display.conversionSurface);
@@ -22,14 +29,14 @@ void ReleaseSurfaces(SoftwareDisplay& display) {
 
 bool CreateWindowedPrimary(SoftwareDisplay& display) {
   DirectDraw& directDraw = *display.directDraw;
-  if (!Succeeded(directDraw.SetCooperativeLevel(display.window, DDSCL_NORMAL))) return false;
+  if (Failed(directDraw.SetCooperativeLevel(display.window, DDSCL_NORMAL))) return false;
   display.srcRect = display.window->ClientRectangle();
   display.destRect = display.window->ClientToScreen(display.srcRect);
-  if (!Succeeded(
-          directDraw.CreateSurface({DDSD_CAPS, 0, 0, DDSCAPS_PRIMARYSURFACE}, &display.primarySurface)))
+  if (Failed(directDraw.CreateSurface({.flags = DDSD_CAPS, .caps = DDSCAPS_PRIMARYSURFACE},
+                                      &display.primarySurface)))
     return false;
   Clipper* clipper = nullptr;
-  if (!Succeeded(directDraw.CreateClipper(0, &clipper))) return false;
+  if (Failed(directDraw.CreateClipper(0, &clipper))) return false;
   clipper->SetHWnd(0, display.window);
   display.primarySurface->SetClipper(clipper);
   clipper->Release();  // the primary surface holds it now
@@ -39,14 +46,15 @@ bool CreateWindowedPrimary(SoftwareDisplay& display) {
 bool CreateFullscreenPrimary(SoftwareDisplay& display) {
   DirectDraw& directDraw = *display.directDraw;
   const DisplayMode& mode = display.render;
-  if (!Succeeded(directDraw.SetCooperativeLevel(display.window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE)))
+  if (Failed(directDraw.SetCooperativeLevel(display.window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE)))
     return false;
-  if (!Succeeded(directDraw.SetDisplayMode(mode.width, mode.height, mode.depth, 0, 0))) return false;
+  if (Failed(directDraw.SetDisplayMode(mode.width, mode.height, mode.depth, 0, 0))) return false;
   display.srcRect = display.destRect = {0, 0, mode.width, mode.height};
-  const SurfaceDesc chain = {
-      DDSD_CAPS | DDSD_BACKBUFFERCOUNT, 0, 0, DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX, 1, {}};
-  if (!Succeeded(directDraw.CreateSurface(chain, &display.primarySurface))) return false;
-  return Succeeded(display.primarySurface->GetAttachedSurface(DDSCAPS_BACKBUFFER, &display.backBuffer));
+  const SurfaceDesc chain = {.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
+                             .backBufferCount = 1,
+                             .caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX};
+  if (Failed(directDraw.CreateSurface(chain, &display.primarySurface))) return false;
+  return !Failed(display.primarySurface->GetAttachedSurface(DDSCAPS_BACKBUFFER, &display.backBuffer));
 }
 }  // namespace
 
@@ -63,13 +71,10 @@ bool SetupSoftwareDisplay(SoftwareDisplay& display, bool windowed) {
   display.is555 = displayFormat.bitCount == 0 || displayFormat.greenMask != 0x7E0;
   const DisplayMode& size = display.render;
   if (display.displayDepth != FRAME_DEPTH &&
-      !Succeeded(display.directDraw->CreateSurface(
-          {SIZED_SURFACE, size.width, size.height, SYSTEM_SURFACE_CAPS, 0, displayFormat},
-          &display.conversionSurface)))
+      Failed(
+          display.directDraw->CreateSurface(SystemSurface(size, displayFormat), &display.conversionSurface)))
     return false;
-  if (!Succeeded(display.directDraw->CreateSurface(
-          {SIZED_SURFACE, size.width, size.height, SYSTEM_SURFACE_CAPS, 0, FRAME_FORMAT},
-          &display.renderSurface)))
+  if (Failed(display.directDraw->CreateSurface(SystemSurface(size, FRAME_FORMAT), &display.renderSurface)))
     return false;
   display.spanBuffer = new uint32_t[static_cast<size_t>(size.width)]();
   return true;
@@ -91,7 +96,7 @@ void BeginSoftwareFrame(SoftwareDisplay& display, bool clear, uint32_t clearColo
   if (clear) display.renderSurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, clearColour);
   void* pixels = nullptr;
   int32_t pitch = 0;
-  if (!Succeeded(display.renderSurface->Lock(&pixels, &pitch, DDLOCK_WAIT))) return;
+  if (Failed(display.renderSurface->Lock(&pixels, &pitch, DDLOCK_WAIT))) return;
   display.pixels = static_cast<uint32_t*>(pixels);
   display.pitch = pitch / 4;
 }
@@ -101,7 +106,7 @@ void PresentSoftwareFrame(SoftwareDisplay& display, bool windowed, bool showRunn
   if (display.displayDepth != FRAME_DEPTH) {
     void* converted = nullptr;
     int32_t convertedPitch = 0;
-    if (Succeeded(display.conversionSurface->Lock(&converted, &convertedPitch, DDLOCK_WAIT))) {
+    if (!Failed(display.conversionSurface->Lock(&converted, &convertedPitch, DDLOCK_WAIT))) {
       ConvertFrame(display.pixels, display.pitch, display.render.width, display.render.height,
                    static_cast<uint8_t*>(converted), convertedPitch, display.displayDepth, display.is555);
       display.conversionSurface->Unlock();
@@ -112,7 +117,7 @@ void PresentSoftwareFrame(SoftwareDisplay& display, bool windowed, bool showRunn
   if (!showRunning) return;
 
   Surface* source = display.displayDepth == FRAME_DEPTH ? display.renderSurface : display.conversionSurface;
-  Result result;
+  HRESULT result;
   if (windowed) {
     result = display.primarySurface->Blt(&display.destRect, source, &display.srcRect, 0, 0);
   } else {

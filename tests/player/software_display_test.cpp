@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "display/software/ddraw2d.h"
@@ -270,11 +271,14 @@ TEST_F(SoftwareDisplayTest, FailingStepsLeaveWhatWasMadeForTheRelease) {
 // --- The 2D surface layer ---
 
 struct SurfaceLayerTest : SoftwareDisplayTest {
-  Surface* System(const PixelFormat& format, int32_t width = 4, int32_t height = 3) {
+  Surface* System(const PixelFormat& format, uint32_t width = 4, uint32_t height = 3) {
     Surface* surface = nullptr;
     EXPECT_EQ(
-        display.directDraw->CreateSurface({DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, width,
-                                           height, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 0, format},
+        display.directDraw->CreateSurface({.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
+                                           .width = width,
+                                           .height = height,
+                                           .pixelFormat = format,
+                                           .caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY},
                                           &surface),
         DD_OK);
     return surface;
@@ -315,6 +319,22 @@ TEST_F(SurfaceLayerTest, LocksAndBlitsRefuseWhatCannotBeDone) {
   for (Surface* surface : {a, b, c}) surface->Release();
 }
 
+TEST_F(SurfaceLayerTest, SidesARectangleCannotHoldAreRefused) {
+  for (uint32_t side : {0u, 0x80000000u, 0xFFFFFFFFu}) {
+    for (const auto& [width, height] : {std::pair{side, 4u}, std::pair{4u, side}}) {
+      Surface* surface = nullptr;
+      EXPECT_EQ(display.directDraw->CreateSurface({.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT,
+                                                   .width = width,
+                                                   .height = height,
+                                                   .caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY},
+                                                  &surface),
+                DDERR_INVALIDPARAMS)
+          << width << " x " << height;
+      EXPECT_EQ(surface, nullptr);
+    }
+  }
+}
+
 TEST_F(SurfaceLayerTest, BlitsAreCutToBothSurfacesOneToOne) {
   Surface* to = System(XRGB8888_FORMAT, 4, 3);
   Surface* from = System(XRGB8888_FORMAT, 4, 3);
@@ -342,14 +362,12 @@ TEST_F(SurfaceLayerTest, AFlipShowsTheBackBufferAndTakesTheFrontAsTheNextOne) {
   ASSERT_EQ(display.directDraw->SetCooperativeLevel(&window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
   ASSERT_EQ(display.directDraw->SetDisplayMode(4, 3, 32, 0, 0), DD_OK);
   Surface* primary = nullptr;
-  ASSERT_EQ(display.directDraw->CreateSurface({DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
-                                               0,
-                                               0,
-                                               DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX,
-                                               1,
-                                               {}},
-                                              &primary),
-            DD_OK);
+  ASSERT_EQ(
+      display.directDraw->CreateSurface({.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT,
+                                         .backBufferCount = 1,
+                                         .caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX},
+                                        &primary),
+      DD_OK);
   Surface* back = nullptr;
   ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back), DD_OK);
   back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, 0xABCDEF);

@@ -1,6 +1,8 @@
 #pragma once
-// The DirectDraw-style vocabulary of the device layer: result codes, cooperation levels, surface
-// description fields and capabilities, lock, blit and flip flags. Values are this layer's own.
+// The DirectDraw-style vocabulary both display back-ends speak, the 2D layer in system memory
+// (display/software/) and the device over OpenGL (display/device/): result codes, cooperation levels,
+// surface description fields and capabilities, lock, blit and flip flags. The result codes are
+// DirectDraw's own numbers, so a failure reads the same whichever back-end reported it.
 
 #include <cstdint>
 
@@ -9,16 +11,22 @@
 using HRESULT = int32_t;
 
 constexpr HRESULT DD_OK = 0;
+constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);  // a display mode the screen lacks
 constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+// A blit between different pixel formats, or a format of no whole bytes.
 constexpr HRESULT DDERR_INVALIDPIXELFORMAT = static_cast<HRESULT>(0x88760091u);
+constexpr HRESULT DDERR_INVALIDRECT = static_cast<HRESULT>(0x88760096u);
 constexpr HRESULT DDERR_NOCOOPERATIVELEVELSET = static_cast<HRESULT>(0x887600D4u);
-constexpr HRESULT DDERR_NOTFOUND = static_cast<HRESULT>(0x887600FFu);
+constexpr HRESULT DDERR_NOEXCLUSIVEMODE = static_cast<HRESULT>(0x887600E1u);
+constexpr HRESULT DDERR_NOTFOUND = static_cast<HRESULT>(0x887600FFu);  // no attached surface of those caps
 constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
+constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);  // locked already, or while locked
 constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
-constexpr HRESULT DDERR_NODIRECTDRAWHW = static_cast<HRESULT>(0x88760228u);
+constexpr HRESULT DDERR_NODIRECTDRAWHW = static_cast<HRESULT>(0x88760228u);  // no display behind the guid
+constexpr HRESULT DDERR_NOTFLIPPABLE = static_cast<HRESULT>(0x88760246u);
 
-inline bool Failed(HRESULT result) {
+constexpr bool Failed(HRESULT result) {
   return result < 0;
 }
 
