@@ -21,41 +21,42 @@ struct BitReader {
   BitReader(const uint8_t* packed, uint32_t length) : in(packed), end(packed + length) {}
 
   uint32_t Take(uint32_t n) {  // n <= 17
-    if (count < n) {
-      if (end - in >= 8) {  // whole bytes up to 64 bits in one load
-        uint64_t word;
-        std::memcpy(&word, in, sizeof word);
-        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-        const uint32_t bytes = (64 - count) >> 3, bits = bytes * 8;
-        ahead |= word >> (64 - bits) << (64 - bits - count);
-        in += bytes;
-        count += bytes * 8;
-      } else {
-        for (; count <= 56; count += 8) ahead |= uint64_t{in != end ? *in++ : uint8_t{0}} << (56 - count);
-      }
+    if (end - in >= 8) {       // tops up to 56 or more bits with one load, whether or not they are needed
+      uint64_t word;
+      std::memcpy(&word, in, sizeof word);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      ahead |= word >> count;
+      in += (63 - count) >> 3;
+      count |= 56;
+    } else {
+      TopUpNearTheEnd();
     }
     uint32_t bits = static_cast<uint32_t>((ahead >> 1) >> (63 - n));  // two shifts: n may be 0
     ahead <<= n;
     count -= n;
     return bits;
   }
+
+  // Out of line: the rare path would otherwise crowd the decoding loop's registers.
+  [[gnu::noinline]] void TopUpNearTheEnd() {
+    for (; count <= 56; count += 8) ahead |= uint64_t{in != end ? *in++ : uint8_t{0}} << (56 - count);
+  }
 };
 
+// The coder's own state, apart from the model, so that it can stay in registers.
 struct Decoder {
-  CharacterModel model;
   BitReader bits;
   uint32_t low = 0, high = Q4;
   uint32_t offset;  // value - low of the reference decoder, modulo 2^32 like its arithmetic
 
-  Decoder(const uint8_t* packed, uint32_t length) : bits(packed, length) {
-    offset = bits.Take(M + 2);
-    model.Start();
-  }
+  Decoder(const uint8_t* packed, uint32_t length) : bits(packed, length) { offset = bits.Take(M + 2); }
 
-  // Narrows the interval to [loCum, hiCum) of total and renormalises, reading the bits shifted in.
-  void Narrow(uint32_t range, uint32_t hiCum, uint32_t loCum, uint32_t total) {
-    uint32_t lowStep = range * loCum / total;
-    high = low + range * hiCum / total;
+  // Narrows the interval to [loCum, hiCum) of the total that `divide` divides by and renormalises,
+  // reading the bits shifted in.
+  template <typename Divide>
+  void Narrow(uint32_t range, uint32_t hiCum, uint32_t loCum, Divide divide) {
+    uint32_t lowStep = divide(range * loCum);
+    high = low + divide(range * hiCum);
     low += lowStep;
     offset -= lowStep;
     Renormalisation step = Renormalise(&low, &high);
@@ -63,10 +64,11 @@ struct Decoder {
     offset = (offset << shifted) + bits.Take(shifted);
   }
 
-  uint32_t DecodeChar() {
-    uint32_t range = high - low, total = model.Total();
-    uint32_t sym = model.Find(((offset + 1) * total - 1) / range);
-    Narrow(range, model.Cum(sym - 1), model.Cum(sym), total);
+  uint32_t DecodeChar(CharacterModel& model) {
+    uint32_t range = high - low;
+    uint32_t sym = model.Find(((offset + 1) * model.Total() - 1) / range);
+    Narrow(range, model.Cum(sym - 1), model.Cum(sym),
+           [&model](uint32_t n) { return model.perTotal.Divide(n); });
     uint32_t ch = model.symToChar[sym];
     model.Update(sym);
     return ch;
@@ -75,7 +77,8 @@ struct Decoder {
   uint32_t DecodePosition() {
     uint32_t range = high - low, total = positionModel.Total();
     uint32_t position = positionModel.Find(((offset + 1) * total - 1) / range);
-    Narrow(range, positionModel.cum[position], positionModel.cum[position + 1], total);
+    Narrow(range, positionModel.cum[position], positionModel.cum[position + 1],
+           [](uint32_t n) { return n / positionModel.Total(); });
     return position;
   }
 };
@@ -85,15 +88,30 @@ struct Decoder {
 uint8_t InitialWindowByte(uint32_t back) {
   return back <= N - F ? ' ' : 0;
 }
+
+// Writes out[from..stop - 1] as the copy of what lies `distance` bytes back. Kept out of the
+// decoding loop, whose coder state then fits in registers.
+[[gnu::noinline]] void CopyMatch(uint8_t* out, uint32_t from, uint32_t stop, uint32_t distance) {
+  uint32_t count = from;
+  if (distance <= count) {
+    const uint8_t* source = out + count - distance;  // may overlap what is being written: byte by byte
+    for (uint8_t* to = out + count; count < stop; ++count) *to++ = *source++;
+  } else {
+    for (; count < stop; ++count)
+      out[count] = count >= distance ? out[count - distance] : InitialWindowByte(distance - count);
+  }
+}
 }  // namespace
 
 uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t length) {
   if (length == 0) return nullptr;
   uint8_t* out = new uint8_t[length];
   Decoder decoder(packed, packedLength);
+  CharacterModel model;
+  model.Start();
   uint32_t count = 0;
   while (count < length) {
-    uint32_t c = decoder.DecodeChar();
+    uint32_t c = decoder.DecodeChar(model);
     if (c < 256) {
       out[count++] = static_cast<uint8_t>(c);
       continue;
@@ -101,14 +119,8 @@ uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t leng
     uint32_t distance = decoder.DecodePosition() + 1;
     uint32_t matchLength = c - 255 + THRESHOLD;
     if (matchLength > length - count) matchLength = length - count;
-    uint32_t stop = count + matchLength;
-    if (distance <= count) {
-      const uint8_t* from = out + count - distance;  // may overlap what is being written: byte by byte
-      for (uint8_t* to = out + count; count < stop; ++count) *to++ = *from++;
-    } else {
-      for (; count < stop; ++count)
-        out[count] = count >= distance ? out[count - distance] : InitialWindowByte(distance - count);
-    }
+    CopyMatch(out, count, count + matchLength, distance);
+    count += matchLength;
   }
   return out;
 }

@@ -99,16 +99,14 @@ struct Encoder {
     int32_t length = 0, position = 0;
     son[r][0].node = son[r][1].node = NIL;
     for (;;) {
-      // Two arms, each with its own exit: a predicted branch lets the next loads start early, where
-      // an indexed load would wait for this step's compare.
+      // Both links of p in one load that waits only for p; this step's compare then picks one.
+      uint64_t links;
+      std::memcpy(&links, son[p], sizeof links);
+      if constexpr (std::endian::native == std::endian::big) links = links << 32 | links >> 32;
+      const uint32_t picked = static_cast<uint32_t>(links >> (right * 32));
       Link next;
-      if (right) {
-        next = son[p][1];
-        if (next.node == NIL) return AttachLeaf(&son[p][1], r, keyHead, p, length, position);
-      } else {
-        next = son[p][0];
-        if (next.node == NIL) return AttachLeaf(&son[p][0], r, keyHead, p, length, position);
-      }
+      std::memcpy(&next, &picked, sizeof next);
+      if (next.node == NIL) return AttachLeaf(&son[p][right], r, keyHead, p, length, position);
       p = next.node;
       if (next.head != keyHead) {
         right = keyHead > next.head;
@@ -182,10 +180,11 @@ struct Encoder {
     shifts = 0;
   }
 
-  void EncodeInterval(uint32_t hiCum, uint32_t loCum, uint32_t total) {
+  template <typename Divide>
+  void EncodeInterval(uint32_t hiCum, uint32_t loCum, Divide divide) {
     uint32_t range = high - low;
-    high = low + range * hiCum / total;
-    low += range * loCum / total;
+    high = low + divide(range * hiCum);
+    low += divide(range * loCum);
     uint32_t before = low;
     Renormalisation step = Renormalise(&low, &high);
     if (step.halves != 0) {
@@ -198,12 +197,14 @@ struct Encoder {
 
   void EncodeChar(uint32_t ch) {
     uint32_t sym = model.charToSym[ch];
-    EncodeInterval(model.Cum(sym - 1), model.Cum(sym), model.Total());
+    EncodeInterval(model.Cum(sym - 1), model.Cum(sym),
+                   [this](uint32_t n) { return model.perTotal.Divide(n); });
     model.Update(sym);
   }
 
   void EncodePosition(uint32_t position) {
-    EncodeInterval(positionModel.cum[position], positionModel.cum[position + 1], positionModel.Total());
+    EncodeInterval(positionModel.cum[position], positionModel.cum[position + 1],
+                   [](uint32_t n) { return n / positionModel.Total(); });
   }
 
   void EncodeEnd() {

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lzari {
 
 constexpr int N = 4096;       // ring buffer size
@@ -54,24 +58,40 @@ struct PositionModel {
 inline constexpr PositionModel positionModel{};
 static_assert(positionModel.cum[0] == 28568);
 
+// Division of 32-bit numbers by a divisor fixed for a while, as one multiplication: with
+// m = ceil(2^64 / d), floor(n / d) is the high half of m * n for every 32-bit n (Lemire, Kaser and
+// Kurz, "Faster remainder by direct computation", 2019). d >= 2.
+struct Reciprocal {
+  uint64_t m = 0;
+
+  void Set(uint32_t d) { m = ~uint64_t{0} / d + 1; }
+  uint32_t Divide(uint32_t n) const {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(m) * n) >> 64);
+  }
+};
+
 // The adaptive character model. Symbols are ordered by falling frequency (symbol 1 the most frequent),
 // so the symbols of one frequency form a run. The cumulative counts are kept in two levels over blocks
 // of 16 symbols, so that an update and a search each take a fixed few vector steps.
 struct CharacterModel {
   static constexpr uint32_t BLOCK = 16;
   static constexpr uint32_t BLOCKS = (N_CHAR + 1 + BLOCK - 1) / BLOCK;  // over symbols 0..N_CHAR
-  static_assert(BLOCKS % 4 == 0);
+  static constexpr uint32_t LANES = 8;
+  static constexpr uint32_t OUTER = (BLOCKS + LANES - 1) / LANES * LANES;  // whole vectors of block sums
 
   // sym_cum[s] of the published coder (the frequencies of symbols s + 1..N_CHAR; sym_cum[0] is the
   // total) is inner[s] + outer[s / BLOCK]: inner sums the frequencies behind s in its own block, outer
-  // those of the blocks after it. Symbols past N_CHAR have frequency 0.
-  alignas(16) uint32_t inner[BLOCKS * BLOCK];
-  alignas(16) uint32_t outer[BLOCKS];
+  // those of the blocks after it. Symbols past N_CHAR have frequency 0, and so have the blocks past the
+  // last. Every count stays at or below MAX_CUM = 2^15 - 1, so it fits a signed 16-bit lane.
+  alignas(16) uint16_t inner[BLOCKS * BLOCK];
+  alignas(16) uint16_t outer[OUTER];
   uint32_t freq[BLOCKS * BLOCK + 1];  // freq[0] = 0 and the zeros past N_CHAR end the runs
   uint16_t charToSym[N_CHAR];
   uint16_t symToChar[N_CHAR + 1];
   // Per frequency value, the first symbol of its run; only entries of values some symbol has are valid.
   uint16_t runStart[MAX_CUM + 1];
+  uint32_t total;  // sym_cum[0], and its reciprocal for the coder's divisions by it
+  Reciprocal perTotal;
 
   void Start() {
     for (uint32_t s = 0; s < BLOCKS * BLOCK + 1; ++s) freq[s] = s >= 1 && s <= N_CHAR ? 1 : 0;
@@ -84,18 +104,18 @@ struct CharacterModel {
     Sum();
   }
 
-  uint32_t Cum(uint32_t sym) const { return inner[sym] + outer[sym / BLOCK]; }
-  uint32_t Total() const { return Cum(0); }
+  uint32_t Cum(uint32_t sym) const { return uint32_t{inner[sym]} + outer[sym / BLOCK]; }
+  uint32_t Total() const { return total; }
 
   // The published bisection's result for the decoder's x: the smallest symbol s >= 1 with
-  // sym_cum[s] <= x. The counts fall strictly, so the blocks whose last count lies above x come before
-  // it, and so do the symbols of its block whose count lies above x. A damaged stream's x >= total
-  // gives symbol 1, as the bisection does.
+  // sym_cum[s] <= x. The counts fall, so the blocks whose last count lies above x come before it, and
+  // so do the symbols of its block whose count lies above x. A damaged stream's x >= total gives
+  // symbol 1, as the bisection does.
   uint32_t Find(uint32_t x) const {
     if (x >= Total()) return 1;
-    const uint32_t block = CountAbove(outer, BLOCKS, x);
+    const uint32_t block = CountAbove<OUTER>(outer, x);
     const uint32_t first = block * BLOCK;
-    return first + CountAbove(inner + first, BLOCK, x - outer[block]);
+    return first + CountAbove<BLOCK>(inner + first, x - outer[block]);
   }
 
   void Update(uint32_t sym) {
@@ -115,50 +135,74 @@ struct CharacterModel {
     if (freq[first - 1] != f + 1) runStart[f + 1] = static_cast<uint16_t>(first);
     // sym_cum[0..first - 1] += 1: the blocks before first's, and the symbols before it in its own.
     const uint32_t block = first / BLOCK;
-    AddBelow(outer, BLOCKS, block);
-    AddBelow(inner + block * BLOCK, BLOCK, first - block * BLOCK);
+    AddBelow<OUTER>(outer, block);
+    AddBelow<BLOCK>(inner + block * BLOCK, first - block * BLOCK);
+    perTotal.Set(++total);
   }
 
  private:
-  // Four counts per register (the width every x86-64 processor has), signed: the counts stay below
-  // 2^15 and signed lanes compare in one instruction.
-  using Quad = int32_t __attribute__((vector_size(16)));
+  // Eight counts per register (the width every x86-64 processor has), signed: signed lanes compare in
+  // one instruction.
+  using Octet = int16_t __attribute__((vector_size(16)));
 
-  static Quad Load(const uint32_t* at) {
-    Quad v;
+  static Octet Load(const uint16_t* at) {
+    Octet v;
     std::memcpy(&v, at, sizeof v);
     return v;
   }
 
-  // How many of the n counts (a multiple of 4) lie above x.
-  static uint32_t CountAbove(const uint32_t* counts, uint32_t n, uint32_t x) {
-    const Quad limit = Quad{} + static_cast<int32_t>(x);
-    Quad above{};  // -1 per count above x
-    for (uint32_t q = 0; q < n; q += 4) above += Load(counts + q) > limit;
-    return static_cast<uint32_t>(-(above[0] + above[1] + above[2] + above[3]));
+  // How many of the n counts lie above x (0 <= x <= MAX_CUM). They fall, so those above form a
+  // prefix: the count is the position of the first lane at or below x.
+  template <uint32_t n>
+  static uint32_t CountAbove(const uint16_t* counts, uint32_t x) {
+    static_assert(n % 16 == 0 || n == 24);
+    const Octet limit = Octet{} + static_cast<int16_t>(x);
+    uint32_t above = 0;  // a bit per count above x
+    for (uint32_t q = 0; q < n; q += 2 * LANES) {
+      const Octet first = Load(counts + q) > limit;
+      const Octet second = q + LANES < n ? Load(counts + q + LANES) > limit : Octet{};
+      above |= ByteMask(first, second) << q;
+    }
+    return static_cast<uint32_t>(std::countr_one(above));
   }
 
-  // counts[0..end - 1] += 1 of n counts (a multiple of 4).
-  static void AddBelow(uint32_t* counts, uint32_t n, uint32_t end) {
-    const Quad limit = Quad{} + static_cast<int32_t>(end);
-    for (uint32_t q = 0; q < n; q += 4) {
-      const Quad index = Quad{0, 1, 2, 3} + static_cast<int32_t>(q);
-      const Quad sum = Load(counts + q) - (index < limit);
+  // One bit per lane of two compare results (lanes 0 or -1), first's lanes in the low byte.
+  static uint32_t ByteMask(Octet first, Octet second) {
+#if defined(__SSE2__)
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(__m128i(first), __m128i(second))));
+#else
+    uint32_t mask = 0;
+    for (uint32_t lane = 0; lane < LANES; ++lane)
+      mask |= (first[lane] & 1u) << lane | (second[lane] & 1u) << (lane + LANES);
+    return mask;
+#endif
+  }
+
+  // counts[0..end - 1] += 1 of n counts.
+  template <uint32_t n>
+  static void AddBelow(uint16_t* counts, uint32_t end) {
+    const Octet limit = Octet{} + static_cast<int16_t>(end);
+    for (uint32_t q = 0; q < n; q += LANES) {
+      const Octet index = Octet{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(q);
+      const Octet sum = Load(counts + q) - (index < limit);
       std::memcpy(counts + q, &sum, sizeof sum);
     }
   }
 
   void Sum() {
     uint32_t behind = 0;  // the frequencies of the blocks after b
+    for (uint32_t b = OUTER; b-- > BLOCKS;) outer[b] = 0;
     for (uint32_t b = BLOCKS; b-- > 0;) {
-      outer[b] = behind;
+      outer[b] = static_cast<uint16_t>(behind);
       uint32_t within = 0;
       for (uint32_t s = (b + 1) * BLOCK; s-- > b * BLOCK;) {
-        inner[s] = within;
+        inner[s] = static_cast<uint16_t>(within);
         within += freq[s];
       }
       behind += within;
     }
+    total = behind;
+    perTotal.Set(total);
   }
 
   void Halve() {
