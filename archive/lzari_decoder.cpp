@@ -29,7 +29,7 @@ struct BitReader {
       in += (63 - count) >> 3;
       count |= 56;
     } else {
-      TopUpNearTheEnd();
+      *this = TopUpNearTheEnd(*this);
     }
     uint32_t bits = static_cast<uint32_t>((ahead >> 1) >> (63 - n));  // two shifts: n may be 0
     ahead <<= n;
@@ -37,9 +37,12 @@ struct BitReader {
     return bits;
   }
 
-  // Out of line: the rare path would otherwise crowd the decoding loop's registers.
-  [[gnu::noinline]] void TopUpNearTheEnd() {
-    for (; count <= 56; count += 8) ahead |= uint64_t{in != end ? *in++ : uint8_t{0}} << (56 - count);
+  // Out of line and on a copy: the rare path would otherwise crowd the decoding loop's registers, or
+  // keep the reader in memory.
+  [[gnu::noinline]] static BitReader TopUpNearTheEnd(BitReader bits) {
+    for (; bits.count <= 56; bits.count += 8)
+      bits.ahead |= uint64_t{bits.in != bits.end ? *bits.in++ : uint8_t{0}} << (56 - bits.count);
+    return bits;
   }
 };
 
@@ -103,7 +106,7 @@ uint8_t InitialWindowByte(uint32_t back) {
 }
 }  // namespace
 
-uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t length) {
+LZARI_TARGET_CLONES uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t length) {
   if (length == 0) return nullptr;
   uint8_t* out = new uint8_t[length];
   Decoder decoder(packed, packedLength);

@@ -254,7 +254,7 @@ struct Encoder {
 };
 }  // namespace
 
-uint8_t* LzariEncode(const uint8_t* input, uint32_t length, uint32_t* packedLength) {
+LZARI_TARGET_CLONES uint8_t* LzariEncode(const uint8_t* input, uint32_t length, uint32_t* packedLength) {
   // The bits shifted out never exceed log2 of the total narrowing of the interval. Each symbol narrows
   // it by less than 2^16 (the interval exceeds 2^15 and each count is at least 1 in less than 2^15),
   // the first by less than 2^9, and there are at most as many symbols as input bytes (a distance

@@ -17,6 +17,15 @@
 #include <emmintrin.h>
 #endif
 
+// The coder loops are latency chains from one symbol to the next. On x86-64 they are compiled twice,
+// for the baseline and for the processors of x86-64-v3 (2015 on), whose bit counts and shifts by a
+// register take fewer steps; the loader picks one when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LZARI_TARGET_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
+#else
+#define LZARI_TARGET_CLONES
+#endif
+
 namespace lzari {
 
 constexpr int N = 4096;       // ring buffer size
@@ -217,23 +226,23 @@ struct CharacterModel {
 // The published loop doubles it one bit at a time: while both ends lie in one half it shifts that half
 // out, then while they straddle the middle within the middle half it shifts the second bit out. Both
 // runs are counted at once: the first is the number of leading bits low and high - 1 share, the second
-// the number of following bits where low has a 1 and high - 1 a 0.
+// the number of bits after their first difference where low has a 1 and high - 1 a 0. Each shift
+// brings a 0 into low and a 1 into high - 1, and the middle steps clear the top bit they leave.
 struct Renormalisation {
   uint32_t halves;   // bits shifted out that both ends agreed on (their values are low's top bits)
   uint32_t middles;  // underflow steps
 };
 
 inline Renormalisation Renormalise(uint32_t* low, uint32_t* high) {
-  uint32_t lo = *low, hi = *high - 1;  // inclusive upper end, 17 bits like lo
+  const uint32_t lo = *low, hi = *high - 1;  // inclusive upper end, 17 bits like lo
   uint32_t halves = static_cast<uint32_t>(std::countl_zero((lo ^ hi) << 15));
   halves = halves > 17 ? 17 : halves;
-  lo = (lo << halves) & (Q4 - 1);
-  hi = ((hi << halves) | ((1u << halves) - 1)) & (Q4 - 1);
-  uint32_t middles = static_cast<uint32_t>(std::countl_one((lo & ~hi) << 16));
-  lo = (lo << middles) & (Q2 - 1);
-  hi = (((hi << middles) | ((1u << middles) - 1)) & (Q2 - 1)) | Q2;
-  *low = lo;
-  *high = hi + 1;
+  // After the first difference (low 0, high - 1 1), the run of low 1, high - 1 0; the zeros below
+  // the 17 bits end it at the latest.
+  const uint32_t middles = static_cast<uint32_t>(std::countl_one((lo & ~hi) << 15 << halves << 1));
+  const uint32_t shift = halves + middles;
+  *low = (lo << shift) & (Q2 - 1);
+  *high = ((((hi << shift) | ((1u << shift) - 1)) & (Q2 - 1)) | Q2) + 1;
   return {halves, middles};
 }
 
