@@ -17,10 +17,11 @@
 #include <emmintrin.h>
 #endif
 
-// The coder loops are latency chains from one symbol to the next. On x86-64 they are compiled twice,
+// The coder loops are latency chains from one symbol to the next. On x86-64 GCC compiles them twice,
 // for the baseline and for the processors of x86-64-v3 (2015 on), whose bit counts and shifts by a
-// register take fewer steps; the loader picks one when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__)
+// register take fewer steps; the loader picks one when the program starts. (Clang 14 leaves such a
+// function without its plain symbol, so its builds, the fuzz targets among them, keep the baseline.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define LZARI_TARGET_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
 #else
 #define LZARI_TARGET_CLONES
