@@ -156,6 +156,7 @@ struct Size {
 };
 constexpr Size SIZES[] = {
     {"quad64", 64, 64, 640, 480},
+    {"strip20", 20, 300, 640, 480},  // short spans, as in a detailed scene
     {"quad256", 256, 256, 640, 480},
     {"screen640x480", 640, 480, 640, 480},
     {"screen1920x1080", 1920, 1080, 1920, 1080},

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "raster/perspective_walk.h"
 #include "raster/span_sources.h"
 #include "raster/texture_coords.h"
 
@@ -31,6 +32,12 @@ struct SpanKernels {
   // Wrapped 8.24 texels lit by the light, replacing.
   void (*litTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
                     LightRamp light);
+  // Perspective-correct wrapped 8.24 texels in the segments of PerspectiveWalk, replacing; and the same
+  // lit by the light (the texels modulated by it, as if the light were a second pass over them).
+  void (*perspectiveTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels,
+                            const PerspectiveRamp& ramp);
+  void (*perspectiveLitTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels,
+                               const PerspectiveRamp& ramp, LightRamp light);
   // The frame's pixels lit by the light.
   void (*lightFrame)(uint32_t* pixels, int32_t count, LightRamp light);
   // The Gouraud colour, replacing.

@@ -19,12 +19,22 @@ struct V256 {
   static constexpr int32_t LANES = 8;
   static I Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
   static void Store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+  // The first `count` (< 8) pixels in the first lanes, 0 in the others; and stored back. Masked lanes do
+  // not touch memory.
+  static I FirstLanes(int32_t count) {
+    return _mm256_cmpgt_epi32(Set32(static_cast<uint32_t>(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static I LoadFirst(const uint32_t* p, int32_t count) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(count));
+  }
+  static void StoreFirst(uint32_t* p, I v, int32_t count) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(count), v);
+  }
   static I Zero() { return _mm256_setzero_si256(); }
   static I Set32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static I Set16(int16_t x) { return _mm256_set1_epi16(x); }
   static I Ramp(uint32_t s, uint32_t d) {
-    const auto at = [s, d](uint32_t i) { return static_cast<int>(s + i * d); };
-    return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    return Add32(Set32(s), _mm256_mullo_epi32(Set32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   }
   static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
   static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
@@ -47,7 +57,10 @@ struct V256 {
   static I Unpackhi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
   static I Packus16(I a, I b) { return _mm256_packus_epi16(a, b); }
   static I Gather(const uint32_t* base, I index) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+    alignas(32) uint32_t at[8];
+    Store(at, index);
+    const auto t = [&](int i) { return static_cast<int>(base[at[i]]); };
+    return _mm256_setr_epi32(t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7));
   }
   static F SetF(float x) { return _mm256_set1_ps(x); }
   static F ToFloat(I v) { return _mm256_cvtepi32_ps(v); }

@@ -28,6 +28,37 @@ void LightFrame(uint32_t* pixels, int32_t count, LightRamp light) {
   RunSpan(pixels, count, light, op);
 }
 
+template <int L>
+void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels,
+                         const PerspectiveRamp& ramp) {
+  PerspectiveWalk walk(ramp);
+  const auto source = [&](int32_t length) {
+    return Texels<WrapCoords24>{texels, ToWrapCoords<WrapCoords24>(walk.Next(length), TRUNCATED_START)};
+  };
+  Replace op;
+  if (const int32_t first = count % L) {
+    auto segment = source(first);
+    pixels = RunSpan(pixels, first, segment, op);
+  }
+  for (int32_t segments = count / L; segments > 0; --segments) {
+    auto segment = source(L);
+    pixels = RunSegment<L>(pixels, segment, op);
+  }
+}
+
+void PerspectiveTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, const PerspectiveRamp& ramp) {
+  if (PerspectiveSegment(count) == 8)
+    PerspectiveSegments<8>(pixels, count, texels, ramp);
+  else
+    PerspectiveSegments<16>(pixels, count, texels, ramp);
+}
+
+void PerspectiveLitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
+                          const PerspectiveRamp& ramp, LightRamp light) {
+  PerspectiveTexels(pixels, count, texels, ramp);
+  LightFrame(pixels, count, light);
+}
+
 void Gouraud(uint32_t* pixels, int32_t count, ColourRamp colour) {
   Replace op;
   RunSpan(pixels, count, colour, op);
@@ -48,4 +79,5 @@ void Fog(uint32_t* pixels, const int32_t* depths, int32_t count, const FogRamp& 
 
 }  // namespace
 
-const SpanKernels PLAIN_KERNELS = {Fill, Texels24, LitTexels, LightFrame, Gouraud, Fog};
+const SpanKernels PLAIN_KERNELS = {Fill,       Texels24, LitTexels, PerspectiveTexels, PerspectiveLitTexels,
+                                   LightFrame, Gouraud,  Fog};

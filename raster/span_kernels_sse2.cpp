@@ -12,12 +12,26 @@ struct V128 {
   static constexpr int32_t LANES = 4;
   static I Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
   static void Store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+  // The first `count` (< 4) pixels in the first lanes, 0 in the others.
+  static I LoadFirst(const uint32_t* p, int32_t count) {
+    alignas(16) uint32_t lanes[4] = {};
+    for (int32_t i = 0; i < count; ++i) lanes[i] = p[i];
+    return Load(lanes);
+  }
+  // The first `count` (< 4) lanes only.
+  static void StoreFirst(uint32_t* p, I v, int32_t count) {
+    alignas(16) uint32_t lanes[4];
+    Store(lanes, v);
+    for (int32_t i = 0; i < count; ++i) p[i] = lanes[i];
+  }
   static I Zero() { return _mm_setzero_si128(); }
   static I Set32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
   static I Set16(int16_t x) { return _mm_set1_epi16(x); }
+  // s + i d in lane i: d in lanes 1 and 3 plus 2 d in lanes 2 and 3, without a 32-bit multiply.
   static I Ramp(uint32_t s, uint32_t d) {
-    return _mm_setr_epi32(static_cast<int>(s), static_cast<int>(s + d), static_cast<int>(s + 2 * d),
-                          static_cast<int>(s + 3 * d));
+    const I once = _mm_and_si128(Set32(d), _mm_setr_epi32(0, -1, 0, -1));
+    const I twice = _mm_and_si128(Set32(2 * d), _mm_setr_epi32(0, 0, -1, -1));
+    return Add32(Set32(s), Add32(once, twice));
   }
   static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
   static I Add16(I a, I b) { return _mm_add_epi16(a, b); }

@@ -1,9 +1,11 @@
 #pragma once
 // The span functions written once over a vector type V (V128: SSE2, V256: AVX2), each vector holding
-// V::LANES pixels of 32 bits. Pixels that do not fill a whole vector at a span's end go to the plain
-// functions. Included only by the files that build the SSE2 and AVX2 tables, each compiling it for its
-// own instruction set: everything here is file-local, so no function built for one set is shared with
-// the other.
+// V::LANES pixels of 32 bits. Included only by the files that build the SSE2 and AVX2 tables, each
+// compiling it for its own instruction set: everything here is file-local, so no function built for one
+// set is shared with the other. The table's functions take every helper inline (flatten), the shared
+// headers' too: a call from AVX2 code into code built for the rest of the program costs more than a
+// short span (measured on this kind of machine), and so pixels that do not fill a whole vector at a
+// span's end take a vector's first lanes instead of the plain functions.
 
 #include "raster/span_kernels.h"
 
@@ -75,10 +77,10 @@ WrapCoords24 Advanced(WrapCoords24 c, int32_t pixels) {
 }
 
 template <class V>
-void Fill(uint32_t* pixels, size_t count, uint32_t value) {
+[[gnu::flatten]] void Fill(uint32_t* pixels, size_t count, uint32_t value) {
   constexpr size_t L = V::LANES;
-  if (count < L) return PLAIN_KERNELS.fill(pixels, count, value);
   const typename V::I v = V::Set32(value);
+  if (count < L) return V::StoreFirst(pixels, v, static_cast<int32_t>(count));
   size_t i = 0;
   for (; i + 4 * L <= count; i += 4 * L) {
     V::Store(pixels + i, v);
@@ -91,7 +93,7 @@ void Fill(uint32_t* pixels, size_t count, uint32_t value) {
 }
 
 template <class V>
-void Texels24(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords) {
+[[gnu::flatten]] void Texels24(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords) {
   Walk<V> u(coords.u, coords.du), v(coords.v, coords.dv);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
@@ -99,12 +101,16 @@ void Texels24(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoord
     u.Next();
     v.Next();
   }
-  if (i < count) PLAIN_KERNELS.texels(pixels + i, count - i, texels, Advanced(coords, i));
+  if (i == count) return;
+  if (count < V::LANES) return V::StoreFirst(pixels, V::Gather(texels, WrappedIndex(u, v)), count);
+  const int32_t last = count - V::LANES;  // the last pixels, overlapping the ones before
+  const WrapCoords24 at = Advanced(coords, last);
+  V::Store(pixels + last, V::Gather(texels, WrappedIndex(Walk<V>(at.u, at.du), Walk<V>(at.v, at.dv))));
 }
 
 template <class V>
-void LitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
-               LightRamp light) {
+[[gnu::flatten]] void LitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
+                                LightRamp light) {
   Walk<V> u(coords.u, coords.du), v(coords.v, coords.dv);
   ColourWalk<V, 8> lit(light);
   int32_t i = 0;
@@ -114,63 +120,183 @@ void LitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoor
     v.Next();
     lit.Next();
   }
-  if (i < count)
-    PLAIN_KERNELS.litTexels(pixels + i, count - i, texels, Advanced(coords, i), Advanced(light, i));
+  if (i == count) return;
+  if (count < V::LANES)
+    return V::StoreFirst(pixels, ModulatePixels<V>(lit.Pixels(), V::Gather(texels, WrappedIndex(u, v))),
+                         count);
+  const int32_t last = count - V::LANES;  // the last pixels, overlapping the ones before
+  const WrapCoords24 at = Advanced(coords, last);
+  const typename V::I fetched = V::Gather(texels, WrappedIndex(Walk<V>(at.u, at.du), Walk<V>(at.v, at.dv)));
+  V::Store(pixels + last, ModulatePixels<V>(ColourWalk<V, 8>(Advanced(light, last)).Pixels(), fetched));
 }
 
 template <class V>
-void LightFrame(uint32_t* pixels, int32_t count, LightRamp light) {
+[[gnu::flatten]] void LightFrame(uint32_t* pixels, int32_t count, LightRamp light) {
   ColourWalk<V, 8> lit(light);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
     V::Store(pixels + i, ModulatePixels<V>(lit.Pixels(), V::Load(pixels + i)));
     lit.Next();
   }
-  if (i < count) PLAIN_KERNELS.lightFrame(pixels + i, count - i, Advanced(light, i));
+  if (i < count)
+    V::StoreFirst(pixels + i, ModulatePixels<V>(lit.Pixels(), V::LoadFirst(pixels + i, count - i)),
+                  count - i);
 }
 
 template <class V>
-void Gouraud(uint32_t* pixels, int32_t count, ColourRamp colour) {
+[[gnu::flatten]] void Gouraud(uint32_t* pixels, int32_t count, ColourRamp colour) {
   ColourWalk<V, 16> ramp(colour);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
     V::Store(pixels + i, ramp.Pixels());
     ramp.Next();
   }
-  if (i < count) PLAIN_KERNELS.gouraud(pixels + i, count - i, Advanced(colour, i));
+  if (i == count) return;
+  if (count < V::LANES) return V::StoreFirst(pixels, ramp.Pixels(), count);
+  const int32_t last = count - V::LANES;  // the last pixels, overlapping the ones before
+  V::Store(pixels + last, ColourWalk<V, 16>(Advanced(colour, last)).Pixels());
 }
 
 template <class V>
-void Fog(uint32_t* pixels, const int32_t* depths, int32_t count, const FogRamp& fog) {
+struct FogBlend {
   using I = typename V::I;
   using F = typename V::F;
-  const F start = V::SetF(fog.start), end = V::SetF(fog.end), range = V::SetF(fog.range);
-  const F scale = V::SetF(255.0f);
-  const I colour = V::Set32(fog.colour), zero = V::Zero(), full = V::Set16(255);
-  const I colourLow = V::Unpacklo8(colour, zero), colourHigh = V::Unpackhi8(colour, zero);
-  int32_t i = 0;
-  for (; i + V::LANES <= count; i += V::LANES) {
-    const F d = V::ToFloat(V::Load(depths + i));
+  F start, end, range, scale;
+  I colour, zero, full, colourLow, colourHigh;
+  explicit FogBlend(const FogRamp& fog)
+      : start(V::SetF(fog.start)),
+        end(V::SetF(fog.end)),
+        range(V::SetF(fog.range)),
+        scale(V::SetF(255.0f)),
+        colour(V::Set32(fog.colour)),
+        zero(V::Zero()),
+        full(V::Set16(255)),
+        colourLow(V::Unpacklo8(colour, zero)),
+        colourHigh(V::Unpackhi8(colour, zero)) {}
+
+  I operator()(I p, I depths) const {
+    const F d = V::ToFloat(depths);
     const I far = V::CastI(V::CmpGe(d, end));
     const I inside = V::AndNot(far, V::CastI(V::CmpGt(d, start)));
     // Lanes outside the blend get a meaningless weight and keep their pixel or take the colour below.
     const I f = V::Truncate(V::Div(V::Mul(V::Sub(d, start), scale), range));
     const I weight = V::Or(V::Or(f, V::template Shl32<8>(f)), V::template Shl32<16>(f));
-    const I p = V::Load(pixels + i);
     const I weightLow = V::Unpacklo8(weight, zero), weightHigh = V::Unpackhi8(weight, zero);
     const I low = V::Add16(MulDiv255<V>(weightLow, colourLow),
                            MulDiv255<V>(V::Sub16(full, weightLow), V::Unpacklo8(p, zero)));
     const I high = V::Add16(MulDiv255<V>(weightHigh, colourHigh),
                             MulDiv255<V>(V::Sub16(full, weightHigh), V::Unpackhi8(p, zero)));
     const I blended = V::Packus16(low, high);
-    V::Store(pixels + i, V::Select(far, colour, V::Select(inside, blended, p)));
+    return V::Select(far, colour, V::Select(inside, blended, p));
   }
-  if (i < count) PLAIN_KERNELS.fog(pixels + i, depths + i, count - i, fog);
+};
+
+template <class V>
+[[gnu::flatten]] void Fog(uint32_t* pixels, const int32_t* depths, int32_t count, const FogRamp& fog) {
+  const FogBlend<V> blend(fog);
+  int32_t i = 0;
+  for (; i + V::LANES <= count; i += V::LANES)
+    V::Store(pixels + i, blend(V::Load(pixels + i), V::Load(depths + i)));
+  if (i == count) return;
+  const auto* depthWords = reinterpret_cast<const uint32_t*>(depths + i);
+  const int32_t rest = count - i;
+  V::StoreFirst(pixels + i, blend(V::LoadFirst(pixels + i, rest), V::LoadFirst(depthWords, rest)), rest);
+}
+
+// The texels of a perspective segment lane by lane, LANES pixels per Next.
+template <class V>
+struct SegmentTexels {
+  Walk<V> u, v;
+  explicit SegmentTexels(const WrapCoords24& c) : u(c.u, c.du), v(c.v, c.dv) {}
+  typename V::I Fetch(const uint32_t* texels) const { return V::Gather(texels, WrappedIndex(u, v)); }
+  void Next() {
+    u.Next();
+    v.Next();
+  }
+};
+
+// What a perspective span does with its texels: Seek(i) places the shade at pixel i, Apply gives the
+// pixels of the next LANES texels from there.
+template <class V>
+struct ReplaceShade {
+  void Seek(int32_t) {}
+  typename V::I Apply(typename V::I texels) { return texels; }
+};
+
+template <class V>
+struct LightShade {
+  LightRamp light;
+  ColourWalk<V, 8> walk{light};
+  void Seek(int32_t pixel) { walk = ColourWalk<V, 8>(Advanced(light, pixel)); }
+  typename V::I Apply(typename V::I texels) {
+    const typename V::I lit = ModulatePixels<V>(walk.Pixels(), texels);
+    walk.Next();
+    return lit;
+  }
+};
+
+// Every pixel is a function of its place in the span alone, so whole vectors may run past a segment's
+// end: the segments after it write those pixels again. The short first segment thus takes whole
+// vectors from the span's start; a span that is that segment alone ends with a vector that ends at the
+// span's end, overlapping the one before, or is one vector's first lanes.
+template <class V, int L, class Shade>
+void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels, const PerspectiveRamp& ramp,
+                         Shade& shade) {
+  constexpr int32_t LANES = V::LANES;
+  PerspectiveWalk walk(ramp);
+  const int32_t first = count % L;
+  if (first) {
+    const WrapCoords24 coords = ToWrapCoords<WrapCoords24>(walk.Next(first), TRUNCATED_START);
+    SegmentTexels<V> segment(coords);
+    if (count < LANES) return V::StoreFirst(pixels, shade.Apply(segment.Fetch(texels)), count);
+    int32_t i = 0;
+    for (; i < first && i + LANES <= count; i += LANES) {
+      V::Store(pixels + i, shade.Apply(segment.Fetch(texels)));
+      segment.Next();
+    }
+    if (i < first) {
+      const int32_t last = count - LANES;
+      shade.Seek(last);
+      V::Store(pixels + last, shade.Apply(SegmentTexels<V>(Advanced(coords, last)).Fetch(texels)));
+    }
+    shade.Seek(first);
+  }
+  for (int32_t i = first; i < count; i += L) {
+    SegmentTexels<V> segment(ToWrapCoords<WrapCoords24>(walk.Next(L), TRUNCATED_START));
+    for (int32_t j = 0; j < L; j += LANES) {
+      V::Store(pixels + i + j, shade.Apply(segment.Fetch(texels)));
+      segment.Next();
+    }
+  }
+}
+
+template <class V, class Shade>
+void PerspectiveSpan(uint32_t* pixels, int32_t count, const uint32_t* texels, const PerspectiveRamp& ramp,
+                     Shade& shade) {
+  if (PerspectiveSegment(count) == 8)
+    PerspectiveSegments<V, 8>(pixels, count, texels, ramp, shade);
+  else
+    PerspectiveSegments<V, 16>(pixels, count, texels, ramp, shade);
+}
+
+template <class V>
+[[gnu::flatten]] void PerspectiveTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
+                                        const PerspectiveRamp& ramp) {
+  ReplaceShade<V> shade;
+  PerspectiveSpan<V>(pixels, count, texels, ramp, shade);
+}
+
+template <class V>
+[[gnu::flatten]] void PerspectiveLitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
+                                           const PerspectiveRamp& ramp, LightRamp light) {
+  LightShade<V> shade{light};
+  PerspectiveSpan<V>(pixels, count, texels, ramp, shade);
 }
 
 template <class V>
 constexpr SpanKernels KernelTable() {
-  return {Fill<V>, Texels24<V>, LitTexels<V>, LightFrame<V>, Gouraud<V>, Fog<V>};
+  return {Fill<V>,       Texels24<V>, LitTexels<V>, PerspectiveTexels<V>, PerspectiveLitTexels<V>,
+          LightFrame<V>, Gouraud<V>,  Fog<V>};
 }
 
 }  // namespace

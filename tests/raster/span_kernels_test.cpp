@@ -1,7 +1,8 @@
 // The vector span functions against the plain ones: the same pixels for every span length from 1 to 17
-// and some longer, at every start alignment, with coordinates that wrap, light ramps held at the
-// channel's top and bottom, and depths on and around the fog's limits. Nothing may be written past a
-// span's end.
+// and some longer (perspective spans around their change of segment length, with a short first
+// segment of every length), at every start alignment, with coordinates that wrap, light ramps held at
+// the channel's top and bottom, and depths on and around the fog's limits. Nothing may be written past
+// a span's end.
 
 #include "raster/span_kernels.h"
 
@@ -17,8 +18,9 @@
 namespace {
 
 constexpr uint32_t GUARD = 0xDEADBEEF;
-constexpr int32_t LENGTHS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 64, 100};
-constexpr int32_t MAX_LENGTH = 100, MAX_OFFSET = 7;
+constexpr int32_t LENGTHS[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,  13, 14,
+                               15, 16, 17, 23, 31, 63, 64, 65, 71, 79, 88, 100, 127};
+constexpr int32_t MAX_LENGTH = 127, MAX_OFFSET = 7;
 
 TEST(MulTableTest, EveryProductIsTheVectorFormula) {
   BuildMulTable();
@@ -114,6 +116,42 @@ TEST(SpanKernelsTest, LitTexelsAndLitFrameMatchThePlainProducts) {
     ExpectSamePixels("gouraud", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
       k.gouraud(p, n, ToGouraud<16, 8, 8>(r.start, r.gradient, n, ROUND_UP));
     });
+  }
+}
+
+// Depth from z0 to z1 across `length` pixels, texel coordinates from (u0, v0) to (u1, v1) texels.
+struct PerspectiveCase {
+  float z0, z1, u0, v0, u1, v1, length;
+  PerspectiveRamp Ramp() const {
+    const float w0 = 1.0f / z0, w1 = 1.0f / z1;
+    return {{w0, u0 * w0, v0 * w0},
+            {(w1 - w0) / length, (u1 * w1 - u0 * w0) / length, (v1 * w1 - v0 * w0) / length}};
+  }
+};
+// Receding and approaching, coordinates far beyond one tile (past 2^31 in 8.24) and below 0, a
+// coordinate that stands still, and a steep depth that bends the coordinates hard.
+constexpr PerspectiveCase PERSPECTIVES[] = {
+    {1.0f, 4.0f, 0.0f, 0.0f, 255.9f, 100.0f, 100.0f},
+    {30.0f, 2.0f, -700.5f, 3000.25f, 90.0f, -20.0f, 64.0f},
+    {5.0f, 5.0f, 12.0f, 40000.0f, 12.0f, 39000.0f, 17.0f},
+    {0.5f, 200.0f, 1e5f, -1e5f, -1e5f, 1e5f, 50.0f},
+};
+
+TEST(SpanKernelsTest, PerspectiveTexelsMatchThePlainSegments) {
+  std::mt19937 random(5);
+  const std::vector<uint32_t> texels = Texture(random);
+  for (const PerspectiveCase& c : PERSPECTIVES) {
+    const PerspectiveRamp ramp = c.Ramp();
+    ExpectSamePixels("perspective texels", random,
+                     [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+                       k.perspectiveTexels(p, n, texels.data(), ramp);
+                     });
+    for (const RampCase& r : RAMPS)
+      ExpectSamePixels("perspective lit texels", random,
+                       [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+                         k.perspectiveLitTexels(p, n, texels.data(), ramp,
+                                                ToGouraud<8, 8, 8>(r.start, r.gradient, n, ROUND_UP));
+                       });
   }
 }
 
