@@ -1,8 +1,40 @@
 #include "raster/raster_bands.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/processors.h"
+
+namespace {
+
+// How long a thread spins for the next frame (or the caller for the last band) before it sleeps: long
+// enough to bridge the gap between the draws of one frame, short against a frame's update.
+constexpr auto SPIN_TIME = std::chrono::microseconds(100);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Spins until done() or SPIN_TIME has passed; whether done() came true.
+template <class Done>
+bool SpinUntil(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      Pause();
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
+  }
+}
+
+uint32_t FrameOf(uint64_t ticket) {
+  return static_cast<uint32_t>(ticket >> 32);
+}
+
+}  // namespace
 
 int32_t RasterThreadCount(int32_t requested) {
   const int32_t count = requested > 0 ? requested : UsableProcessors();
@@ -11,10 +43,10 @@ int32_t RasterThreadCount(int32_t requested) {
 
 RasterBands::RasterBands(int32_t count, int32_t maxWidth)
     : count_(std::clamp(count, int32_t{1}, MAX_RASTER_THREADS)), maxWidth_(maxWidth) {
-  spanBuffers_.resize(static_cast<size_t>(count_));
+  spanBuffers_.resize(static_cast<size_t>(count_ - 1));
   for (auto& buffer : spanBuffers_) buffer.resize(static_cast<size_t>(std::max(maxWidth, 1)));
   threads_.reserve(static_cast<size_t>(count_ - 1));
-  for (int32_t band = 1; band < count_; ++band) threads_.emplace_back(&RasterBands::Work, this, band);
+  for (int32_t thread = 1; thread < count_; ++thread) threads_.emplace_back(&RasterBands::Work, this, thread);
 }
 
 RasterBands::~RasterBands() {
@@ -26,13 +58,9 @@ RasterBands::~RasterBands() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-RasterTarget RasterBands::Band(int32_t band) {
-  RasterTarget part = target_;
-  const int64_t height = std::max(target_.renderHeight, 0);
-  part.bandTop = static_cast<int32_t>(height * band / count_);
-  part.bandEnd = static_cast<int32_t>(height * (band + 1) / count_);
-  if (band > 0) part.spanBuffer = spanBuffers_[static_cast<size_t>(band)].data();
-  return part;
+int32_t RasterBands::BandsFor(int32_t height) const {
+  if (count_ == 1) return 1;
+  return std::clamp(height / MIN_BAND_ROWS, int32_t{1}, count_ * BANDS_PER_THREAD);
 }
 
 void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context) {
@@ -40,35 +68,74 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
     draw(context, target);
     return;
   }
+  const uint32_t frame = FrameOf(next_.load(std::memory_order_relaxed)) + 1;
+  target_ = target;
+  draw_ = draw;
+  context_ = context;
+  std::fegetenv(&environment_);
+  const int32_t bands = BandsFor(target.renderHeight);
+  bands_.store(bands, std::memory_order_relaxed);
+  pending_.store(bands, std::memory_order_relaxed);
+  next_.store(uint64_t{frame} << 32, std::memory_order_release);
   {
+    // A thread about to sleep has either seen the frame or is asleep when the wake-up comes.
     std::lock_guard<std::mutex> lock(mutex_);
-    target_ = target;
-    draw_ = draw;
-    context_ = context;
-    std::fegetenv(&environment_);
-    running_ = count_ - 1;
-    ++frame_;
   }
   wake_.notify_all();
-  draw(context, Band(0));
+  DrawBands(0, frame);
+  const auto done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
+  if (SpinUntil(done)) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [this] { return running_ == 0; });
+  finished_.wait(lock, done);
 }
 
-void RasterBands::Work(int32_t band) {
-  uint64_t drawn = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
+bool RasterBands::Claim(uint32_t frame, int32_t& band) {
+  uint64_t ticket = next_.load(std::memory_order_acquire);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || frame_ != drawn; });
+    if (FrameOf(ticket) != frame) return false;
+    const auto index = static_cast<int32_t>(ticket & 0xFFFFFFFF);
+    if (index >= bands_.load(std::memory_order_relaxed)) return false;
+    if (next_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
+                                    std::memory_order_acquire)) {
+      band = index;
+      return true;
+    }
+  }
+}
+
+void RasterBands::DrawBands(int32_t thread, uint32_t frame) {
+  bool first = true;
+  int32_t band = 0;
+  while (Claim(frame, band)) {
+    // The job stays as it is while a band of it is claimed and not yet drawn.
+    if (first && thread > 0) std::fesetenv(&environment_);
+    first = false;
+    RasterTarget part = target_;
+    const int64_t height = std::max(target_.renderHeight, 0), bands = bands_.load(std::memory_order_relaxed);
+    part.bandTop = static_cast<int32_t>(height * band / bands);
+    part.bandEnd = static_cast<int32_t>(height * (band + 1) / bands);
+    if (thread > 0) part.spanBuffer = spanBuffers_[static_cast<size_t>(thread - 1)].data();
+    draw_(context_, part);
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_.notify_one();
+    }
+  }
+}
+
+void RasterBands::Work(int32_t thread) {
+  uint32_t seen = 0;
+  const auto woken = [&] {
+    return stopping_.load(std::memory_order_relaxed) ||
+           FrameOf(next_.load(std::memory_order_acquire)) != seen;
+  };
+  for (;;) {
+    if (!SpinUntil(woken)) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, woken);
+    }
     if (stopping_) return;
-    drawn = frame_;
-    const RasterTarget part = Band(band);
-    const DrawBand draw = draw_;
-    void* const context = context_;
-    std::fesetenv(&environment_);
-    lock.unlock();
-    draw(context, part);
-    lock.lock();
-    if (--running_ == 0) finished_.notify_one();
+    seen = FrameOf(next_.load(std::memory_order_acquire));
+    DrawBands(thread, seen);
   }
 }

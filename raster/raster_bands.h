@@ -1,10 +1,16 @@
 #pragma once
-// The software frame drawn by several threads at once. Each thread owns a horizontal band of the frame
-// and draws every polygon's part inside it, in the queue's order, so every pixel receives the same
-// writes in the same order as when one thread draws the whole frame: the picture does not depend on the
-// number of bands. The threads start with the bands and wait between frames; a frame wakes them, the
-// calling thread draws the first band itself, and the call returns once every band is done.
+// The software frame drawn by several threads at once. The frame is cut into horizontal bands, several
+// per thread, and each thread takes the next band still undrawn until none is left; a band is drawn by
+// drawing every polygon's part inside it, in the queue's order, so every pixel receives the same writes
+// in the same order as when one thread draws the whole frame: the picture depends neither on the number
+// of bands nor on which thread draws which. Taking bands as they come keeps every thread busy however
+// unevenly the work lies over the frame (and however the machine's other processes slow a thread).
+//
+// The threads start with the bands and wait between frames: a short spin, since the draws of one frame
+// follow each other closely, then asleep. A frame wakes them, the calling thread takes bands too, and
+// the call returns once every band is done.
 
+#include <atomic>
 #include <cfenv>
 #include <condition_variable>
 #include <cstdint>
@@ -16,7 +22,7 @@
 
 constexpr int32_t MAX_RASTER_THREADS = 16;
 
-// The number of bands for a setting: `requested` itself (held to 1 .. MAX_RASTER_THREADS), or for 0
+// The number of threads for a setting: `requested` itself (held to 1 .. MAX_RASTER_THREADS), or for 0
 // every processor the process may use, up to MAX_RASTER_THREADS.
 int32_t RasterThreadCount(int32_t requested);
 
@@ -24,7 +30,8 @@ class RasterBands {
  public:
   using DrawBand = void (*)(void* context, const RasterTarget& band);
 
-  // `count` bands for frames up to `maxWidth` pixels wide (each band has a span buffer of that width).
+  // `count` threads (the caller's among them) for frames up to `maxWidth` pixels wide (each thread has
+  // a span buffer of that width).
   RasterBands(int32_t count, int32_t maxWidth);
   ~RasterBands();
   RasterBands(const RasterBands&) = delete;
@@ -32,27 +39,42 @@ class RasterBands {
 
   int32_t count() const { return count_; }
 
-  // Calls draw(context, band) for every band of `target` at once: `target` held to the band's rows,
-  // with a span buffer of its own. Every band runs in the caller's floating-point environment. A target
-  // wider than the bands were made for is drawn in one piece on the calling thread.
+  // The bands a frame of `height` rows is cut into: up to BANDS_PER_THREAD per thread, none under
+  // MIN_BAND_ROWS rows; one with a single thread.
+  int32_t BandsFor(int32_t height) const;
+
+  // Calls draw(context, band) for every band of `target`, on every thread at once: `target` held to the
+  // band's rows, with the span buffer of the thread that draws it. Every band runs in the caller's
+  // floating-point environment. A target wider than the threads were made for is drawn in one piece on
+  // the calling thread.
   void Draw(const RasterTarget& target, DrawBand draw, void* context);
 
  private:
-  void Work(int32_t band);
-  RasterTarget Band(int32_t band);
+  static constexpr int32_t BANDS_PER_THREAD = 4, MIN_BAND_ROWS = 16;
+
+  void Work(int32_t thread);
+  // Draws bands of the current frame on `thread` until none is left.
+  void DrawBands(int32_t thread, uint32_t frame);
+  bool Claim(uint32_t frame, int32_t& band);
 
   int32_t count_;
   int32_t maxWidth_;
-  std::vector<std::vector<uint32_t>> spanBuffers_;  // per band but the first, which uses the target's
+  std::vector<std::vector<uint32_t>> spanBuffers_;  // per thread but the caller's, which uses the target's
   std::vector<std::thread> threads_;
 
-  std::mutex mutex_;
-  std::condition_variable wake_, finished_;
-  uint64_t frame_ = 0;  // counts the frames handed out
-  int32_t running_ = 0;
-  bool stopping_ = false;
+  // The frame's number in the high half, the next band to hand out in the low half: a thread claims a
+  // band of the frame it was woken for only, so a late thread can never take a band of the next frame.
+  // The counters the threads write have cache lines of their own.
+  alignas(64) std::atomic<uint64_t> next_{0};
+  alignas(64) std::atomic<int32_t> pending_{0};  // bands of the current frame not yet drawn
+  // The job, written before a frame's number is published and read after a band of it is claimed.
+  alignas(64) std::atomic<int32_t> bands_{1};
   RasterTarget target_;
   DrawBand draw_ = nullptr;
   void* context_ = nullptr;
   std::fenv_t environment_ = {};
+
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  std::atomic<bool> stopping_{false};
 };
