@@ -12,15 +12,28 @@
 // to the target, so that rounding at the clip window's edge can never write outside the frame.
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "raster/fixed_point.h"
 
+// N attributes in vectors of four, the lanes past N held at 0: an edge's and a span's set-up work on
+// whole vectors, every lane by the same single-precision operations as one attribute alone would be.
 template <int N>
-using Attributes = std::array<float, N>;
+struct Attributes {
+  using Lanes = float __attribute__((vector_size(16)));
+  static constexpr int VECTORS = N > 0 ? (N + 3) / 4 : 1;
+  union {
+    float value[4 * VECTORS] = {};
+    Lanes lanes[VECTORS];
+  };
+
+  float& operator[](int i) { return value[i]; }
+  const float& operator[](int i) const { return value[i]; }
+  float* data() { return value; }
+  const float* data() const { return value; }
+};
 
 template <int N>
 struct Span {
@@ -59,9 +72,9 @@ struct Edge {
       Attributes<N> a0, a1;
       extract(from, a0);
       extract(to, a1);
-      for (int i = 0; i < N; ++i) {
-        step[i] = (a1[i] - a0[i]) / height;
-        value[i] = a0[i] + prestep * step[i];
+      for (int i = 0; i < Attributes<N>::VECTORS; ++i) {
+        step.lanes[i] = (a1.lanes[i] - a0.lanes[i]) / height;
+        value.lanes[i] = a0.lanes[i] + prestep * step.lanes[i];
       }
       return true;
     }
@@ -70,7 +83,7 @@ struct Edge {
 
   void NextRow() {
     x += xStep;
-    for (int i = 0; i < N; ++i) value[i] += step[i];
+    for (int i = 0; i < Attributes<N>::VECTORS; ++i) value.lanes[i] += step.lanes[i];
   }
 };
 
@@ -85,9 +98,9 @@ bool SetUpSpan(const Edge<N>& left, const Edge<N>& right, int32_t row, int32_t w
   if (xb <= xa) return false;
   const float across = right.x - left.x + 1.0f;
   const float prestep = static_cast<float>(xa) - left.x;
-  for (int i = 0; i < N; ++i) {
-    span.gradient[i] = (right.value[i] - left.value[i]) / across;
-    span.start[i] = left.value[i] + prestep * span.gradient[i];
+  for (int i = 0; i < Attributes<N>::VECTORS; ++i) {
+    span.gradient.lanes[i] = (right.value.lanes[i] - left.value.lanes[i]) / across;
+    span.start.lanes[i] = left.value.lanes[i] + prestep * span.gradient.lanes[i];
   }
   span.y = row;
   span.x = xa;
