@@ -1,0 +1,68 @@
+// The band scheduler: in every frame each row of the target is handed out exactly once, whatever the
+// number of threads and bands, frame after frame (a thread that comes late must not take a band of the
+// next frame), every band on a span buffer no other band uses at the same time, and in the caller's
+// floating-point environment.
+
+#include "raster/raster_bands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+  std::vector<std::atomic<int32_t>> rowDraws;  // per row, the draws of the current frame
+  std::atomic<int32_t> spanBufferClashes{0}, wrongEnvironment{0}, bands{0};
+  explicit Recorder(int32_t height) : rowDraws(static_cast<size_t>(height)) {}
+
+  static void Draw(void* context, const RasterTarget& band) {
+    auto& r = *static_cast<Recorder*>(context);
+    r.bands++;
+    if (std::fegetround() != FE_UPWARD) r.wrongEnvironment++;
+    // One band alone is the whole target, which reaches below its last row.
+    const int32_t end = std::min(band.bandEnd, band.renderHeight);
+    for (int32_t y = band.bandTop; y < end; ++y) r.rowDraws[static_cast<size_t>(y)]++;
+    // A buffer shared with a band drawn at the same time would see the other band's mark.
+    const auto mark = static_cast<uint32_t>(band.bandTop + 1);
+    for (int32_t x = 0; x < band.renderWidth; ++x) band.spanBuffer[x] = mark;
+    for (int32_t x = 0; x < band.renderWidth; ++x)
+      if (band.spanBuffer[x] != mark) r.spanBufferClashes++;
+  }
+};
+
+TEST(RasterBandsTest, EveryRowIsDrawnOncePerFrameByAnyNumberOfThreads) {
+  constexpr int32_t WIDTH = 64;
+  for (const int32_t threads : {1, 2, 3, 8, 16}) {
+    RasterBands bands(threads, WIDTH);
+    for (const int32_t height : {1, 15, 16, 17, 117, 1080}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, " << height << " rows");
+      std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH * height)), spanBuffer(WIDTH);
+      RasterTarget target;
+      target.pixels = pixels.data();
+      target.spanBuffer = spanBuffer.data();
+      target.renderWidth = target.pitch = WIDTH;
+      target.renderHeight = height;
+      Recorder recorder(height);
+      const int previous = std::fegetround();
+      std::fesetround(FE_UPWARD);
+      for (int frame = 0; frame < 200; ++frame) {
+        recorder.bands = 0;
+        bands.Draw(target, Recorder::Draw, &recorder);
+        EXPECT_EQ(recorder.bands, bands.BandsFor(height));
+        for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.exchange(0), 1) << "frame " << frame;
+      }
+      std::fesetround(previous);
+      EXPECT_EQ(recorder.spanBufferClashes, 0);
+      EXPECT_EQ(recorder.wrongEnvironment, 0);
+      if (threads > 1 && height >= 16 * threads) {
+        EXPECT_GT(bands.BandsFor(height), threads);
+      }
+    }
+  }
+}
+
+}  // namespace
