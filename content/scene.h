@@ -105,7 +105,7 @@ struct Scene {
   Matrix3 viewRotation{};
   Scene* savedScene = nullptr;                   // the renderer's currentScene before the update
   MeshCommitListener* commitListener = nullptr;  // told each committed mesh polygon's track number
-  const ViewOverride* viewOverride = nullptr;    // the view's eye instead of the camera's; the player's is none
+  const ViewOverride* viewOverride = nullptr;  // the view's eye instead of the camera's; the player's is none
   // --- end of per-frame state ---
 
   // Prepares the scene for loading into renderer r: active, frameStep 1, the full layout as viewport;
@@ -117,10 +117,11 @@ struct Scene {
   bool Load(const char* name);
   // Hardware mode: uploads every image the scene references, then its backdrop's (content/).
   void UploadTextures();
+  // Attaches the draw-order track `key` of the data files, read from the archive like the scene's other
+  // files (content/); engine/ plays it. False (and nothing changed) when absent.
+  bool LoadOrderTrack(const char* key);
 
   // --- Playback and frame update (engine/) ---
-  // Attaches the draw-order track `key` of the data files; false (and nothing changed) when absent.
-  bool LoadOrderTrack(const char* key);
   // Restarts the clock at firstFrame (and the track at its first record) with the tick `tick`, or the
   // renderer clock's current tick when useNow; sets the clear colour. Only on an active scene.
   void ResetClock(bool useNow, uint32_t tick);

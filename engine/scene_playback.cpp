@@ -1,16 +1,14 @@
-// Playback control of a scene: attaching its draw-order track, the clock (reset, advance, wrap and
-// restart), the viewport in the 640 x 480 layout, the fog and depth switches, and the release of
-// everything a scene owns.
+// Playback control of a scene: the clock (reset, advance, wrap and restart), the viewport in the
+// 640 x 480 layout, the fog and depth switches, and the release of everything a scene owns.
 
 #include <algorithm>
 
-#include "archive/data_archive.h"
 #include "content/scene.h"
 #include "engine/hardware_fog.h"
 #include "engine/order_track.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
-#include "platform/tick_clock.h"
+#include "platform/tick_clock.h"  // an interface only: the caller passes the real or a virtual clock
 
 namespace {
 HardwareFogSwitch hardwareFogSwitch = nullptr;
@@ -47,18 +45,6 @@ void SetHardwareFogSwitch(HardwareFogSwitch fogSwitch) {
 }
 HardwareFogSwitch CurrentHardwareFogSwitch() {
   return hardwareFogSwitch;
-}
-
-bool Scene::LoadOrderTrack(const char* key) {
-  const uint32_t size = dataArchive.FileSize(key);
-  if (size == 0) return false;
-  uint8_t* track = dataArchive.LoadFile(key);
-  if (!track) return false;
-  delete[] orderTrack;
-  orderTrack = track;
-  orderTrackSize = size;
-  hasOrderTrack = true;
-  return true;
 }
 
 void Scene::ResetClock(bool useNow, uint32_t tick) {
