@@ -11,7 +11,7 @@
 #include "content/scene.h"
 #include "content/scene_text.h"
 #include "content/texture_stage.h"
-#include "platform/message_box.h"
+#include "platform/message_box.h"  // a headless seam (no SDL): the player installs the real box
 
 namespace {
 constexpr const char* GIZMO_KEYWORD = "Morph_Gizmo_Render";

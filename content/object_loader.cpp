@@ -13,7 +13,7 @@
 #include "content/surface_reader.h"
 #include "content/texture_stage.h"
 #include "images/byte_view.h"
-#include "platform/message_box.h"
+#include "platform/message_box.h"  // a headless seam (no SDL): the player installs the real box
 
 namespace {
 constexpr uint32_t FORM_HEADER = 12;  // "FORM", size, form type

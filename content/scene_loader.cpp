@@ -27,7 +27,7 @@
 #include "content/scene_text.h"
 #include "content/surface_reader.h"
 #include "content/texture_stage.h"
-#include "platform/message_box.h"
+#include "platform/message_box.h"  // a headless seam (no SDL): the player installs the real box
 
 namespace {
 constexpr double DEGREES = std::numbers::pi / 180.0;

@@ -10,7 +10,7 @@
 #include "content/scene.h"
 #include "images/image_decoder.h"
 #include "images/tex_map.h"
-#include "platform/message_box.h"
+#include "platform/message_box.h"  // a headless seam (no SDL): the player installs the real box
 
 Surface* defaultFlareSurface = nullptr;
 Surface* defaultSparkSurface = nullptr;

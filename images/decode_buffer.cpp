@@ -4,7 +4,7 @@
 #include "archive/archive_names.h"
 #include "archive/data_archive.h"
 #include "images/image_decoder.h"
-#include "platform/message_box.h"
+#include "platform/message_box.h"  // a headless seam (no SDL): the player installs the real box
 
 namespace {
 struct ExtensionEntry {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/entity.h"
+#include "content/entity.h"  // a polygon's owner says whether the fog spares it
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "raster/filler_choice.h"

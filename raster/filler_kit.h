@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <tuple>
 
-#include "content/surface.h"
+#include "content/surface.h"  // queued polygons point at the loaded Surface records, not copies
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "images/tex_map.h"

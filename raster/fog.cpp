@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/scene.h"
+#include "content/scene.h"  // the fogged rows are the scene's clip window
 #include "raster/filler_kit.h"
 #include "raster/span_kernels.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/processors.h"
+#include "platform/processors.h"  // headless: the affinity mask sizes the band threads
 
 namespace {
 

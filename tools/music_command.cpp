@@ -13,7 +13,7 @@
 #include "platform/music/module_renderer.h"
 #include "platform/music/wav_writer.h"
 #include "platform/whole_file.h"
-#include "show/music/show_song.h"
+#include "show/music/show_song.h"  // compose writes the show's own module: one composer
 #include "tools/atomic_output.h"
 #include "tools/command.h"
 #include "tools/options.h"
