@@ -1,5 +1,6 @@
 #include "display/sdl_display_source.h"
 
+#include <GL/glcorearb.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,13 +14,6 @@ namespace {
 constexpr uint8_t kDisplayGuidTag = 0x5D;  // marks a guid as naming an SDL display
 constexpr int32_t kMaxTextureSize = 2048;  // the largest texture the show asks for
 constexpr int32_t kMaxTextureStages = 8;   // fixed-function devices combine at most eight stages
-
-// GL 1.1 queries, looked up through SDL so that the GL library SDL loaded is the one asked.
-constexpr unsigned kGlRenderer = 0x1F01;
-constexpr unsigned kGlMaxTextureSize = 0x0D33;
-constexpr unsigned kGlMaxTextureImageUnits = 0x8872;
-using GlGetString = const unsigned char* (*)(unsigned name);
-using GlGetIntegerv = void (*)(unsigned name, int* value);
 
 struct GlProbe {
   bool contextCreated = false;
@@ -39,14 +33,15 @@ GlProbe ProbeOpenGl(int display) {
   if (SDL_Window* window =
           SDL_CreateWindow("", position, position, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
     if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
-      auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
-      auto getIntegerv = reinterpret_cast<GlGetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+      // Looked up through SDL, so that the GL library SDL loaded is the one asked.
+      auto getString = reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
+      auto getIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(SDL_GL_GetProcAddress("glGetIntegerv"));
       if (getString && getIntegerv) {
         probe.contextCreated = true;
-        const unsigned char* renderer = getString(kGlRenderer);
+        const unsigned char* renderer = getString(GL_RENDERER);
         probe.renderer = renderer ? reinterpret_cast<const char*>(renderer) : "OpenGL";
-        getIntegerv(kGlMaxTextureSize, &probe.maxTextureSize);
-        getIntegerv(kGlMaxTextureImageUnits, &probe.textureUnits);
+        getIntegerv(GL_MAX_TEXTURE_SIZE, &probe.maxTextureSize);
+        getIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &probe.textureUnits);
       }
       SDL_GL_DeleteContext(context);
     }
