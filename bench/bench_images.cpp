@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "formats/image_writers.h"
 #include "images/image_decoder.h"
 #include "images/mul_table.h"
 #include "images/tex_map.h"
-#include "show/writers/image_writers.h"
 #include "tests/images/image_writers.h"
 
 namespace {
@@ -21,9 +21,9 @@ const Picture& SourcePicture() {
 
 // The show's own JPEG writer (libjpeg's compressor) makes the file.
 Bytes MakeJpeg(const Picture& picture, int quality) {
-  show::Image image(static_cast<int>(picture.width), static_cast<int>(picture.height));
+  formats::Image image(static_cast<int>(picture.width), static_cast<int>(picture.height));
   image.pixels = picture.pixels;
-  return show::EncodeJpeg(image, quality);
+  return formats::EncodeJpeg(image, quality);
 }
 
 void BenchDecode(benchmark::State& state, DecodeStatus (*module)(ImageReader&), const Bytes& file) {

@@ -5,21 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/vec3.h"
+
 namespace show {
 
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-};
+using formats::Vec3;
 
-inline Vec3 operator+(Vec3 a, Vec3 b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline Vec3 operator-(Vec3 a, Vec3 b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline Vec3 operator*(Vec3 a, float s) {
-  return {a.x * s, a.y * s, a.z * s};
-}
 Vec3 Cross(Vec3 a, Vec3 b);
 float Dot(Vec3 a, Vec3 b);
 Vec3 Normalised(Vec3 a);

@@ -2,6 +2,8 @@
 
 #include "show/music/synth.h"
 
+using formats::XmInstrument;
+
 namespace {
 // Samples are made at four times the XM base rate of 8363 Hz, two octaves above it: played at C-4 with a
 // relative note of +24 they sound at the rate they were made. A waveform period of 128 samples is then

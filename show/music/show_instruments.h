@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "show/music/xm_module.h"
+#include "formats/xm_module.h"
 
 // Instrument numbers as pattern cells use them (1-based, in the order of ShowInstruments).
 enum ShowInstrument : uint8_t {
@@ -21,4 +21,4 @@ enum ShowInstrument : uint8_t {
   INSTRUMENT_TOM,
 };
 
-std::vector<XmInstrument> ShowInstruments();
+std::vector<formats::XmInstrument> ShowInstruments();

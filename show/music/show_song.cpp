@@ -4,8 +4,17 @@
 #include <span>
 #include <string_view>
 
+#include "formats/xm_writer.h"
 #include "show/music/show_instruments.h"
-#include "show/music/xm_writer.h"
+
+using formats::WriteXm;
+using formats::XM_EFFECT_PANNING;
+using formats::XM_NOTE_OFF;
+using formats::XM_VOLUME_BASE;
+using formats::XmCell;
+using formats::XmModule;
+using formats::XmNote;
+using formats::XmPattern;
 
 namespace {
 // A tick lasts 2.5 / tempo s. At 75, 90 and 105 that is exactly 1470, 1225 and 1050 samples at

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "show/music/xm_module.h"
+#include "formats/xm_module.h"
 
 inline constexpr int32_t kShowSectionCount = 11;
 // Where each section ends, in seconds from the start of the music; the last end is the end of the song.
@@ -17,7 +17,7 @@ inline constexpr std::array<int32_t, kShowSectionCount> kShowSectionEnds = {24, 
                                                                             131, 147, 167, 200, 210};
 
 struct ShowSong {
-  XmModule module;
+  formats::XmModule module;
   std::vector<int32_t> orderSections;  // the section each entry of the order list belongs to
 };
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "formats/image_writers.h"
 #include "show/scenes/paint.h"
 #include "show/scenes/show_scenes.h"
-#include "show/writers/image_writers.h"
 
 namespace show {
 namespace {

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "show/writers/image.h"
+#include "formats/image.h"
 
 namespace show {
+
+using formats::Blue;
+using formats::Green;
+using formats::Image;
+using formats::Red;
 
 struct Colour {
   float r = 0, g = 0, b = 0;  // 0..255

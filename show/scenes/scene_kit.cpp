@@ -10,7 +10,7 @@ std::vector<uint8_t> Encode(const std::string& file, const Image& image, TgaLayo
   const std::string extension = file.substr(file.rfind('.') + 1);
   if (extension == "bmp") return EncodeBmp(image);
   if (extension == "tga") return EncodeTga(image, tga);
-  if (extension == "iff") return EncodeIlbm(image, true);
+  if (extension == "iff") return EncodeIlbm(image, {.packed = true});
   return EncodeJpeg(image);
 }
 

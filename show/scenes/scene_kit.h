@@ -7,15 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "formats/gizmo_writer.h"
+#include "formats/image.h"
+#include "formats/image_writers.h"
+#include "formats/lwo_writer.h"
+#include "formats/lws_writer.h"
 #include "show/mesh/mesh.h"
+#include "show/mesh/mesh_object.h"
 #include "show/scenes/show_files.h"
-#include "show/writers/gizmo_writer.h"
-#include "show/writers/image.h"
-#include "show/writers/image_writers.h"
-#include "show/writers/lwo_writer.h"
-#include "show/writers/lws_writer.h"
 
 namespace show {
+
+// The scenes are written in the file formats' vocabulary: surfaces, envelopes, scene records, images.
+using namespace formats;
 
 constexpr float kPi = 3.14159265358979f;
 

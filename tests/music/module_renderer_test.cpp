@@ -18,6 +18,8 @@
 #include "platform/music/wav_writer.h"
 #include "tests/music/test_modules.h"
 
+using formats::XmNote;
+
 namespace {
 constexpr int32_t kRate = 44100;
 

@@ -18,6 +18,8 @@
 #include "platform/whole_file.h"
 #include "tests/music/test_modules.h"
 
+using formats::XmNote;
+
 namespace {
 constexpr uint32_t kShowFlags = MUSIC_SMOOTH | MUSIC_PLAY_ONCE;
 

@@ -15,12 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "formats/xm_writer.h"
 #include "platform/music/module_renderer.h"
 #include "platform/music/wav_writer.h"
 #include "show/music/show_instruments.h"
 #include "show/music/show_song.h"
-#include "show/music/xm_writer.h"
 #include "tests/music/test_modules.h"
+
+using formats::WriteXm;
+using formats::XM_EFFECT_PANNING;
+using formats::XM_NOTE_OFF;
+using formats::XM_VOLUME_BASE;
+using formats::XmCell;
+using formats::XmInstrument;
+using formats::XmModule;
+using formats::XmNote;
 
 namespace {
 struct ModuleDeleter {

@@ -2,7 +2,13 @@
 
 #include <cmath>
 
-#include "show/music/xm_writer.h"
+#include "formats/xm_writer.h"
+
+using formats::WriteXm;
+using formats::XM_VOLUME_BASE;
+using formats::XmInstrument;
+using formats::XmModule;
+using formats::XmPattern;
 
 XmInstrument SineInstrument() {
   constexpr int32_t kPeriod = 64;

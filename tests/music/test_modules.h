@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "show/music/xm_module.h"
+#include "formats/xm_module.h"
 
 inline constexpr uint16_t kTestSpeed = 6, kTestTempo = 90;  // 1225 samples a tick at 44 100 Hz
 inline constexpr int32_t kTestRowFrames = 6 * 1225;
 
 // A looped sine of 64 samples a period, played at its base rate by C-4.
-XmInstrument SineInstrument();
+formats::XmInstrument SineInstrument();
 
 // One channel, `orders` patterns of `rows` rows each; every pattern starts `note` on `instrument` loudly.
-XmModule ToneModule(int32_t orders, int32_t rows, uint8_t note, XmInstrument instrument = SineInstrument());
+formats::XmModule ToneModule(int32_t orders, int32_t rows, uint8_t note,
+                             formats::XmInstrument instrument = SineInstrument());
 
 std::vector<uint8_t> ToneModuleFile(int32_t orders, int32_t rows, uint8_t note);

@@ -6,10 +6,16 @@
 #include <cmath>
 
 #include "archive/data_archive.h"
+#include "formats/xm_writer.h"
 #include "show/mesh/shapes.h"
-#include "show/music/xm_writer.h"
 #include "show/scenes/scene_kit.h"
 #include "show/scenes/show_scenes.h"
+
+using formats::WriteXm;
+using formats::XmInstrument;
+using formats::XmModule;
+using formats::XmNote;
+using formats::XmPattern;
 
 namespace {
 constexpr float kBoxSize = 0.8f;

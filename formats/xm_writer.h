@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "show/music/xm_module.h"
+#include "formats/xm_module.h"
+
+namespace formats {
 
 std::vector<uint8_t> WriteXm(const XmModule& module);
+
+}  // namespace formats

@@ -1,53 +1,9 @@
-#include "show/writers/lws_writer.h"
+#include "formats/lws_writer.h"
 
-#include <cmath>
-#include <cstdio>
-
-namespace show {
+namespace formats {
 namespace {
 
-// Scene text with LightWave's CR LF line ends.
-class SceneLines {
- public:
-  void Line(const std::string& text) { text_ += text + "\r\n"; }
-  template <typename... Values>
-  void Key(const std::string& keyword, const Values&... values) {
-    std::string line = keyword;
-    ((line += " " + Text(values)), ...);
-    Line(line);
-  }
-  void Block(const std::string& header, const Envelope& envelope) {
-    Line(header);
-    Line("  " + std::to_string(envelope.channels));
-    Line("  " + std::to_string(envelope.keys.size()));
-    for (const EnvelopeKey& key : envelope.keys) {
-      std::string values;
-      for (int c = 0; c < envelope.channels; ++c) values += (c ? " " : "") + FormatNumber(key.values[c]);
-      Line("  " + values);
-      Line("  " + std::to_string(key.frame) + " " + std::to_string(key.linear) + " " +
-           FormatNumber(key.tension) + " " + FormatNumber(key.continuity) + " " + FormatNumber(key.bias));
-    }
-    if (envelope.frameOffset) Key("FrameOffset", *envelope.frameOffset);
-    Key("EndBehavior", static_cast<int>(envelope.endBehaviour));
-  }
-  void Value(const std::string& keyword, const Animated& value) {
-    if (value.envelope) {
-      Block(keyword + " (envelope)", *value.envelope);
-    } else {
-      Key(keyword, value.value);
-    }
-  }
-  std::string Take() { return std::move(text_); }
-
- private:
-  static std::string Text(const std::string& s) { return s; }
-  static std::string Text(const char* s) { return s; }
-  static std::string Text(double v) { return FormatNumber(v); }
-  static std::string Text(int v) { return std::to_string(v); }
-  std::string text_;
-};
-
-void WriteBone(SceneLines& out, const LwsBone& bone) {
+void WriteBone(LwsText& out, const LwsBone& bone) {
   out.Line("AddBone");
   out.Key("BoneName", bone.name);
   out.Key("ShowBone", 1, -1);
@@ -63,7 +19,7 @@ void WriteBone(SceneLines& out, const LwsBone& bone) {
   out.Block("BoneMotion (unnamed)", bone.motion);
 }
 
-void WriteObject(SceneLines& out, const LwsObject& object) {
+void WriteObject(LwsText& out, const LwsObject& object) {
   if (object.file.empty()) {
     out.Key("AddNullObject", object.nullName);
   } else {
@@ -100,7 +56,7 @@ void WriteObject(SceneLines& out, const LwsObject& object) {
   out.Line("");
 }
 
-void WriteLight(SceneLines& out, const LwsLight& light) {
+void WriteLight(LwsText& out, const LwsLight& light) {
   out.Line("AddLight");
   out.Key("LightName", light.name);
   out.Key("ShowLight", 0, 7);
@@ -123,7 +79,7 @@ void WriteLight(SceneLines& out, const LwsLight& light) {
   out.Line("");
 }
 
-void WriteCamera(SceneLines& out, const LwsCamera& camera) {
+void WriteCamera(LwsText& out, const LwsCamera& camera) {
   out.Key("ShowCamera", 1, 2);
   out.Block("CameraMotion (unnamed)", camera.motion);
   if (camera.parent) out.Key("ParentObject", camera.parent);
@@ -146,28 +102,14 @@ void WriteCamera(SceneLines& out, const LwsCamera& camera) {
 
 }  // namespace
 
-std::string FormatNumber(double value) {
-  if (std::fabs(value - std::round(value)) < 5e-7) {
-    const long long whole = std::llround(value);
-    return std::to_string(whole);
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", value);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  return s;
-}
-
 int LwsScene::Add(LwsObject object) {
   objects.push_back(std::move(object));
   return static_cast<int>(objects.size());
 }
 
 std::string WriteLws(const LwsScene& scene) {
-  SceneLines out;
-  out.Line("LWSC");
-  out.Line("1");
-  out.Line("");
+  LwsText out;
+  out.Header();
   out.Key("FirstFrame", scene.firstFrame);
   out.Key("LastFrame", scene.lastFrame);
   out.Key("FrameStep", scene.frameStep);
@@ -199,4 +141,4 @@ std::string WriteLws(const LwsScene& scene) {
   return out.Take();
 }
 
-}  // namespace show
+}  // namespace formats

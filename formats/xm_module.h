@@ -1,11 +1,13 @@
 #pragma once
 // A module in the shape of an Extended Module (XM) file, FastTracker 2's format, which libopenmpt reads:
 // channels of pattern cells played in the order of an order list, and instruments of one 16-bit sample each
-// with a volume envelope. show/music/xm_writer.h turns it into the file.
+// with a volume envelope. formats/xm_writer.h turns it into the file.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace formats {
 
 inline constexpr uint8_t XM_NOTE_OFF = 97;          // releases the playing note (key off)
 inline constexpr uint8_t XM_VOLUME_BASE = 0x10;     // volume column 0x10 + v sets the volume v, 0 to 64
@@ -60,3 +62,5 @@ struct XmModule {
   std::vector<XmPattern> patterns;
   std::vector<XmInstrument> instruments;
 };
+
+}  // namespace formats

@@ -1,8 +1,8 @@
-#include "show/writers/gizmo_writer.h"
+#include "formats/gizmo_writer.h"
 
-#include "show/writers/lws_writer.h"
+#include "formats/lws_text.h"
 
-namespace show {
+namespace formats {
 
 std::string WriteGizmoProject(const GizmoProject& project) {
   std::string text = "MORPHGIZMO\n";
@@ -23,4 +23,4 @@ std::string WriteGizmoProject(const GizmoProject& project) {
   return text;
 }
 
-}  // namespace show
+}  // namespace formats

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace show {
+namespace formats {
 
 enum EndBehaviour { END_RESET = 0, END_STOP = 1, END_REPEAT = 2 };
 
@@ -22,7 +22,7 @@ struct Envelope {
   int channels = 1;
   std::vector<EnvelopeKey> keys;
   EndBehaviour endBehaviour = END_STOP;
-  std::optional<int> frameOffset;  // written only for dissolve envelopes
+  std::optional<int> frameOffset = std::nullopt;  // written only for dissolve envelopes
 };
 
 // One pose of a nine-channel motion.
@@ -61,4 +61,4 @@ struct Animated {
   Animated(Envelope e) : envelope(std::move(e)) {}  // NOLINT
 };
 
-}  // namespace show
+}  // namespace formats

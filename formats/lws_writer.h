@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "show/mesh/mesh.h"
-#include "show/writers/envelope.h"
+#include "formats/envelope.h"
+#include "formats/lws_text.h"
+#include "formats/vec3.h"
 
-namespace show {
+namespace formats {
 
 struct LwsBone {
   std::string name;
@@ -99,7 +100,4 @@ struct LwsScene {
 
 std::string WriteLws(const LwsScene& scene);
 
-// A number as LightWave prints it: integers bare, fractions with up to six decimals, no exponent.
-std::string FormatNumber(double value);
-
-}  // namespace show
+}  // namespace formats

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace show {
+namespace formats {
 
 struct GizmoKeyframe {
   int frame = 0;
@@ -24,4 +24,4 @@ struct GizmoProject {
 
 std::string WriteGizmoProject(const GizmoProject& project);
 
-}  // namespace show
+}  // namespace formats

@@ -1,6 +1,6 @@
-#include "show/writers/envelope.h"
+#include "formats/envelope.h"
 
-namespace show {
+namespace formats {
 
 Envelope Motion(const std::vector<PoseKey>& keys, EndBehaviour end) {
   Envelope envelope;
@@ -29,4 +29,4 @@ Envelope Track(const std::vector<ValueKey>& keys, EndBehaviour end) {
   return envelope;
 }
 
-}  // namespace show
+}  // namespace formats

@@ -5,9 +5,9 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "show/writers/image_writers.h"
+#include "formats/image_writers.h"
 
-namespace show {
+namespace formats {
 
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality) {
   jpeg_compress_struct compressor{};
@@ -43,4 +43,4 @@ std::vector<uint8_t> EncodeJpeg(const Image& image, int quality) {
   return bytes;
 }
 
-}  // namespace show
+}  // namespace formats
