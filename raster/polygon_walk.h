@@ -130,18 +130,30 @@ void WalkPolygon(const ScreenPolygon& polygon, const RasterTarget& target, const
   }
   // Rows above the target's band are walked without drawing: the edges reach the band's first row with
   // exactly the values a walk of the whole polygon has there, so a frame drawn in bands is the frame
-  // drawn in one piece.
+  // drawn in one piece. An edge that ends above the band is not stepped at all, since its successor
+  // starts afresh from the vertices.
   const int32_t drawTop = std::max({topRow, target.bandTop, int32_t{0}});
   const int32_t drawEnd = std::min({bottomRow, target.bandEnd, target.renderHeight});
   if (drawEnd <= drawTop) return;
   Edge<N> left{}, right{};
   left.vertex = right.vertex = top;
   left.endRow = right.endRow = topRow;
-  Span<N> span;
-  for (int32_t row = topRow; row < drawEnd; ++row) {
+  int32_t row = topRow;
+  while (row < drawTop) {
     if (row == left.endRow && !left.Advance(vertices, n, -1, row, extract)) return;
     if (row == right.endRow && !right.Advance(vertices, n, +1, row, extract)) return;
-    if (row >= drawTop && walk_detail::SetUpSpan(left, right, row, target.renderWidth, span))
+    const int32_t until = std::min({left.endRow, right.endRow, drawTop});
+    const bool stepLeft = left.endRow > drawTop, stepRight = right.endRow > drawTop;
+    for (; row < until; ++row) {
+      if (stepLeft) left.NextRow();
+      if (stepRight) right.NextRow();
+    }
+  }
+  Span<N> span;
+  for (; row < drawEnd; ++row) {
+    if (row == left.endRow && !left.Advance(vertices, n, -1, row, extract)) return;
+    if (row == right.endRow && !right.Advance(vertices, n, +1, row, extract)) return;
+    if (walk_detail::SetUpSpan(left, right, row, target.renderWidth, span))
       drawSpan(static_cast<const Span<N>&>(span));
     left.NextRow();
     right.NextRow();
