@@ -11,9 +11,10 @@
 
 #include "content/envelope.h"
 #include "content/scene.h"
+#include "formats/lwo_writer.h"
+#include "formats/lws_text.h"
 #include "images/mul_table.h"
 #include "platform/message_box.h"
-#include "tests/content/lwo_builder.h"
 
 namespace {
 constexpr int OBJECTS = 50;
@@ -21,8 +22,8 @@ constexpr int GRID_WIDTH = 100, GRID_HEIGHT = 50;  // 5000 quads
 
 // A wavy grid of quads on one smooth surface, so that loading computes polygon and corner normals.
 std::vector<uint8_t> SmoothGrid() {
-  using lwo_builder::LwoSurface;
-  lwo_builder::LwoBuilder object;
+  using formats::LwoSurfChunk;
+  formats::LwoBuilder object;
   object.SurfaceName("Smooth");
   for (int y = 0; y <= GRID_HEIGHT; ++y)
     for (int x = 0; x <= GRID_WIDTH; ++x)
@@ -32,7 +33,7 @@ std::vector<uint8_t> SmoothGrid() {
   for (int y = 0; y < GRID_HEIGHT; ++y)
     for (int x = 0; x < GRID_WIDTH; ++x)
       object.Polygon({point(x, y), point(x + 1, y), point(x + 1, y + 1), point(x, y + 1)});
-  object.Surface(LwoSurface("Smooth").Flags(0x0004).Float("SMAN", 1.0f).Colour(200, 180, 160));
+  object.Surface(LwoSurfChunk("Smooth").Flags(0x0004).Float("SMAN", 1.0f).Colour(200, 180, 160));
   return object.Build();
 }
 
@@ -45,14 +46,16 @@ std::filesystem::path MakeSceneFiles() {
       std::filesystem::temp_directory_path() / ("vrn_bench_content_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::vector<uint8_t> grid = SmoothGrid();
-  lwo_builder::SceneTextBuilder scene;
+  formats::LwsText scene = formats::LwsText::Scene();
   scene.Line("FirstFrame 0").Line("LastFrame 100").Line("FramesPerSecond 25");
   for (int i = 0; i < OBJECTS; ++i) {
     const std::filesystem::path object = dir / ("grid" + std::to_string(i) + ".lwo");
     Write(object, std::string(grid.begin(), grid.end()));
-    scene.Line("LoadObject " + object.string()).StillMotion("ObjectMotion", i, 0, 0).Line("ShadowOptions 7");
+    scene.Line("LoadObject " + object.string())
+        .Block("ObjectMotion (unnamed)", formats::Still({static_cast<double>(i), 0, 0}))
+        .Line("ShadowOptions 7");
   }
-  Write(dir / "grids.lws", scene.Build());
+  Write(dir / "grids.lws", scene.Text());
   return dir;
 }
 

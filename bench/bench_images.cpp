@@ -6,24 +6,18 @@
 #include <cstring>
 
 #include "formats/image_writers.h"
+#include "formats/test_pattern.h"
 #include "images/image_decoder.h"
 #include "images/mul_table.h"
 #include "images/tex_map.h"
-#include "tests/images/image_writers.h"
 
 namespace {
-constexpr uint32_t kSide = 1024;
+using Bytes = std::vector<uint8_t>;
+constexpr int kSide = 1024;
 
-const Picture& SourcePicture() {
-  static const Picture picture = TestPattern(kSide, kSide);
+const formats::Image& SourcePicture() {
+  static const formats::Image picture = formats::TestPattern(kSide, kSide);
   return picture;
-}
-
-// The show's own JPEG writer (libjpeg's compressor) makes the file.
-Bytes MakeJpeg(const Picture& picture, int quality) {
-  formats::Image image(static_cast<int>(picture.width), static_cast<int>(picture.height));
-  image.pixels = picture.pixels;
-  return formats::EncodeJpeg(image, quality);
 }
 
 void BenchDecode(benchmark::State& state, DecodeStatus (*module)(ImageReader&), const Bytes& file) {
@@ -47,33 +41,34 @@ void BenchDecode(benchmark::State& state, DecodeStatus (*module)(ImageReader&), 
 }
 
 void BM_DecodeBmp(benchmark::State& state) {
-  static const Bytes file = MakeBmp(SourcePicture());
+  static const Bytes file = formats::EncodeBmp(SourcePicture());
   BenchDecode(state, DecodeBmp, file);
 }
 void BM_DecodeTgaUncompressed(benchmark::State& state) {
-  static const Bytes file = MakeTga(SourcePicture(), TGA_TRUE_COLOUR, 24, false);
+  static const Bytes file = formats::EncodeTga(SourcePicture());
   BenchDecode(state, DecodeTga, file);
 }
 void BM_DecodeTgaRunLength(benchmark::State& state) {
-  static const Bytes file = MakeTga(SourcePicture(), TGA_RUN_LENGTH, 24, false);
+  static const Bytes file =
+      formats::EncodeTga(SourcePicture(), {.runLength = true, .packetsCrossRows = true});
   BenchDecode(state, DecodeTga, file);
 }
 void BM_DecodeIlbmUncompressed(benchmark::State& state) {
-  static const Bytes file = MakeIlbm(SourcePicture(), false);
+  static const Bytes file = formats::EncodeIlbm(SourcePicture(), {});
   BenchDecode(state, DecodeIlbm, file);
 }
 void BM_DecodeIlbmByteRun(benchmark::State& state) {
-  static const Bytes file = MakeIlbm(SourcePicture(), true);
+  static const Bytes file = formats::EncodeIlbm(SourcePicture(), {.packed = true});
   BenchDecode(state, DecodeIlbm, file);
 }
 void BM_DecodeJpeg(benchmark::State& state) {
-  static const Bytes file = MakeJpeg(SourcePicture(), 90);
+  static const Bytes file = formats::EncodeJpeg(SourcePicture(), 90);  // libjpeg's compressor
   BenchDecode(state, DecodeJpeg, file);
 }
 
 void BM_Resample1024x768To256(benchmark::State& state) {
   BuildMulTable();
-  const Picture picture = TestPattern(1024, 768);
+  const formats::Image picture = formats::TestPattern(1024, 768);
   TexMap map;
   for (auto _ : state) {
     state.PauseTiming();

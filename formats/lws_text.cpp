@@ -22,8 +22,10 @@ LwsText& LwsText::Line(const std::string& text) {
   return *this;
 }
 
-LwsText& LwsText::Header() {
-  return Line("LWSC").Line("1").Line("");
+LwsText LwsText::Scene() {
+  LwsText text;
+  text.Line("LWSC").Line("1").Line("");
+  return text;
 }
 
 LwsText& LwsText::Block(const std::string& header, const Envelope& envelope) {

@@ -14,9 +14,10 @@ std::string FormatNumber(double value);
 
 class LwsText {
  public:
+  // A scene file's text so far: "LWSC", the version and an empty line, as every scene file starts.
+  static LwsText Scene();
+
   LwsText& Line(const std::string& text);
-  // "LWSC", the version and an empty line: how every scene file starts.
-  LwsText& Header();
   template <typename... Values>
   LwsText& Key(const std::string& keyword, const Values&... values) {
     std::string line = keyword;

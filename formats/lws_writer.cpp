@@ -108,8 +108,7 @@ int LwsScene::Add(LwsObject object) {
 }
 
 std::string WriteLws(const LwsScene& scene) {
-  LwsText out;
-  out.Header();
+  LwsText out = LwsText::Scene();
   out.Key("FirstFrame", scene.firstFrame);
   out.Key("LastFrame", scene.lastFrame);
   out.Key("FrameStep", scene.frameStep);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +16,9 @@
 
 #include "content/scene.h"
 #include "content/texture_stage.h"
+#include "formats/lwo_writer.h"
 #include "images/mul_table.h"
 #include "platform/message_box.h"
-#include "tests/content/lwo_builder.h"
 
 namespace content_fuzz {
 
@@ -50,20 +51,21 @@ inline std::vector<uint8_t> Bmp(uint32_t width, uint32_t height) {
 }
 
 inline std::vector<uint8_t> Shape(float offset) {
-  using lwo_builder::LwoSurface;
-  return lwo_builder::LwoBuilder()
+  using formats::LwoSurfChunk;
+  return formats::LwoBuilder()
       .SurfaceName("Skin")
       .SurfaceName("Bump[WM]")
       .SurfaceName("Flat LGT_12")
       .Square(offset, 0, 1)
       .Square(offset, 2, 2)
       .Square(offset, 4, 3)
-      .Surface(LwoSurface("Skin").Flags(0x0004).Text("CTEX", "Cylindrical Image Map").Text("TIMG", "img.bmp"))
-      .Surface(LwoSurface("Bump[WM]")
+      .Surface(
+          LwoSurfChunk("Skin").Flags(0x0004).Text("CTEX", "Cylindrical Image Map").Text("TIMG", "img.bmp"))
+      .Surface(LwoSurfChunk("Bump[WM]")
                    .Text("BTEX", "Planar Image Map")
                    .Text("TIMG", "img.bmp")
                    .Text("TTEX", "Spherical Image Map"))
-      .Surface(LwoSurface("Flat LGT_12").Flags(0x0280).Float("VSPC", 0.5f))
+      .Surface(LwoSurfChunk("Flat LGT_12").Flags(0x0280).Float("VSPC", 0.5f))
       .Build();
 }
 

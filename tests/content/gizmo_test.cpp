@@ -4,14 +4,16 @@
 
 #include "content/entity.h"
 #include "content/scene.h"
+#include "formats/lwo_writer.h"
+#include "formats/lws_text.h"
 #include "platform/whole_file.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/lwo_builder.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::LwoSurface;
-using lwo_builder::SceneTextBuilder;
+using formats::Envelope;
+using formats::LwoBuilder;
+using formats::LwoSurfChunk;
+using formats::LwsText;
 
 class GizmoTest : public ContentTest {
  protected:
@@ -21,12 +23,12 @@ class GizmoTest : public ContentTest {
                            .SurfaceName("Skin")
                            .Square(offset, 0)
                            .Square(offset, 2)
-                           .Surface(LwoSurface("Skin").Flags(flags))
+                           .Surface(LwoSurfChunk("Skin").Flags(flags))
                            .Build());
   }
   // The scene: one object with the Gizmo plug-in naming `project`, parameter line "12 25".
   Scene& LoadWithProject(const std::string& project, const std::string& base, float worldScale = 1.0f) {
-    SceneTextBuilder s;
+    LwsText s = LwsText::Scene();
     s.Line("LoadObject " + base).Line("Plugin DisplacementHandler 1 Morph_Gizmo_Render").Line(" " + project);
     s.Line("12 25")
         .Line("some plug-in line")
@@ -34,7 +36,7 @@ class GizmoTest : public ContentTest {
         .Line("ParentObject 4")
         .Line("ShadowOptions 7");
     Scene& scene = NewScene(worldScale);
-    loaded = scene.Load(Write("gizmo.lws", s.Build()).c_str());
+    loaded = scene.Load(Write("gizmo.lws", s.Text()).c_str());
     return scene;
   }
   std::string Project(const std::vector<std::string>& targets,
@@ -182,7 +184,7 @@ TEST_F(GizmoTest, ProjectCutAnywhereStaysInsideIt) {
 }
 
 TEST_F(GizmoTest, BonesInFileOrderWithTheirKeys) {
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("LoadObject " + Shape("o.lwo", 0)).Line("BoneFalloffType 3");
   s.Line("AddBone").Line("BoneName First").Line("BoneActive 1").Line("BoneRestPosition 1 2 3");
   s.Line("BoneRestDirection 10 20 30")
@@ -190,10 +192,11 @@ TEST_F(GizmoTest, BonesInFileOrderWithTheirKeys) {
       .Line("ScaleBoneStrength 1")
       .Line("BoneStrength 0.75");
   s.Line("BoneLimitedRange 1").Line("BoneMinRange 0.5").Line("BoneMaxRange 4").Line("ParentObject 9");
-  s.Motion("BoneMotion (unnamed)", 9, {{{1, 2, 3, 0, 0, 0, 1, 1, 1}, 0}, {{0, 0, 0, 0, 0, 0, 1, 1, 1}, 10}});
+  s.Block("BoneMotion (unnamed)",
+          Envelope{9, {{0, {1, 2, 3, 0, 0, 0, 1, 1, 1}}, {10, {0, 0, 0, 0, 0, 0, 1, 1, 1}}}});
   s.Line("AddBone").Line("BoneActive 0").Line("BoneRestLength 7").Line("ShadowOptions 7");
   Scene& scene = NewScene(4.0f);
-  ASSERT_TRUE(scene.Load(Write("bones.lws", s.Build()).c_str()));
+  ASSERT_TRUE(scene.Load(Write("bones.lws", s.Text()).c_str()));
   const Entity& object = *scene.entities[1];
   EXPECT_EQ(object.boneFalloff, 3);
   EXPECT_EQ(object.boneCount, 2);

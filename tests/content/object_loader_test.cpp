@@ -11,13 +11,14 @@
 
 #include "content/entity.h"
 #include "content/scene.h"
+#include "formats/byte_writer.h"
+#include "formats/lwo_writer.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/lwo_builder.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::LwoPolygon;
-using lwo_builder::LwoSurface;
+using formats::LwoBuilder;
+using formats::LwoPolygon;
+using formats::LwoSurfChunk;
 
 class ObjectLoaderTest : public ContentTest {
  protected:
@@ -113,7 +114,7 @@ TEST_F(ObjectLoaderTest, SurfacesAreSharedByNameAcrossObjectsAndDefaultIsTheScen
   scene.surfaceCount = 1;
   LwoBuilder first;
   first.SurfaceName("Default").SurfaceName("Shiny").Square(0, 0, 2).Square(2, 0, 1);
-  first.Surface(LwoSurface("Shiny").Flags(0x0004));
+  first.Surface(LwoSurfChunk("Shiny").Flags(0x0004));
   Entity& a = Load(scene, first, "a.lwo");
   EXPECT_EQ(scene.surfaceCount, 2);
   EXPECT_EQ(a.polygons[1].surface, defaults);
@@ -133,7 +134,7 @@ TEST_F(ObjectLoaderTest, ASharedCubicSurfaceGivesEveryObjectFaceNormals) {
   const std::string image = WriteBmp("box.bmp", 8, 8, 0x123456);
   Entity& first = Load(scene,
                        LwoBuilder().SurfaceName("Box").Square(0, 0).Surface(
-                           LwoSurface("Box").Text("CTEX", "Cubic Image Map").Text("TIMG", image)),
+                           LwoSurfChunk("Box").Text("CTEX", "Cubic Image Map").Text("TIMG", image)),
                        "first.lwo");
   Entity& second = Load(scene, LwoBuilder().SurfaceName("Box").Square(5, 0), "second.lwo");
   for (const Entity* entity : {&first, &second}) {
@@ -243,7 +244,7 @@ TEST_F(ObjectLoaderTest, FaceNormalsAreUnitAndFlatPolygonsGetZero) {
   LwoBuilder object;
   object.SurfaceName("Flat").Point(0, 0, 0).Point(2, 0, 0).Point(0, 2, 0).Point(4, 0, 0);
   object.Polygon({0, 1, 2}).Polygon({0, 1, 3});
-  object.Surface(LwoSurface("Flat").Flags(0x0080));
+  object.Surface(LwoSurfChunk("Flat").Flags(0x0080));
   Entity& e = Load(NewScene(), object);
   ASSERT_NE(e.faceNormals, nullptr);
   EXPECT_EQ(e.cornerNormals, nullptr);
@@ -264,7 +265,7 @@ LwoBuilder Fan(int count, float smoothingAngle) {
   }
   for (int i = 0; i < count; ++i)
     object.Polygon({0, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
-  object.Surface(LwoSurface("Smooth").Flags(0x0004).Float("SMAN", smoothingAngle));
+  object.Surface(LwoSurfChunk("Smooth").Flags(0x0004).Float("SMAN", smoothingAngle));
   return object;
 }
 
@@ -290,7 +291,7 @@ TEST_F(ObjectLoaderTest, SmoothingAngleExcludesSteepNeighboursAndALoneNormalIsKe
   LwoBuilder object;
   object.SurfaceName("S").Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0).Point(0, 0, 1);
   object.Polygon({0, 1, 2}).Polygon({1, 0, 3});
-  object.Surface(LwoSurface("S").Flags(0x0004).Float("SMAN", 0.785f));
+  object.Surface(LwoSurfChunk("S").Flags(0x0004).Float("SMAN", 0.785f));
   Entity& e = Load(NewScene(), object);
   for (int corner = 0; corner < 3; ++corner)
     for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(e.cornerNormals[corner * 3 + a], e.faceNormals[a]);
@@ -302,7 +303,7 @@ TEST_F(ObjectLoaderTest, FlatNeighboursAddNothingButStillCount) {
   LwoBuilder object;
   object.SurfaceName("S").Point(0, 0, 0).Point(1, 0, 0).Point(0, 1, 0).Point(2, 0, 0);
   object.Polygon({0, 1, 2}).Polygon({0, 1, 3});
-  object.Surface(LwoSurface("S").Flags(0x0004));
+  object.Surface(LwoSurfChunk("S").Flags(0x0004));
   Entity& e = Load(NewScene(), object);
   EXPECT_FLOAT_EQ(e.cornerNormals[2], e.faceNormals[2] / 2);
 }
@@ -310,7 +311,7 @@ TEST_F(ObjectLoaderTest, FlatNeighboursAddNothingButStillCount) {
 TEST_F(ObjectLoaderTest, CornerNormalsOnlyForSurfacesThatNeedThem) {
   LwoBuilder object;
   object.SurfaceName("Smooth").SurfaceName("Flat").Square(0, 0, 1).Square(3, 0, 2);
-  object.Surface(LwoSurface("Smooth").Flags(0x0004)).Surface(LwoSurface("Flat").Flags(0x0080));
+  object.Surface(LwoSurfChunk("Smooth").Flags(0x0004)).Surface(LwoSurfChunk("Flat").Flags(0x0080));
   Entity& e = Load(NewScene(), object);
   EXPECT_EQ(e.normalNeeds, NEED_CORNER_NORMALS | NEED_FACE_NORMALS);
   EXPECT_FLOAT_EQ(e.cornerNormals[2], -1.0f);
@@ -318,17 +319,17 @@ TEST_F(ObjectLoaderTest, CornerNormalsOnlyForSurfacesThatNeedThem) {
 }
 
 TEST_F(ObjectLoaderTest, PolygonsAreCheckedAgainstTheLastPointChunk) {
-  lwo_builder::ByteWriter onePoint;
-  onePoint.F32(0), onePoint.F32(0), onePoint.F32(0);
+  formats::ByteWriter onePoint;
+  onePoint.F32BE(0), onePoint.F32BE(0), onePoint.F32BE(0);
   LwoBuilder object;
-  object.SurfaceName("A").Square(0, 0).Chunk("PNTS", onePoint.bytes());
+  object.SurfaceName("A").Square(0, 0).Chunk("PNTS", onePoint.Bytes());
   Entity& e = Load(NewScene(), object);
   EXPECT_EQ(e.pointCount, 1 + BOX_CORNERS);
   EXPECT_EQ(e.polygonCount, 0u);
   // Surface names that come after the polygons still count.
-  lwo_builder::ByteWriter names;
-  names.Name("Late");
-  Entity& late = Load(NewScene(), LwoBuilder().Square(0, 0).Chunk("SRFS", names.bytes()), "late.lwo");
+  formats::ByteWriter names;
+  names.EvenString("Late");
+  Entity& late = Load(NewScene(), LwoBuilder().Square(0, 0).Chunk("SRFS", names.Bytes()), "late.lwo");
   ASSERT_EQ(late.polygonCount, 1u);
   EXPECT_STREQ(late.polygons[0].surface->name, "Late");
 }

@@ -20,9 +20,9 @@
 #include "content/entity.h"
 #include "content/object_loader.h"
 #include "content/scene.h"
+#include "formats/lws_text.h"
 #include "platform/whole_file.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/lwo_builder.h"
 
 namespace {
 const std::filesystem::path MODELS = "/usr/share/assimp/models";
@@ -186,10 +186,9 @@ TEST_F(RealFilesTest, SceneCheckFailsOnEveryLaterFile) {
     if (head.size() == 12 && head.substr(8, 4) == "LWOB") continue;
     std::string scene = path.string();
     if (head.rfind("LWSC", 0) != 0)
-      scene = Write(path.filename().string() + ".lws", lwo_builder::SceneTextBuilder()
-                                                           .Line("LoadObject " + path.string())
-                                                           .Line("ShadowOptions 7")
-                                                           .Build());
+      scene =
+          Write(path.filename().string() + ".lws",
+                formats::LwsText::Scene().Line("LoadObject " + path.string()).Line("ShadowOptions 7").Text());
     const auto [status, out] = check(scene);
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find(path.string()), std::string::npos) << out;

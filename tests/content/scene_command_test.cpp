@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "formats/lwo_writer.h"
+#include "formats/lws_text.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/lwo_builder.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::SceneTextBuilder;
+using formats::Envelope;
+using formats::LwoBuilder;
+using formats::LwsText;
 
 struct ToolRun {
   int status;
@@ -27,14 +29,14 @@ class SceneCommandTest : public ContentTest {
     vrn_ = std::string(binary ? binary : ".") + "/tools/vrn";
     if (!std::filesystem::exists(vrn_)) GTEST_SKIP() << vrn_ << " is not built";
     Write("obj.lwo", LwoBuilder().SurfaceName("Skin").Square(0, 0).Square(2, 0).Build());
-    SceneTextBuilder scene;
+    LwsText scene = LwsText::Scene();
     scene.Line("FirstFrame 0").Line("LastFrame 30").Line("LoadObject obj.lwo");
-    scene.Motion("ObjectMotion (unnamed)", 9,
-                 {{{0, 0, 0, 0, 0, 0, 1, 1, 1}, 0}, {{2, 0, 0, 0, 0, 0, 1, 1, 1}, 30, 1}});
+    scene.Block("ObjectMotion (unnamed)",
+                Envelope{9, {{0, {0, 0, 0, 0, 0, 0, 1, 1, 1}}, {30, {2, 0, 0, 0, 0, 0, 1, 1, 1}, 1}}});
     scene.Line("ShadowOptions 7").Line("AddLight").Line("LightName Key").Line("ShadowType 0");
-    Write("good.lws", scene.Build());
+    Write("good.lws", scene.Text());
     Write("warns.lws",
-          SceneTextBuilder().Line("LoadObject obj.lwo").Line("Metamorph 1").Line("ShadowOptions 0").Build());
+          LwsText::Scene().Line("LoadObject obj.lwo").Line("Metamorph 1").Line("ShadowOptions 0").Text());
     Write("amiga.lws", std::string("LWSC\n1\n"));
   }
   ToolRun Vrn(const std::string& arguments) {
@@ -102,14 +104,14 @@ TEST_F(SceneCommandTest, CheckNamesTheFilesItCouldNotReadAndWhy) {
   std::memcpy(later.data() + 8, "LWO2", 4);
   Write("later.lwo", later);
   Write("empty.lwo", std::string());
-  Write("objects.lws", SceneTextBuilder()
+  Write("objects.lws", LwsText::Scene()
                            .Line("LoadObject later.lwo")
                            .Line("ShadowOptions 0")
                            .Line("LoadObject empty.lwo")
                            .Line("ShadowOptions 0")
                            .Line("LoadObject gone.lwo")
                            .Line("ShadowOptions 0")
-                           .Build());
+                           .Text());
   const ToolRun run = Vrn("scene check --load-only " + Data() + " objects.lws");
   EXPECT_EQ(run.status, 1) << run.out;
   for (const char* part : {"later LightWave format (LWO2)", "File not found!", "object 'empty.lwo' is empty",

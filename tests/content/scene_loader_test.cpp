@@ -7,15 +7,21 @@
 #include "content/scene.h"
 #include "content/scene_text.h"
 #include "content/texture_stage.h"
+#include "formats/lwo_writer.h"
+#include "formats/lws_text.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/lwo_builder.h"
 #include "tools/scene_json.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::LwoSurface;
-using lwo_builder::MotionKey;
-using lwo_builder::SceneTextBuilder;
+using formats::END_REPEAT;
+using formats::END_RESET;
+using formats::END_STOP;
+using formats::Envelope;
+using formats::LwoBuilder;
+using formats::LwoSurfChunk;
+using formats::LwsText;
+using formats::Still;
+
 using Json = nlohmann::ordered_json;
 
 constexpr double DEGREES = std::numbers::pi / 180.0;
@@ -38,7 +44,7 @@ class SceneLoaderTest : public ContentTest {
                            .SurfaceName("Skin")
                            .Square(offset, 0)
                            .Square(offset, 2)
-                           .Surface(LwoSurface("Skin").Flags(0x0004))
+                           .Surface(LwoSurfChunk("Skin").Flags(0x0004))
                            .Build());
   }
   bool loaded = false;
@@ -47,23 +53,26 @@ class SceneLoaderTest : public ContentTest {
 TEST_F(SceneLoaderTest, HandWrittenSceneWithEveryKindOfEntity) {
   const std::string box = Object("box.lwo"), target = Object("box_target.lwo", 5.0f), arm = Object("arm.lwo");
   const std::string flare = WriteBmp("flare.bmp", 16, 16, 0xFFFFFF);
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("FirstFrame 1").Line("LastFrame 60").Line("FrameStep 1");
   s.Line("PreviewFirstFrame 0")
       .Line("PreviewLastFrame 90")
       .Line("PreviewFrameStep 2")
       .Line("FramesPerSecond 300");
   s.Line("").Line("LoadObject " + box).Line("ShowObject 7 -1");
-  s.Motion("ObjectMotion (unnamed)", 9,
-           {{{1, 2, 3, 0, 0, 0, 1, 1, 1}, 0}, {{4, 5, 6, 90, 0, 0, 2, 2, 2}, 30, 1}}, 2);
+  s.Block("ObjectMotion (unnamed)",
+          Envelope{9, {{0, {1, 2, 3, 0, 0, 0, 1, 1, 1}}, {30, {4, 5, 6, 90, 0, 0, 2, 2, 2}, 1}}, END_REPEAT});
   s.Line("Metamorph 0.5").Line("MorphSurfaces 0").Line("MorphTarget 2").Line("ShadowOptions 7");
-  s.Line("").Line("LoadObject " + target).StillMotion("ObjectMotion");
-  s.Motion("ObjDissolve (envelope)", 1, {{{0}, 0}, {{1}, 20}}, 1, 5).Line("ShadowOptions 7");
-  s.Line("").Line("AddNullObject Anchor").StillMotion("ObjectMotion", 0, 10, 0).Line("ParentObject 1");
+  s.Line("").Line("LoadObject " + target).Block("ObjectMotion (unnamed)", Still({}));
+  s.Block("ObjDissolve (envelope)", Envelope{1, {{0, {0}}, {20, {1}}}, END_STOP, 5}).Line("ShadowOptions 7");
+  s.Line("")
+      .Line("AddNullObject Anchor")
+      .Block("ObjectMotion (unnamed)", Still({0, 10, 0}))
+      .Line("ParentObject 1");
   s.Line("IKAnchor 1").Line("PivotPoint 1 2 3").Line("ShadowOptions 7");
   s.Line("")
       .Line("LoadObject " + arm)
-      .StillMotion("ObjectMotion")
+      .Block("ObjectMotion (unnamed)", Still({}))
       .Line("ParentObject 5")
       .Line("GoalObject 3");
   s.Line("FullTimeIK 1")
@@ -73,24 +82,24 @@ TEST_F(SceneLoaderTest, HandWrittenSceneWithEveryKindOfEntity) {
       .Line("ShadowOptions 7");
   s.Line("")
       .Line("AddNullObject Elbow")
-      .StillMotion("ObjectMotion")
+      .Block("ObjectMotion (unnamed)", Still({}))
       .Line("ParentObject 3")
       .Line("ShadowOptions 7");
   s.Line("").Line("AmbientColor 200 100 50").Line("AmbIntensity 1.5");
   s.Line("")
       .Line("AddLight")
       .Line("LightName Spot [flare=" + flare + "]")
-      .StillMotion("LightMotion", 0, 5, 0);
+      .Block("LightMotion (unnamed)", Still({0, 5, 0}));
   s.Line("LightColor 255 128 0").Line("LgtIntensity 0.8").Line("LightType 2").Line("LightRange 10");
   s.Line("ConeAngle 30").Line("EdgeAngle 5").Line("LensFlare 1");
-  s.Motion("FlareIntensity (envelope)", 1, {{{0.5}, 0}}).Line("ParentObject 1").Line("ShadowType 1");
-  s.Line("").Line("AddLight").Line("LightName Fill").StillMotion("LightMotion");
-  s.Motion("LgtIntensity (envelope)", 1, {{{0}, 0}, {{1}, 10, 1}}).Line("ShadowType 0");
-  s.Line("").Motion("CameraMotion (unnamed)", 9, {{{0, 0, -10, 0, 0, 0, 1, 1, 1}, 0}});
+  s.Block("FlareIntensity (envelope)", Envelope{1, {{0, {0.5}}}}).Line("ParentObject 1").Line("ShadowType 1");
+  s.Line("").Line("AddLight").Line("LightName Fill").Block("LightMotion (unnamed)", Still({}));
+  s.Block("LgtIntensity (envelope)", Envelope{1, {{0, {0}}, {10, {1}, 1}}}).Line("ShadowType 0");
+  s.Line("").Block("CameraMotion (unnamed)", Envelope{9, {{0, {0, 0, -10, 0, 0, 0, 1, 1, 1}}}});
   s.Line("TargetObject 3").Line("ZoomFactor 3.2").Line("CustomSize 320  200").Line("DepthOfField 0");
   s.Line("").Line("BackdropColor 10 20 30").Line("FogType 1").Line("FogColor 1 2 3").Line("FogMinDist 2");
-  s.Motion("FogMaxDist (envelope)", 1, {{{100}, 0}}).Line("GridSize 5");
-  Scene& scene = LoadScene(s.Build(), 2.0f, "dir/show.lws");
+  s.Block("FogMaxDist (envelope)", Envelope{1, {{0, {100}}}}).Line("GridSize 5");
+  Scene& scene = LoadScene(s.Text(), 2.0f, "dir/show.lws");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(messages.empty()) << messages[0].caption << ": " << messages[0].text;
 
@@ -206,9 +215,9 @@ struct FrameCase {
 class FrameRangeTest : public SceneLoaderTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameRangeTest, PreviewValuesWinUnlessAbsent) {
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   for (const std::string& line : GetParam().lines) s.Line(line);
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.firstFrame, GetParam().first);
   EXPECT_EQ(scene.lastFrame, GetParam().last);
@@ -229,14 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoaderTest, KeywordsArePrefixesAndSceneValuesFollowTheirRules) {
-  const std::string text = SceneTextBuilder()
+  const std::string text = LwsText::Scene()
                                .Line("AmbIntensity 2")
                                .Line("AmbientColor 10 20 30")
                                .Line("FogTypeX3")
                                .Line("GridSize 5")
                                .Line("GlowEffect 1")
                                .Line("fogtype 0")
-                               .Build();
+                               .Text();
   Scene& scene = LoadScene(text);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.ambientLit[0], 0);  // intensity read before the colour
@@ -251,10 +260,10 @@ TEST_F(SceneLoaderTest, KeywordsArePrefixesAndSceneValuesFollowTheirRules) {
 
 TEST_F(SceneLoaderTest, SparkAndWormTagsInTheObjectName) {
   const std::string both = Object("fx[SPARK_1][WORM_2].lwo");
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("LoadObject " + both).Line("ShadowOptions 0");
   s.Line("LoadObject " + Object("plain.lwo")).Line("ShadowOptions 0");
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   ASSERT_TRUE(loaded);
   Entity& fx = *scene.entities[1];
   EXPECT_EQ(fx.kind, ENTITY_SPARKS);
@@ -274,13 +283,13 @@ TEST_F(SceneLoaderTest, FlareTagOnlyOnTheLightNameLine) {
   LoadDefaultMaps(renderer);
   messages.clear();
   const std::string flare = WriteBmp("f.bmp", 4, 4, 0xFF);
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("AddLight")
       .Line("LightName Key")
       .Line("LightColor 1 1 1 [flare=" + flare + "]")
       .Line("ShadowType 0");
   s.Line("AddLight").Line("LightName Lost [flare=" + Path("nothing.bmp") + "]").Line("ShadowType 0");
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.entities[1]->flareSurface, defaultFlareSurface);
   EXPECT_EQ(scene.entities[2]->flareSurface, defaultFlareSurface);
@@ -290,13 +299,13 @@ TEST_F(SceneLoaderTest, FlareTagOnlyOnTheLightNameLine) {
 
 TEST_F(SceneLoaderTest, MorphWarnings) {
   const std::string object = Object("o.lwo"), project = Write("p.mgz", std::string("MORPHGIZMO\n"));
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("LoadObject " + object).Line("Metamorph 1").Line("ShadowOptions 0");
   s.Line("LoadObject " + object).Line("Plugin DisplacementHandler 1 Morph_Gizmo_Render").Line(" " + project);
   s.Line("0 25").Line("EndPlugin").Line("Metamorph 1").Line("MorphTarget 1").Line("ShadowOptions 0");
   s.Line("LoadObject " + Write("small.lwo", LwoBuilder().SurfaceName("A").Square(0, 0).Build()));
   s.Line("Metamorph 1").Line("MorphTarget 1").Line("ShadowOptions 0");
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   ASSERT_TRUE(loaded);
   // The first Metamorph's search finds the second object's MorphTarget line: slot 1, itself.
   EXPECT_EQ(scene.entities[1]->morphTargetSlot, 1);
@@ -311,7 +320,7 @@ TEST_F(SceneLoaderTest, MorphWarnings) {
 
 TEST_F(SceneLoaderTest, MorphTargetSearchStopsAtTheEndOfTheText) {
   Scene& scene =
-      LoadScene(SceneTextBuilder().Line("LoadObject " + Object("o.lwo")).Line("Metamorph 0.3").Build());
+      LoadScene(LwsText::Scene().Line("LoadObject " + Object("o.lwo")).Line("Metamorph 0.3").Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.entities[1]->morphOn, 0);
   ASSERT_EQ(messages.size(), 1u);
@@ -319,17 +328,18 @@ TEST_F(SceneLoaderTest, MorphTargetSearchStopsAtTheEndOfTheText) {
 }
 
 TEST_F(SceneLoaderTest, CameraWithoutDepthOfFieldStillEndsInSlotZero) {
-  Scene& scene = LoadScene(SceneTextBuilder().StillMotion("CameraMotion").Line("ZoomFactor 2").Build());
+  Scene& scene =
+      LoadScene(LwsText::Scene().Block("CameraMotion (unnamed)", Still({})).Line("ZoomFactor 2").Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.entities[0], scene.camera);
   EXPECT_EQ(scene.zoom.value, 2.0f);
 }
 
 TEST_F(SceneLoaderTest, MoreThan1024SlotsAreRefusedWithOneWarning) {
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   for (int i = 0; i < 1030; ++i) s.Line("AddNullObject N").Line("ShadowOptions 0");
   s.Line("AddLight").Line("ShadowType 0");
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.entityCount, 1023);
   EXPECT_EQ(scene.objectCount, 1023);
@@ -339,12 +349,12 @@ TEST_F(SceneLoaderTest, MoreThan1024SlotsAreRefusedWithOneWarning) {
 }
 
 TEST_F(SceneLoaderTest, ParentLoopsAreBroken) {
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("AddNullObject A").Line("ParentObject 2").Line("ShadowOptions 0");
   s.Line("AddNullObject B").Line("ParentObject 1").Line("FullTimeIK 1").Line("ShadowOptions 0");
   s.Line("AddNullObject C").Line("ParentObject 3").Line("ShadowOptions 0");
   s.Line("AddNullObject D").Line("ParentObject 900").Line("ShadowOptions 0");
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(scene.entities[1]->parent, nullptr);
   EXPECT_EQ(scene.entities[2]->parent, scene.entities[1]);
@@ -405,15 +415,14 @@ TEST_F(SceneLoaderTest, AbsentSceneFailsSilently) {
 }
 
 TEST_F(SceneLoaderTest, BackdropImage) {
-  Scene& good =
-      LoadScene(SceneTextBuilder().Line("BGImage " + WriteBmp("bg.bmp", 320, 240, 0x0000FF)).Build());
+  Scene& good = LoadScene(LwsText::Scene().Line("BGImage " + WriteBmp("bg.bmp", 320, 240, 0x0000FF)).Text());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(good.hasBackdropImage, 1);
   ASSERT_NE(good.backdropSurface, nullptr);
   EXPECT_STREQ(good.backdropSurface->name, "BGsurf");
   EXPECT_EQ(good.backdropSurface->renderFlags, SURF_TEX0);
   EXPECT_EQ(good.backdropSurface->options, SURFOPT_BIGTEXTURE | SURFOPT_NOZWRITE);
-  Scene& bad = LoadScene(SceneTextBuilder().Line("BGImage " + Path("none.bmp")).Build());
+  Scene& bad = LoadScene(LwsText::Scene().Line("BGImage " + Path("none.bmp")).Text());
   EXPECT_EQ(bad.hasBackdropImage, 0);
   EXPECT_EQ(bad.backdropSurface, nullptr);
   const std::vector<ShownMessage> expected = {
@@ -424,27 +433,31 @@ TEST_F(SceneLoaderTest, BackdropImage) {
 
 TEST_F(SceneLoaderTest, FrameOffsetRunsOnAcrossBlocksAndScenes) {
   const std::string object = Object("o.lwo");
-  SceneTextBuilder first;
+  LwsText first = LwsText::Scene();
   first.Line("LoadObject " + object)
-      .Motion("ObjectMotion (unnamed)", 9, {{{}, 0}}, 1, 5)
+      .Block("ObjectMotion (unnamed)", Envelope{9, {{0, {}}}, END_STOP, 5})
       .Line("ShadowOptions 0");
-  first.Line("LoadObject " + object).Motion("ObjDissolve (envelope)", 1, {{{1}, 0}}).Line("ShadowOptions 0");
-  Scene& a = LoadScene(first.Build());
+  first.Line("LoadObject " + object)
+      .Block("ObjDissolve (envelope)", Envelope{1, {{0, {1}}}})
+      .Line("ShadowOptions 0");
+  Scene& a = LoadScene(first.Text());
   EXPECT_EQ(a.entities[2]->dissolve.envelope.frameOffset, 5.0f);
-  SceneTextBuilder later;
-  later.Line("LoadObject " + object).Motion("ObjDissolve (envelope)", 1, {{{1}, 0}}).Line("ShadowOptions 0");
-  Scene& b = LoadScene(later.Build(), 1.0f, "later.lws");
+  LwsText later = LwsText::Scene();
+  later.Line("LoadObject " + object)
+      .Block("ObjDissolve (envelope)", Envelope{1, {{0, {1}}}})
+      .Line("ShadowOptions 0");
+  Scene& b = LoadScene(later.Text(), 1.0f, "later.lws");
   EXPECT_EQ(b.entities[1]->dissolve.envelope.frameOffset, 5.0f);
   EXPECT_EQ(RunningFrameOffset(), 5.0f);
   EXPECT_EQ(b.entities[1]->dissolving, 1);
 }
 
 TEST_F(SceneLoaderTest, MotionBlocksScaleNineChannelPositionsOnly) {
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("LoadObject " + Object("o.lwo"))
-      .Motion("ObjectMotion (unnamed)", 9, {{{1, 1, 1, 1, 1, 1, 1, 1, 1}, 0}});
-  s.Motion("PolygonSize (envelope)", 1, {{{1}, 0}, {{3}, 12}}, 0).Line("ShadowOptions 0");
-  Scene& scene = LoadScene(s.Build(), 64.0f);
+      .Block("ObjectMotion (unnamed)", Envelope{9, {{0, {1, 1, 1, 1, 1, 1, 1, 1, 1}}}});
+  s.Block("PolygonSize (envelope)", Envelope{1, {{0, {1}}, {12, {3}}}, END_RESET}).Line("ShadowOptions 0");
+  Scene& scene = LoadScene(s.Text(), 64.0f);
   const Entity& e = *scene.entities[1];
   EXPECT_EQ(e.motion.keys[0].values[0], 64.0);
   EXPECT_EQ(e.motion.keys[0].values[3], 1.0);
@@ -456,28 +469,28 @@ TEST_F(SceneLoaderTest, MotionBlocksScaleNineChannelPositionsOnly) {
 }
 
 TEST_F(SceneLoaderTest, PluginsOtherThanTheGizmoAreSkippedOrReadAsBlockLines) {
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("LoadObject " + Object("o.lwo")).Line("Plugin DisplacementHandler 1 LW_Wave");
   s.Line("ParentObject 7").Line("EndPlugin").Line("Plugin ObjReplacementHandler 1 Other");
   s.Line("ParentObject 2").Line("EndPlugin").Line("ShadowOptions 0");
-  Scene& scene = LoadScene(s.Build());
+  Scene& scene = LoadScene(s.Text());
   EXPECT_EQ(scene.entities[1]->parentSlot, 2);
 }
 
 TEST_F(SceneLoaderTest, EveryTruncationOfASceneLoadsWithinItsText) {
   const std::string object = Object("o.lwo");
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("FirstFrame 0").Line("LoadObject " + object);
-  s.Motion("ObjectMotion (unnamed)", 9,
-           {{{1, 2, 3, 0, 0, 0, 1, 1, 1}, 0}, {{4, 5, 6, 0, 0, 0, 1, 1, 1}, 30}});
+  s.Block("ObjectMotion (unnamed)",
+          Envelope{9, {{0, {1, 2, 3, 0, 0, 0, 1, 1, 1}}, {30, {4, 5, 6, 0, 0, 0, 1, 1, 1}}}});
   s.Line("Metamorph 0.5").Line("Plugin DisplacementHandler 1 Other").Line("EndPlugin").Line("AddBone");
-  s.Motion("BoneMotion (unnamed)", 9, {{{}, 0}}).Line("ShadowOptions 7");
-  s.Line("AddLight").Motion("LgtIntensity (envelope)", 1, {{{1}, 0}}).Line("LightName x [flare=");
+  s.Block("BoneMotion (unnamed)", Envelope{9, {{0, {}}}}).Line("ShadowOptions 7");
+  s.Line("AddLight").Block("LgtIntensity (envelope)", Envelope{1, {{0, {1}}}}).Line("LightName x [flare=");
   s.Line("ShadowType 1")
-      .Motion("CameraMotion (unnamed)", 9, {{{}, 0}})
+      .Block("CameraMotion (unnamed)", Envelope{9, {{0, {}}}})
       .Line("CustomSize 1")
       .Line("DepthOfField 0");
-  const std::string text = s.Build();
+  const std::string text = s.Text();
   for (size_t length = 5; length < text.size(); ++length) {
     Scene& scene = LoadScene(text.substr(0, length), 1.0f, "cut.lws");
     EXPECT_TRUE(loaded) << length;

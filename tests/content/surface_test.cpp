@@ -7,18 +7,18 @@
 #include "content/object_loader.h"
 #include "content/scene.h"
 #include "content/texture_stage.h"
+#include "formats/lwo_writer.h"
 #include "images/tex_map.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/lwo_builder.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::LwoSurface;
+using formats::LwoBuilder;
+using formats::LwoSurfChunk;
 
 class SurfaceTest : public ContentTest {
  protected:
   // Loads a one-square object whose only surface is `surface` (named `name`) and returns that surface.
-  Surface& LoadSurface(Scene& scene, const std::string& name, const LwoSurface& surface) {
+  Surface& LoadSurface(Scene& scene, const std::string& name, const LwoSurfChunk& surface) {
     char file[256];
     std::snprintf(file, sizeof file, "%s",
                   Write("object" + std::to_string(scene.entityCount) + ".lwo",
@@ -37,7 +37,7 @@ class SurfaceTest : public ContentTest {
 struct FlagCase {
   const char* test;
   std::string name;
-  std::function<void(LwoSurface&, SurfaceTest&)> build;
+  std::function<void(LwoSurfChunk&, SurfaceTest&)> build;
   int32_t mode;
   uint32_t renderFlags;
   uint32_t options;
@@ -55,7 +55,7 @@ TEST_P(SurfaceFlagTest, FinalFlags) {
   const FlagCase& c = GetParam();
   UseDefaultEnvMap();
   renderer.mode = c.mode;
-  LwoSurface surface(c.name);
+  LwoSurfChunk surface(c.name);
   c.build(surface, *this);
   Surface& s = LoadSurface(NewScene(), c.name, surface);
   EXPECT_EQ(s.renderFlags, c.renderFlags) << std::hex << s.renderFlags;
@@ -63,9 +63,9 @@ TEST_P(SurfaceFlagTest, FinalFlags) {
   EXPECT_TRUE(messages.empty()) << messages[0].caption << ": " << messages[0].text;
 }
 
-auto Nothing = [](LwoSurface&, SurfaceTest&) {};
+auto Nothing = [](LwoSurfChunk&, SurfaceTest&) {};
 auto ColourImage = [](const char* type, uint32_t w, uint32_t h) {
-  return [type, w, h](LwoSurface& s, SurfaceTest& t) {
+  return [type, w, h](LwoSurfChunk& s, SurfaceTest& t) {
     s.Text("CTEX", type).Text("TIMG", static_cast<SurfaceFlagTest&>(t).Image(w, h));
   };
 };
@@ -74,16 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
                          ::testing::Values(FlagCase{"PlainIsSolid", "Plain", Nothing, RENDER_SOFTWARE,
                                                     SURF_SOLID, 0},
                                            FlagCase{"SmoothAndFlatIsGouraud", "Both",
-                                                    [](LwoSurface& s, SurfaceTest&) { s.Flags(0x0084); },
+                                                    [](LwoSurfChunk& s, SurfaceTest&) { s.Flags(0x0084); },
                                                     RENDER_SOFTWARE, SURF_GOURAUD, 0},
                                            FlagCase{"NoLightIsSolid", "Both[NOLIGHT]",
-                                                    [](LwoSurface& s, SurfaceTest&) { s.Flags(0x0084); },
+                                                    [](LwoSurfChunk& s, SurfaceTest&) { s.Flags(0x0084); },
                                                     RENDER_SOFTWARE, SURF_SOLID, 0},
                                            FlagCase{"FlatAloneKeepsSolid", "Flat",
-                                                    [](LwoSurface& s, SurfaceTest&) { s.Flags(0x0080); },
+                                                    [](LwoSurfChunk& s, SurfaceTest&) { s.Flags(0x0080); },
                                                     RENDER_SOFTWARE, SURF_SOLID | SURF_POLYCOLOUR, 0},
                                            FlagCase{"BumpGetsDefaultEnvironment", "Bump",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       s.Text("BTEX", "Planar Image Map")
                                                           .Text("TIMG",
                                                                 static_cast<SurfaceFlagTest&>(t).Image(256,
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
                                                     },
                                                     RENDER_SOFTWARE, SURF_OFFSETMAP | SURF_TEX1, 0},
                                            FlagCase{"BumpDroppedInHardware", "Bump",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       s.Text("BTEX", "Planar Image Map")
                                                           .Text("TIMG",
                                                                 static_cast<SurfaceFlagTest&>(t).Image(256,
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
                                                     ColourImage("Planar Image Map", 64, 16), RENDER_SOFTWARE,
                                                     SURF_TEX0, 0},
                                            FlagCase{"BigTextureDroppedOnGouraud", "Wall[WM]",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       ColourImage("Planar Image Map", 300, 16)(s, t);
                                                       s.Flags(0x0004);
                                                     },
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
                                                     ColourImage("Planar Image Map", 300, 16), RENDER_HARDWARE,
                                                     SURF_TEX0, 0},
                                            FlagCase{"ChromaDroppedWhenAdditive", "CHROMAglow",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       ColourImage("Planar Image Map", 8, 8)(s, t);
                                                       s.Flags(0x0200);
                                                     },
@@ -123,50 +123,50 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
                                                     ColourImage("Planar Image Map", 8, 8), RENDER_SOFTWARE,
                                                     SURF_TEX0 | SURF_CHROMA, 0},
                                            FlagCase{"PerspectiveKeptOnTexture", "Persp",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       ColourImage("Planar Image Map", 8, 8)(s, t);
                                                       s.U16("TFLG", 0x44);
                                                     },
                                                     RENDER_SOFTWARE, SURF_TEX0 | SURF_PERSPECTIVE, 0},
                                            FlagCase{"PerspectiveDroppedOnFlatInSoftware", "Persp",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       ColourImage("Planar Image Map", 8, 8)(s, t);
                                                       s.U16("TFLG", 0x44).Flags(0x0080);
                                                     },
                                                     RENDER_SOFTWARE, SURF_TEX0 | SURF_POLYCOLOUR, 0},
                                            FlagCase{"PerspectiveKeptInHardware", "Persp",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       ColourImage("Planar Image Map", 8, 8)(s, t);
                                                       s.U16("TFLG", 0x44).Flags(0x0080);
                                                     },
                                                     RENDER_HARDWARE,
                                                     SURF_TEX0 | SURF_POLYCOLOUR | SURF_PERSPECTIVE, 0},
                                            FlagCase{"HighlightOnLitSpecular", "Shiny",
-                                                    [](LwoSurface& s, SurfaceTest&) {
+                                                    [](LwoSurfChunk& s, SurfaceTest&) {
                                                       s.Flags(0x0004).Float("VSPC", 0.5f);
                                                     },
                                                     RENDER_SOFTWARE, SURF_GOURAUD, SURFOPT_HIGHLIGHT},
                                            FlagCase{
                                                "NoHighlightUnlit", "Shiny",
-                                               [](LwoSurface& s, SurfaceTest&) { s.Float("VSPC", 0.5f); },
+                                               [](LwoSurfChunk& s, SurfaceTest&) { s.Float("VSPC", 0.5f); },
                                                RENDER_SOFTWARE, SURF_SOLID, 0},
                                            FlagCase{"NameTags", "x[FOREMOST][ADDEVMAP][ZBUFFER]", Nothing,
                                                     RENDER_SOFTWARE, SURF_SOLID,
                                                     SURFOPT_FOREMOST | SURFOPT_TEX1ADD | SURFOPT_ZBUFFER},
                                            FlagCase{"ReflectionImage", "Chrome",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       s.Text("RIMG",
                                                              static_cast<SurfaceFlagTest&>(t).Image(8, 8));
                                                     },
                                                     RENDER_SOFTWARE, SURF_TEX1, 0},
                                            FlagCase{"NoneImageSelectsNothing", "None",
-                                                    [](LwoSurface& s, SurfaceTest&) {
+                                                    [](LwoSurfChunk& s, SurfaceTest&) {
                                                       s.Text("CTEX", "Planar Image Map")
                                                           .Text("TIMG", "(none)");
                                                     },
                                                     RENDER_SOFTWARE, SURF_SOLID, 0},
                                            FlagCase{"TransparencyMap", "Glass",
-                                                    [](LwoSurface& s, SurfaceTest& t) {
+                                                    [](LwoSurfChunk& s, SurfaceTest& t) {
                                                       s.Text("TTEX", "Planar Image Map")
                                                           .Text("TIMG",
                                                                 static_cast<SurfaceFlagTest&>(t).Image(8, 8));
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurfaceFlagTest,
 
 TEST_F(SurfaceTest, ZBufferTagAsksTheSceneForADepthBuffer) {
   Scene& scene = NewScene();
-  LoadSurface(scene, "Glass[ZBUFFER]", LwoSurface("Glass[ZBUFFER]"));
+  LoadSurface(scene, "Glass[ZBUFFER]", LwoSurfChunk("Glass[ZBUFFER]"));
   EXPECT_EQ(scene.wantsZBuffer, 1);
 }
 
@@ -187,7 +187,7 @@ TEST_F(SurfaceTest, SameVelocityInHardwareMergesTransparencyIntoColourAlpha) {
   const std::string colour = WriteBmp("colour.bmp", 32, 16, 0x808080);
   const std::string alpha = WriteBmp("alpha.bmp", 8, 8, 0xFF0000);
   auto build = [&](float velocity) {
-    return LwoSurface("Ghost")
+    return LwoSurfChunk("Ghost")
         .Text("CTEX", "Planar Image Map")
         .Text("TIMG", colour)
         .Vector("TVEL", 1, 0, 0)
@@ -211,8 +211,8 @@ TEST_F(SurfaceTest, SameVelocityInHardwareMergesTransparencyIntoColourAlpha) {
 
 TEST_F(SurfaceTest, ProceduralSizesAreTwentyTimesTheScaledSize) {
   Scene& scene = NewScene(64.0f);
-  Surface& s =
-      LoadSurface(scene, "Noise", LwoSurface("Noise").Text("CTEX", "Fractal Noise").Vector("TSIZ", 1, 0, 0));
+  Surface& s = LoadSurface(scene, "Noise",
+                           LwoSurfChunk("Noise").Text("CTEX", "Fractal Noise").Vector("TSIZ", 1, 0, 0));
   EXPECT_FLOAT_EQ(s.textureSize[0][0], 1280.0f);
   EXPECT_EQ(s.projection[0], PROJECTION_CUBIC);
   EXPECT_EQ(s.options & SURFOPT_PROCEDURAL, SURFOPT_PROCEDURAL);
@@ -229,7 +229,7 @@ TEST_F(SurfaceTest, ProceduralSizesAreTwentyTimesTheScaledSize) {
 TEST_F(SurfaceTest, ImageMapSizesAreScaledAndFlipped) {
   Scene& scene = NewScene(2.0f);
   Surface& s = LoadSurface(scene, "Map",
-                           LwoSurface("Map")
+                           LwoSurfChunk("Map")
                                .Text("CTEX", "Cylindrical Image Map")
                                .Text("TIMG", WriteBmp("m.bmp", 4, 4, 0))
                                .Vector("TSIZ", 1, 2, 3)
@@ -251,7 +251,7 @@ TEST_F(SurfaceTest, ImageMapSizesAreScaledAndFlipped) {
 
 TEST_F(SurfaceTest, MaterialValues) {
   Surface& s = LoadSurface(NewScene(), "Mat",
-                           LwoSurface("Mat")
+                           LwoSurfChunk("Mat")
                                .Colour(10, 20, 30)
                                .Float("VLUM", 0.5f)
                                .Float("VDIF", 0.75f)
@@ -267,26 +267,26 @@ TEST_F(SurfaceTest, MaterialValues) {
   EXPECT_FLOAT_EQ(s.glossiness, 64.0f);
   EXPECT_FLOAT_EQ(s.smoothCos, 1.0f);
   EXPECT_EQ(s.glow, 0x3F800000u);
-  Surface& unsmoothed = LoadSurface(NewScene(), "Bare", LwoSurface("Bare"));
+  Surface& unsmoothed = LoadSurface(NewScene(), "Bare", LwoSurfChunk("Bare"));
   EXPECT_FLOAT_EQ(unsmoothed.smoothCos, -1.0f);
 }
 
 TEST_F(SurfaceTest, LightMaskTags) {
-  Surface& some = LoadSurface(NewScene(), "Lamp LGT_13 x", LwoSurface("Lamp LGT_13 x"));
+  Surface& some = LoadSurface(NewScene(), "Lamp LGT_13 x", LwoSurfChunk("Lamp LGT_13 x"));
   EXPECT_TRUE(some.LitBy(1));
   EXPECT_FALSE(some.LitBy(2));
   EXPECT_TRUE(some.LitBy(3));
   EXPECT_FALSE(some.LitBy(10));
-  Surface& none = LoadSurface(NewScene(), "LGT_0", LwoSurface("LGT_0"));
+  Surface& none = LoadSurface(NewScene(), "LGT_0", LwoSurfChunk("LGT_0"));
   EXPECT_EQ(none.lightMask, 1u);
   for (uint32_t light = 1; light <= 9; ++light) EXPECT_FALSE(none.LitBy(light));
-  Surface& all = LoadSurface(NewScene(), "Plain", LwoSurface("Plain"));
+  Surface& all = LoadSurface(NewScene(), "Plain", LwoSurfChunk("Plain"));
   EXPECT_TRUE(all.LitBy(12));
 }
 
 struct LostStageCase {
   const char* test;
-  std::function<void(LwoSurface&, const std::string& lost)> build;
+  std::function<void(LwoSurfChunk&, const std::string& lost)> build;
   uint32_t renderFlags;
 };
 
@@ -295,7 +295,7 @@ class LostStageTest : public SurfaceTest, public ::testing::WithParamInterface<L
 // A stage whose image cannot be loaded is disabled, and the surface ends as it would have without it.
 TEST_P(LostStageTest, SurfaceEndsAsWithoutTheStage) {
   UseDefaultEnvMap();
-  LwoSurface surface("Lost");
+  LwoSurfChunk surface("Lost");
   GetParam().build(surface, Path("lost.bmp"));
   Surface& s = LoadSurface(NewScene(), "Lost", surface);
   EXPECT_EQ(s.renderFlags, GetParam().renderFlags) << std::hex << s.renderFlags;
@@ -309,22 +309,22 @@ TEST_P(LostStageTest, SurfaceEndsAsWithoutTheStage) {
 INSTANTIATE_TEST_SUITE_P(
     Images, LostStageTest,
     ::testing::Values(LostStageCase{"Colour",
-                                    [](LwoSurface& s, const std::string& lost) {
+                                    [](LwoSurfChunk& s, const std::string& lost) {
                                       s.Text("CTEX", "Planar Image Map").Text("TIMG", lost);
                                     },
                                     SURF_SOLID},
                       LostStageCase{"ColourInPerspective",
-                                    [](LwoSurface& s, const std::string& lost) {
+                                    [](LwoSurfChunk& s, const std::string& lost) {
                                       s.Text("CTEX", "Planar Image Map").Text("TIMG", lost).U16("TFLG", 0x40);
                                     },
                                     SURF_SOLID},
                       LostStageCase{"ColourOnSmoothing",
-                                    [](LwoSurface& s, const std::string& lost) {
+                                    [](LwoSurfChunk& s, const std::string& lost) {
                                       s.Text("CTEX", "Planar Image Map").Text("TIMG", lost).Flags(0x0004);
                                     },
                                     SURF_GOURAUD},
                       LostStageCase{"BumpTakesTheDefaultEnvironmentAlong",
-                                    [](LwoSurface& s, const std::string& lost) {
+                                    [](LwoSurfChunk& s, const std::string& lost) {
                                       s.Text("BTEX", "Planar Image Map").Text("TIMG", lost);
                                     },
                                     SURF_SOLID}),
@@ -336,7 +336,7 @@ TEST_F(SurfaceTest, SurfaceChunkOfAnUnknownNameIsSkipped) {
   std::snprintf(
       file, sizeof file, "%s",
       Write("o.lwo",
-            LwoBuilder().SurfaceName("Known").Square(0, 0).Surface(LwoSurface("Other").Flags(4)).Build())
+            LwoBuilder().SurfaceName("Known").Square(0, 0).Surface(LwoSurfChunk("Other").Flags(4)).Build())
           .c_str());
   Entity* entity = new Entity();
   scene.entities[++scene.entityCount] = entity;
@@ -348,10 +348,12 @@ TEST_F(SurfaceTest, SurfaceChunkOfAnUnknownNameIsSkipped) {
 TEST_F(SurfaceTest, SharedImagesAreCachedPerVariant) {
   Scene& scene = NewScene();
   const std::string image = WriteBmp("shared.bmp", 8, 8, 0x112233);
-  Surface& a = LoadSurface(scene, "A", LwoSurface("A").Text("CTEX", "Planar Image Map").Text("TIMG", image));
-  Surface& b = LoadSurface(scene, "B", LwoSurface("B").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+  Surface& a =
+      LoadSurface(scene, "A", LwoSurfChunk("A").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+  Surface& b =
+      LoadSurface(scene, "B", LwoSurfChunk("B").Text("CTEX", "Planar Image Map").Text("TIMG", image));
   Surface& negative = LoadSurface(
-      scene, "N", LwoSurface("N").Text("CTEX", "Planar Image Map").Text("TIMG", image).U16("TFLG", 0x10));
+      scene, "N", LwoSurfChunk("N").Text("CTEX", "Planar Image Map").Text("TIMG", image).U16("TFLG", 0x10));
   EXPECT_EQ(a.stageMap[0], b.stageMap[0]);
   EXPECT_NE(a.stageMap[0], negative.stageMap[0]);
   EXPECT_EQ(a.stageMap[0]->refCount, 2u);
@@ -365,7 +367,7 @@ TEST_F(SurfaceTest, AStageImageIsOpenedByTheNameAsWritten) {
   Scene& scene = NewScene();
   const std::string image = WriteBmp("UPPER.BMP", 8, 8, 0x112233);
   Surface& s =
-      LoadSurface(scene, "Caps", LwoSurface("Caps").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+      LoadSurface(scene, "Caps", LwoSurfChunk("Caps").Text("CTEX", "Planar Image Map").Text("TIMG", image));
   EXPECT_TRUE(messages.empty()) << messages[0].text;
   ASSERT_NE(s.stageMap[0], nullptr);
   EXPECT_EQ(s.renderFlags, SURF_TEX0);
@@ -373,7 +375,7 @@ TEST_F(SurfaceTest, AStageImageIsOpenedByTheNameAsWritten) {
   std::string lower = image;
   lower.replace(lower.size() - 4, 4, ".bmp");
   Surface& t =
-      LoadSurface(scene, "Other", LwoSurface("Other").Text("CTEX", "Planar Image Map").Text("TIMG", image));
+      LoadSurface(scene, "Other", LwoSurfChunk("Other").Text("CTEX", "Planar Image Map").Text("TIMG", image));
   EXPECT_EQ(t.stageMap[0], s.stageMap[0]);
   EXPECT_STREQ(s.stageMap[0]->name, lower.c_str());
 }
@@ -384,7 +386,7 @@ TEST_F(SurfaceTest, RepeatingAndStillStagesOfOneImageGetTheirOwnTextures) {
   Scene& scene = NewScene();
   const std::string image = WriteBmp("wide.bmp", 256, 200, 0x445566);
   auto stage = [&](const char* name, uint16_t wrap) {
-    return LwoSurface(name)
+    return LwoSurfChunk(name)
         .Text("CTEX", "Planar Image Map")
         .Text("TIMG", image)
         .Sub("TWRP", {0, uint8_t(wrap), 0, uint8_t(wrap)});
@@ -408,10 +410,10 @@ TEST_F(SurfaceTest, ColourAndMaskUsesOfOneImageGetTheirOwnTextures) {
   const std::string colour = WriteBmp("colour.bmp", 16, 16, 0x808080);
   const std::string mask1 = WriteBmp("mask1.bmp", 16, 16, 0xFF0000);
   const std::string mask2 = WriteBmp("mask2.bmp", 16, 16, 0x0000FF);
-  Surface& plain =
-      LoadSurface(scene, "Plain", LwoSurface("Plain").Text("CTEX", "Planar Image Map").Text("TIMG", colour));
+  Surface& plain = LoadSurface(scene, "Plain",
+                               LwoSurfChunk("Plain").Text("CTEX", "Planar Image Map").Text("TIMG", colour));
   Surface& masked = LoadSurface(scene, "Masked",
-                                LwoSurface("Masked").Text("TTEX", "Planar Image Map").Text("TIMG", colour));
+                                LwoSurfChunk("Masked").Text("TTEX", "Planar Image Map").Text("TIMG", colour));
   ASSERT_NE(plain.stageMap[0], nullptr);
   ASSERT_NE(masked.stageMap[3], nullptr);
   EXPECT_NE(plain.stageMap[0], masked.stageMap[3]);
@@ -420,7 +422,7 @@ TEST_F(SurfaceTest, ColourAndMaskUsesOfOneImageGetTheirOwnTextures) {
 
   auto merging = [&](const char* name, const std::string& mask) -> Surface& {
     return LoadSurface(scene, name,
-                       LwoSurface(name)
+                       LwoSurfChunk(name)
                            .Text("CTEX", "Planar Image Map")
                            .Text("TIMG", colour)
                            .Text("TTEX", "Planar Image Map")
@@ -471,7 +473,7 @@ TEST_F(SurfaceTest, MissingDefaultImagesLeaveUsableSurfacesWithoutTexture) {
   // A bump map with no default environment image is dropped rather than drawn into nothing.
   Surface& bump = LoadSurface(
       NewScene(), "Bump",
-      LwoSurface("Bump").Text("BTEX", "Planar Image Map").Text("TIMG", WriteBmp("b.bmp", 8, 8, 1)));
+      LwoSurfChunk("Bump").Text("BTEX", "Planar Image Map").Text("TIMG", WriteBmp("b.bmp", 8, 8, 1)));
   EXPECT_EQ(bump.renderFlags, 0u);
   EXPECT_EQ(bump.stageEnabled[STAGE_BUMP], 0);
 }

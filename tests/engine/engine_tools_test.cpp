@@ -11,13 +11,16 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "formats/lws_text.h"
 #include "platform/whole_file.h"
 #include "tests/engine/generated_scene.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::LwoSurface;
-using lwo_builder::SceneTextBuilder;
+using formats::Envelope;
+using formats::LwoBuilder;
+using formats::LwoSurfChunk;
+using formats::LwsText;
+using formats::Still;
 
 std::string Vrn() {
   return std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
@@ -63,7 +66,7 @@ std::vector<uint8_t> Square(float h, const char* surface, uint8_t r, uint8_t g, 
   LwoBuilder object;
   object.SurfaceName(surface);
   object.Point(-h, -h, 0).Point(-h, h, 0).Point(h, h, 0).Point(h, -h, 0).Polygon({0, 1, 2, 3});
-  object.Surface(LwoSurface(surface).Colour(r, g, b));
+  object.Surface(LwoSurfChunk(surface).Colour(r, g, b));
   return object.Build();
 }
 
@@ -75,13 +78,13 @@ struct EngineTools : testing::Test {
   void SetUp() override {
     files.Write("far.lwo", Square(4, "Red", 200, 0, 0));
     files.Write("near.lwo", Square(1, "Green", 0, 200, 0));
-    SceneTextBuilder s;
+    LwsText s = LwsText::Scene();
     s.Line("FirstFrame 0").Line("LastFrame 60").Line("FrameStep 1").Line("FramesPerSecond 25");
-    s.Line("LoadObject far.lwo").StillMotion("ObjectMotion", 0, 0, 20).Line("ShadowOptions 7");
-    s.Line("LoadObject near.lwo").StillMotion("ObjectMotion", 2, 0, 10).Line("ShadowOptions 7");
-    s.StillMotion("CameraMotion").Line("ZoomFactor 3.2").Line("DepthOfField 0");
+    s.Line("LoadObject far.lwo").Block("ObjectMotion (unnamed)", Still({0, 0, 20})).Line("ShadowOptions 7");
+    s.Line("LoadObject near.lwo").Block("ObjectMotion (unnamed)", Still({2, 0, 10})).Line("ShadowOptions 7");
+    s.Block("CameraMotion (unnamed)", Still({})).Line("ZoomFactor 3.2").Line("DepthOfField 0");
     s.Line("BackdropColor 10 20 40").Line("GridSize 1");
-    files.Write("squares.lws", s.Build());
+    files.Write("squares.lws", s.Text());
   }
   std::string Data() const {
     return "--data " + files.directory().string() + " --world-scale 1 --key-scale 128 ";
@@ -160,18 +163,21 @@ TEST_F(EngineTools, CheckAndTrackBuildNameTheFramesThePoolsCannotHold) {
       grid.Point(x - h, y - h, 0).Point(x - h, y + h, 0).Point(x + h, y + h, 0).Point(x + h, y - h, 0);
       grid.Polygon({point, uint16_t(point + 1), uint16_t(point + 2), uint16_t(point + 3)});
     }
-  grid.Surface(LwoSurface("Cell").Colour(200, 200, 0));
+  grid.Surface(LwoSurfChunk("Cell").Colour(200, 200, 0));
   files.Write("grid.lwo", grid.Build());
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("FirstFrame 0").Line("LastFrame 20").Line("FrameStep 1").Line("FramesPerSecond 25");
   s.Line("LoadObject grid.lwo");
-  s.Motion("ObjectMotion (unnamed)", 9,
-           {{{0, 0, 20, 0, 0, 0, 1, 1, 1}, 0, 1},
-            {{0, 0, 20, 0, 0, 0, 1, 1, 1}, 10, 1},
-            {{0, 0, -50, 0, 0, 0, 1, 1, 1}, 11, 1}});
+  s.Block("ObjectMotion (unnamed)", Envelope{9,
+                                             {{0, {0, 0, 20, 0, 0, 0, 1, 1, 1}, 1},
+                                              {10, {0, 0, 20, 0, 0, 0, 1, 1, 1}, 1},
+                                              {11, {0, 0, -50, 0, 0, 0, 1, 1, 1}, 1}}});
   s.Line("ShadowOptions 7");
-  s.StillMotion("CameraMotion").Line("ZoomFactor 3.2").Line("DepthOfField 0").Line("GridSize 1");
-  files.Write("grid.lws", s.Build());
+  s.Block("CameraMotion (unnamed)", Still({}))
+      .Line("ZoomFactor 3.2")
+      .Line("DepthOfField 0")
+      .Line("GridSize 1");
+  files.Write("grid.lws", s.Text());
 
   for (const std::string command : {"scene check ", "track build "}) {
     std::string out;
@@ -193,13 +199,16 @@ TEST_F(EngineTools, CheckNamesTheFramesANearCutPolygonFills) {
   LwoBuilder floor;
   floor.SurfaceName("Floor");
   floor.Point(-50, -2, -50).Point(-50, -2, 50).Point(50, -2, 50).Point(50, -2, -50).Polygon({0, 1, 2, 3});
-  floor.Surface(LwoSurface("Floor").Colour(90, 90, 90));
+  floor.Surface(LwoSurfChunk("Floor").Colour(90, 90, 90));
   files.Write("floor.lwo", floor.Build());
-  SceneTextBuilder s;
+  LwsText s = LwsText::Scene();
   s.Line("FirstFrame 0").Line("LastFrame 2").Line("FrameStep 1").Line("FramesPerSecond 25");
-  s.Line("LoadObject floor.lwo").StillMotion("ObjectMotion").Line("ShadowOptions 7");
-  s.StillMotion("CameraMotion").Line("ZoomFactor 3.2").Line("DepthOfField 0").Line("GridSize 1");
-  files.Write("floor.lws", s.Build());
+  s.Line("LoadObject floor.lwo").Block("ObjectMotion (unnamed)", Still({})).Line("ShadowOptions 7");
+  s.Block("CameraMotion (unnamed)", Still({}))
+      .Line("ZoomFactor 3.2")
+      .Line("DepthOfField 0")
+      .Line("GridSize 1");
+  files.Write("floor.lws", s.Text());
   std::string out;
   EXPECT_EQ(RunVrn("scene check " + Data() + "floor.lws", &out), 0);  // reported, not a failure
   EXPECT_NE(out.find("floor.lws: frame 1.5: a polygon cut by the near plane covers 44% of the frame"),

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/content/lwo_builder.h"
+#include "formats/lwo_writer.h"
 
 // The directory is made for the test that is running and removed with everything in it; while it
 // exists it is the current directory, so content names are plain file names.
@@ -30,8 +30,8 @@ class GeneratedFiles {
 // Appends an axis-aligned box with LightWave's clockwise front faces seen from outside: 24 points from
 // number `firstPoint` on (4 per face) and 6 quadrilaterals of surface number `surface`. Returns the
 // number of the next point.
-uint16_t AddBox(lwo_builder::LwoBuilder& object, uint16_t firstPoint, float cx, float cy, float cz,
-                float half, int16_t surface = 1);
+uint16_t AddBox(formats::LwoBuilder& object, uint16_t firstPoint, float cx, float cy, float cz, float half,
+                int16_t surface = 1);
 
 struct PanningSceneOptions {
   int boxes = 12;       // in a row along x, 10 units apart, 30 units ahead of the camera path

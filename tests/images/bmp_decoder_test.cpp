@@ -3,6 +3,8 @@
 #include "tests/images/image_fixtures.h"
 
 namespace {
+constexpr uint8_t kRowPadding = 0xAA;  // must not leak into pixels
+
 struct BmpCase {
   const char* label;
   uint32_t width, height;
@@ -13,9 +15,12 @@ class BmpLayout : public testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpLayout, DecodesEveryPixelInPlace) {
   const BmpCase& c = GetParam();
-  const Picture picture = TestPattern(c.width, c.height);
+  const Image picture = TestPattern(c.width, c.height);
   ImageReader reader;
-  ASSERT_EQ(DecodeBytes(DecodeBmp, MakeBmp(picture, c.coreHeader), reader), DECODE_OK);
+  ASSERT_EQ(DecodeBytes(DecodeBmp,
+                        formats::EncodeBmp(picture, {.coreHeader = c.coreHeader, .rowPadding = kRowPadding}),
+                        reader),
+            DECODE_OK);
   EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
   EXPECT_EQ(reader.pitch, c.width);
 }
@@ -31,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, BmpLayout,
 TEST(BmpDecoder, MatchesImageMagickFiles) {
   if (!HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
   ScratchDir dir;
-  const Picture picture = TestPattern(13, 7);
+  const Image picture = TestPattern(13, 7);
   WritePpm(dir.Path("in.ppm"), picture);
   // BMP3 is the 40-byte info header, BMP2 the 12-byte core header.
   for (const char* format : {"BMP3", "BMP2"}) {
@@ -45,8 +50,8 @@ TEST(BmpDecoder, MatchesImageMagickFiles) {
 }
 
 TEST(BmpDecoder, LastRowMayLackItsPadding) {
-  const Picture picture = TestPattern(5, 3);
-  Bytes file = MakeBmp(picture);
+  const Image picture = TestPattern(5, 3);
+  Bytes file = formats::EncodeBmp(picture, {.rowPadding = kRowPadding});
   file.resize(file.size() - 1);
   ImageReader reader;
   ASSERT_EQ(DecodeBytes(DecodeBmp, file, reader), DECODE_OK);
@@ -62,7 +67,7 @@ struct DamagedBmp {
 class BmpDamage : public testing::TestWithParam<DamagedBmp> {};
 
 TEST_P(BmpDamage, GivesStatus) {
-  Bytes file = MakeBmp(TestPattern(5, 4));
+  Bytes file = formats::EncodeBmp(TestPattern(5, 4), {.rowPadding = kRowPadding});
   GetParam().damage(file);
   ImageReader reader;
   EXPECT_EQ(DecodeBytes(DecodeBmp, file, reader), GetParam().expected);

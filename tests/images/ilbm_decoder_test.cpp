@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "formats/byte_writer.h"
+#include "formats/iff_chunk.h"
 #include "tests/images/image_fixtures.h"
 
 namespace {
+// A 24-plane file with an odd-sized ANNO chunk before the body, which readers must step over with its
+// pad byte.
+Bytes MakeIlbm(const Image& picture, bool packed = false) {
+  return formats::EncodeIlbm(picture, {.packed = packed, .oddChunk = true});
+}
+
 TEST(IlbmDecoder, DecodesPlainAndPackedPlanes) {
   for (bool packed : {false, true})
     for (uint32_t width : {16u, 7u, 33u}) {
       SCOPED_TRACE(std::to_string(width) + (packed ? " packed" : " plain"));
-      const Picture picture = TestPattern(width, 5);
+      const Image picture = TestPattern(width, 5);
       ImageReader reader;
       ASSERT_EQ(DecodeBytes(DecodeIlbm, MakeIlbm(picture, packed), reader), DECODE_OK);
       EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
@@ -20,7 +28,7 @@ TEST_P(IlbmFromNetpbm, MatchesThePicture) {
   if (!HaveProgram("ppmtoilbm")) GTEST_SKIP() << "netpbm's ppmtoilbm is not installed";
   const auto [compressed, width] = GetParam();
   ScratchDir dir;
-  const Picture picture = TestPattern(width, 6);
+  const Image picture = TestPattern(width, 6);
   WritePpm(dir.Path("in.ppm"), picture);
   ASSERT_TRUE(RunShell(std::string("ppmtoilbm -24force ") + (compressed ? "-compress " : "-nocompress ") +
                        dir.Path("in.ppm") + " > " + dir.Path("out.iff") + " 2>/dev/null"));
@@ -50,12 +58,14 @@ TEST(IlbmDecoder, ByteRunPacketsFillPlaneRows) {
     else
       body.insert(body.end(), {0xFF, 0x00});
   }
-  Bytes form{'I', 'L', 'B', 'M'};
-  PutChunk(form, "BMHD", IlbmBitmapHeader(16, 1, 24, 1));
-  PutChunk(form, "BODY", body);
-  Bytes file{'F', 'O', 'R', 'M'};
-  PutBe32(file, static_cast<uint32_t>(form.size()));
-  file.insert(file.end(), form.begin(), form.end());
+  formats::ByteWriter out;
+  {
+    formats::IffChunk form(out, "FORM");
+    out.Text("ILBM");
+    formats::PutChunk(out, "BMHD", formats::IlbmBitmapHeader(16, 1, 24, 1));
+    formats::PutChunk(out, "BODY", body);
+  }
+  const Bytes file = out.Take();
   ImageReader reader;
   ASSERT_EQ(DecodeBytes(DecodeIlbm, file, reader), DECODE_OK);
   for (uint32_t x = 0; x < 16; ++x) EXPECT_EQ(reader.pixels[x], 0xFF0F00u) << x;

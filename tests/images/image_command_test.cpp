@@ -30,7 +30,7 @@ class ImageCommand : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  Picture ReadPng(const std::string& path) {
+  Image ReadPng(const std::string& path) {
     EXPECT_TRUE(RunShell("convert " + path + " -depth 8 ppm:" + dir_.Path("back.ppm")));
     return ReadPnm(dir_.Path("back.ppm"));
   }
@@ -41,17 +41,18 @@ class ImageCommand : public testing::Test {
 };
 
 TEST_F(ImageCommand, DecodesPlainFilesRelativeToTheDataDirectory) {
-  const Picture picture = TestPattern(21, 9);
+  const Image picture = TestPattern(21, 9);
   std::filesystem::create_directories(dir_.Path("content"));
-  WriteFileBytes(dir_.Path("content/pic.bmp"), MakeBmp(picture));
+  WriteFileBytes(dir_.Path("content/pic.bmp"), formats::EncodeBmp(picture));
   ASSERT_EQ(Vrn("image decode --data " + dir_.Path("content") + " pic.bmp " + dir_.Path("out.png")), 0)
       << errors_;
   EXPECT_TRUE(SamePicture(ReadPng(dir_.Path("out.png")), picture));
 }
 
 TEST_F(ImageCommand, DecodesFromAnArchive) {
-  const Picture picture = TestPattern(16, 16);
-  const Bytes file = MakeTga(picture, TGA_RUN_LENGTH, 24, true);
+  const Image picture = TestPattern(16, 16);
+  const Bytes file =
+      formats::EncodeTga(picture, {.runLength = true, .topLeft = true, .packetsCrossRows = true});
   DataArchive writer;
   ASSERT_EQ(writer.Create(dir_.Path("pics.klx").c_str()), ARCHIVE_OK);
   ASSERT_TRUE(writer.AddEntry("d:/pics/one.tga", file.data(), static_cast<uint32_t>(file.size())));
@@ -63,12 +64,12 @@ TEST_F(ImageCommand, DecodesFromAnArchive) {
 }
 
 TEST_F(ImageCommand, WritesTheConvertedTexture) {
-  WriteFileBytes(dir_.Path("pic.bmp"), MakeBmp(TestPattern(300, 200)));
+  WriteFileBytes(dir_.Path("pic.bmp"), formats::EncodeBmp(TestPattern(300, 200)));
   ASSERT_EQ(Vrn("image decode --software " + dir_.Path("pic.bmp") + " " + dir_.Path("soft.png")), 0)
       << errors_;
   EXPECT_EQ(ReadPng(dir_.Path("soft.png")).width, 256u);
   ASSERT_EQ(Vrn("image decode --hardware --wrap " + dir_.Path("pic.bmp") + " " + dir_.Path("hard.png")), 0);
-  const Picture hard = ReadPng(dir_.Path("hard.png"));
+  const Image hard = ReadPng(dir_.Path("hard.png"));
   EXPECT_EQ(hard.width, 256u);
   EXPECT_EQ(hard.height, 256u);
   ASSERT_EQ(Vrn("image decode --transmission " + dir_.Path("pic.bmp") + " " + dir_.Path("grey.png")), 0);
@@ -76,7 +77,7 @@ TEST_F(ImageCommand, WritesTheConvertedTexture) {
 }
 
 TEST_F(ImageCommand, FailuresAreOneLineAndNonZero) {
-  WriteFileBytes(dir_.Path("pic.jpeg"), MakeBmp(TestPattern(4, 4)));
+  WriteFileBytes(dir_.Path("pic.jpeg"), formats::EncodeBmp(TestPattern(4, 4)));
   const std::pair<std::string, std::string> cases[] = {
       {"image decode " + dir_.Path("missing.bmp") + " " + dir_.Path("x.png"), "missing.bmp: not found"},
       {"image decode " + dir_.Path("pic.jpeg") + " " + dir_.Path("x.png"), "No module could decode"},
@@ -93,7 +94,7 @@ TEST_F(ImageCommand, FailuresAreOneLineAndNonZero) {
 }
 
 TEST_F(ImageCommand, InfoPrintsTypeStatusAndSize) {
-  WriteFileBytes(dir_.Path("pic.tga"), MakeTga(TestPattern(12, 7), TGA_TRUE_COLOUR, 16, false));
+  WriteFileBytes(dir_.Path("pic.tga"), formats::EncodeTga(TestPattern(12, 7), {.bits = 16}));
   ASSERT_EQ(
       std::system((vrn_ + " image info " + dir_.Path("pic.tga") + " > " + dir_.Path("info.txt")).c_str()), 0);
   const Bytes text = ReadFileBytes(dir_.Path("info.txt"));

@@ -9,20 +9,20 @@
 
 #include "platform/whole_file.h"
 
-testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
+testing::AssertionResult SamePicture(const Image& actual, const Image& expected) {
   if (actual.width != expected.width || actual.height != expected.height)
     return testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
                                        << expected.width << "x" << expected.height;
-  for (uint32_t y = 0; y < actual.height; ++y)
-    for (uint32_t x = 0; x < actual.width; ++x)
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x)
       if (actual.At(x, y) != expected.At(x, y))
         return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
                                            << actual.At(x, y) << ", expected " << expected.At(x, y);
   return testing::AssertionSuccess();
 }
 
-Picture PictureOf(const ImageReader& reader) {
-  Picture picture{reader.width, reader.height, {}};
+Image PictureOf(const ImageReader& reader) {
+  Image picture(reader.width, reader.height, {});
   if (reader.pixels)
     picture.pixels.assign(reader.pixels, reader.pixels + size_t{reader.width} * reader.height);
   return picture;
@@ -38,7 +38,7 @@ void WriteFileBytes(const std::string& path, const Bytes& bytes) {
 }
 
 namespace {
-void WriteNetpbm(const std::string& path, const std::string& header, const Picture& picture, bool alpha) {
+void WriteNetpbm(const std::string& path, const std::string& header, const Image& picture, bool alpha) {
   Bytes bytes(header.begin(), header.end());
   for (uint32_t pixel : picture.pixels) {
     bytes.insert(bytes.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
@@ -49,19 +49,19 @@ void WriteNetpbm(const std::string& path, const std::string& header, const Pictu
 }
 }  // namespace
 
-void WritePpm(const std::string& path, const Picture& picture) {
+void WritePpm(const std::string& path, const Image& picture) {
   WriteNetpbm(path, "P6\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n",
               picture, false);
 }
 
-void WritePamWithAlpha(const std::string& path, const Picture& picture) {
+void WritePamWithAlpha(const std::string& path, const Image& picture) {
   WriteNetpbm(path,
               "P7\nWIDTH " + std::to_string(picture.width) + "\nHEIGHT " + std::to_string(picture.height) +
                   "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
               picture, true);
 }
 
-Picture ReadPnm(const std::string& path) {
+Image ReadPnm(const std::string& path) {
   const Bytes bytes = ReadFileBytes(path);
   size_t at = 0;
   auto number = [&]() -> uint32_t {
@@ -82,7 +82,7 @@ Picture ReadPnm(const std::string& path) {
   ++at;  // the single whitespace before the samples
   const size_t channels = grey ? 1 : 3;
   if (maxval != 255 || bytes.size() - at < size_t{width} * height * channels) return {};
-  Picture picture{width, height, std::vector<uint32_t>(size_t{width} * height)};
+  Image picture(width, height);
   for (uint32_t& pixel : picture.pixels) {
     pixel = grey ? bytes[at] * 0x010101u : uint32_t{bytes[at]} << 16 | bytes[at + 1] << 8 | bytes[at + 2];
     at += channels;

@@ -13,7 +13,7 @@ class JpegDecoder : public testing::Test {
   }
 
   // Compresses the test pattern with cjpeg and decodes it back with djpeg for the reference.
-  void MakeJpeg(const std::string& cjpegOptions, Bytes& jpeg, Picture& reference) {
+  void MakeJpeg(const std::string& cjpegOptions, Bytes& jpeg, Image& reference) {
     WritePpm(dir.Path("in.ppm"), TestPattern(37, 23));
     ASSERT_TRUE(RunShell("cjpeg " + cjpegOptions + " " + dir.Path("in.ppm") + " > " + dir.Path("out.jpg")));
     ASSERT_TRUE(RunShell("djpeg " + dir.Path("out.jpg") + " > " + dir.Path("ref.pnm")));
@@ -30,7 +30,7 @@ TEST_F(JpegDecoder, MatchesDjpeg) {
        {"-quality 90", "-quality 40 -progressive", "-sample 1x1 -restart 1", "-grayscale", "-rgb"}) {
     SCOPED_TRACE(options);
     Bytes jpeg;
-    Picture reference;
+    Image reference;
     MakeJpeg(options, jpeg, reference);
     ImageReader reader;
     ASSERT_EQ(DecodeBytes(DecodeJpeg, jpeg, reader), DECODE_OK);
@@ -59,7 +59,7 @@ TEST_F(JpegDecoder, CmykIsMultipliedOutFromInvertedSamples) {
     ASSERT_EQ(reader.pixels[i], expected) << "pixel " << i;
   }
   // And the picture is still recognisably the one that went in.
-  const Picture original = TestPattern(19, 11);
+  const Image original = TestPattern(19, 11);
   EXPECT_NEAR(static_cast<int>(reader.pixels[0] >> 16 & 0xFF),
               static_cast<int>(original.pixels[0] >> 16 & 0xFF), 12);
 }
@@ -82,7 +82,7 @@ class JpegDamage : public JpegDecoder, public testing::WithParamInterface<Damage
 // A fatal library error ends the decode, not the process.
 TEST_P(JpegDamage, GivesStatus) {
   Bytes jpeg;
-  Picture reference;
+  Image reference;
   MakeJpeg("-quality 75", jpeg, reference);
   GetParam().damage(jpeg);
   ImageReader reader;

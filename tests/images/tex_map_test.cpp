@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TexMapTest, BigTextureKeepsItsTexelsAndGetsARowTable) {
-  const Picture picture = TestPattern(300, 20);
+  const Image picture = TestPattern(300, 20);
   ScopedTexMap texture(picture);
   StageConversion stage{false, 0, 0, true};
   ConvertForSoftware(texture.map, stage);
@@ -55,7 +55,7 @@ TEST_F(TexMapTest, BigTextureKeepsItsTexelsAndGetsARowTable) {
 }
 
 TEST_F(TexMapTest, SameWidthSoftwareCopyIsExact) {
-  const Picture picture = TestPattern(100, 30);
+  const Image picture = TestPattern(100, 30);
   ScopedTexMap texture(picture);
   StageConversion stage;
   ConvertForSoftware(texture.map, stage);
@@ -142,18 +142,18 @@ TEST_F(TexMapTest, UniformColourSurvivesEveryResample) {
 TEST_F(TexMapTest, ResampleBlendsNeighboursThatDifferInAllChannels) {
   // Doubling 2 x 1: the in-between texel sits half-way (weight 128) to white horizontally and has no row
   // below, so its value is (128 + 0) / 2 = 64 per channel; the last column is never blended.
-  ScopedTexMap across(Picture{2, 1, {0x000000, 0xFFFFFF}});
+  ScopedTexMap across(Image(2, 1, {0x000000, 0xFFFFFF}));
   across.map.Resample(4, 1, 4);
   EXPECT_EQ(std::vector<uint32_t>(across.map.texels, across.map.texels + 4),
             (std::vector<uint32_t>{0x000000, 0x404040, 0xFFFFFF, 0xFFFFFF}));
 
-  ScopedTexMap down(Picture{1, 2, {0x000000, 0xFFFFFF}});
+  ScopedTexMap down(Image(1, 2, {0x000000, 0xFFFFFF}));
   down.map.Resample(1, 4, 1);
   EXPECT_EQ(std::vector<uint32_t>(down.map.texels, down.map.texels + 4),
             (std::vector<uint32_t>{0x000000, 0x404040, 0xFFFFFF, 0xFFFFFF}));
 
   // Blue is equal on both sides: not every channel differs, so nothing is blended.
-  ScopedTexMap sameBlue(Picture{2, 1, {0x000010, 0xFFFF10}});
+  ScopedTexMap sameBlue(Image(2, 1, {0x000010, 0xFFFF10}));
   sameBlue.map.Resample(4, 1, 4);
   EXPECT_EQ(sameBlue.map.texels[1], 0x000010u);
 }

@@ -40,7 +40,7 @@ TEST(BuildOffsetMap, FlatImageHasNoOffsets) {
 // column, which is never smoothed and so stays black (239 is 0 -> 127 -> 191 -> 223 -> 239; next to the
 // black column the values lag behind: 169 at x = 254).
 TEST(BuildOffsetMap, SmoothedGradientBecomesTexelDistances) {
-  Picture picture = Uniform(256, 2, 0x000000);
+  Image picture = Uniform(256, 2, 0x000000);
   std::fill(picture.pixels.begin() + 256, picture.pixels.end(), 0xFFFFFF);
   ScopedTexMap texture(picture);
   BuildOffsetMap(texture.map);
@@ -52,15 +52,15 @@ TEST(BuildOffsetMap, SmoothedGradientBecomesTexelDistances) {
 }
 
 TEST(BuildOffsetMap, NegativeDistancesAreStoredInSixteenBits) {
-  Picture picture = Uniform(256, 2, 0xFFFFFF);
+  Image picture = Uniform(256, 2, 0xFFFFFF);
   std::fill(picture.pixels.begin() + 256, picture.pixels.end(), 0x000000);
   ScopedTexMap texture(picture);
   BuildOffsetMap(texture.map);
   EXPECT_EQ(OffsetAt(texture.map, 0, 0), -15 * 256);  // 255 -> 127 -> 63 -> 31 -> 15, then down to 0
 }
 
-Picture Greys(uint32_t width, uint32_t height, std::vector<uint32_t> levels) {
-  Picture picture{width, height, {}};
+Image Greys(uint32_t width, uint32_t height, std::vector<uint32_t> levels) {
+  Image picture(width, height, {});
   for (uint32_t level : levels) picture.pixels.push_back(level * 0x010101u);  // luminance == level
   return picture;
 }

@@ -5,13 +5,21 @@
 namespace {
 // Flat stretches three pixels wide give the run-length writer runs, some across a row's end; colours
 // with 5 significant bits survive 16-bit pixels.
-Picture RunFriendlyPattern(uint32_t width, uint32_t height) {
-  const Picture base = TestPattern(width, height);
-  Picture picture = base;
+Image RunFriendlyPattern(uint32_t width, uint32_t height) {
+  const Image base = TestPattern(width, height);
+  Image picture = base;
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
       picture.pixels[size_t{y} * width + x] = base.At(x / 3 * 3, y) & 0xF8F8F8;
   return picture;
+}
+
+// A type 2 or type 10 file whose run-length packets run on across rows, as the format allows.
+Bytes MakeTga(const Image& picture, uint8_t type, uint32_t bits, bool topLeft) {
+  return formats::EncodeTga(picture, {.runLength = type == 10,
+                                      .topLeft = topLeft,
+                                      .bits = static_cast<int>(bits),
+                                      .packetsCrossRows = true});
 }
 
 using TgaCase = std::tuple<uint8_t, uint32_t, bool>;  // image type, bits per pixel, top-left origin
@@ -20,7 +28,7 @@ class TgaLayout : public testing::TestWithParam<TgaCase> {};
 
 TEST_P(TgaLayout, DecodesEveryPixelInPlace) {
   const auto [type, bits, topLeft] = GetParam();
-  const Picture picture = RunFriendlyPattern(11, 5);
+  const Image picture = RunFriendlyPattern(11, 5);
   ImageReader reader;
   ASSERT_EQ(DecodeBytes(DecodeTga, MakeTga(picture, type, bits, topLeft), reader), DECODE_OK);
   EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
@@ -43,7 +51,7 @@ TEST(TgaDecoder, PixelBytesAreBlueGreenRed) {
 }
 
 TEST(TgaDecoder, SkipsIdentificationFieldAndColourMap) {
-  const Picture picture = TestPattern(4, 3);
+  const Image picture = TestPattern(4, 3);
   Bytes file = MakeTga(picture, 2, 24, false);
   const Bytes id{'h', 'e', 'l', 'l', 'o'};
   const Bytes colourMap(2 * 3, 0x77);  // two 24-bit entries, not used by true colour
@@ -62,7 +70,7 @@ TEST(TgaDecoder, SkipsIdentificationFieldAndColourMap) {
 TEST(TgaDecoder, MatchesNetpbmFiles) {
   if (!HaveProgram("pamtotga")) GTEST_SKIP() << "netpbm's pamtotga is not installed";
   ScratchDir dir;
-  const Picture picture = RunFriendlyPattern(14, 9);
+  const Image picture = RunFriendlyPattern(14, 9);
   WritePpm(dir.Path("in.ppm"), picture);
   WritePamWithAlpha(dir.Path("in.pam"), picture);
   for (const char* input : {"in.ppm", "in.pam"})

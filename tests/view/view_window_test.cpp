@@ -184,11 +184,11 @@ class ViewWindowTest : public testing::Test {
   }
 
   void WriteRow(uint8_t red, uint8_t green, uint8_t blue) {
-    lwo_builder::LwoBuilder row;
+    formats::LwoBuilder row;
     row.SurfaceName("Boxes");
     uint16_t point = 0;
     for (int i = 0; i < 12; ++i) point = AddBox(row, point, -55.0f + 10.0f * i, 0, 30, 3);
-    row.Surface(lwo_builder::LwoSurface("Boxes").Colour(red, green, blue).Float("VDIF", 1.0f).Flags(0x0004));
+    row.Surface(formats::LwoSurfChunk("Boxes").Colour(red, green, blue).Float("VDIF", 1.0f).Flags(0x0004));
     Replace("row.lwo", row.Build());
   }
   // Writes the file beside and renames it over, as editors save.
