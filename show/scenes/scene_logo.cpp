@@ -23,19 +23,23 @@ Image Backdrop() {
     const float dx = u - 0.5f, dy = (v - 0.55f) * 0.75f;
     const float r = std::sqrt(dx * dx + dy * dy);
     const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 14);
-    // Darker than the letters' gold at its brightest, so the word stands out of it.
     Colour c = Mix(Colour{150, 60, 110}, Colour{30, 8, 50}, std::fmin(1.0f, r * 2.2f));
     c = c + Colour{50, 20, 60} * (rays * std::fmax(0.0f, 1 - r * 1.6f));
+    // A dark slot where the landed word stands and a plain glow above and below it: the picture is
+    // bright while the letters keep a dark ground. Rays in the glow would cross the letters' strokes
+    // at the edges of the slot and make them harder to read.
+    const float slot = 1 - std::fmin(1.0f, std::fmax(0.0f, (std::fabs(v - 0.505f) - 0.18f) / 0.14f));
+    c = c * (1 - 0.7f * slot) + Colour{130, 58, 91} * (1 - slot);
     return c * (0.8f + 0.2f * Fractal(u * 10, v * 8, 64, 3, 31));
   });
 }
 
-// Broad bands, mostly gold: a face's gentle swell slides one soft band across it, and the letter
-// reads as one bright shape instead of a patchwork of pixels.
+// Broad bands of gold and amber, both bright: a face's gentle swell slides one soft band across it,
+// and the letter reads as one bright shape instead of a patchwork of pixels.
 Image Chrome() {
   return Paint(256, 256, [](float u, float v) {
     const float band = std::sin(v * 5 + std::sin(u * 3) * 0.8f);
-    return Mix(Colour{60, 90, 190}, Colour{255, 230, 160}, std::fmin(1.0f, 0.85f + 0.5f * band));
+    return Mix(Colour{255, 160, 50}, Colour{255, 235, 170}, std::fmin(1.0f, 0.85f + 0.5f * band));
   });
 }
 
@@ -72,10 +76,11 @@ void BuildLogoScene(ShowFiles& files) {
         AddObject(files, std::string("logo/letter_") + kTitle[i], CushionedLetter(kTitle[i]), {face, side});
     const double x = -width / 2 + (i * (kGlyphWidth + kLetterGap) + kGlyphWidth / 2.0) * kPixel;
     const int land = 10 + static_cast<int>(i) * 4;
-    object.motion = Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
-                            {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
-                            {land, {x, 0, 0, 0, 0, 0}},
-                            {kLastFrame, {x, 0, 0, 0, 0, 0}}});
+    object.motion =
+        Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
+                {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
+                {land, {x, 0, 0, 0, 0, 0}, 0, 1.0},  // full tension: no overshoot past the landing
+                {kLastFrame, {x, 0, 0, 0, 0, 0}}});
     scene.Add(object);
   }
   scene.ambientIntensity = OnTheBars(0.3, 0.9, 0, kBar, 10, kLastFrame);
