@@ -128,7 +128,7 @@ Mesh MakeBox(Vec3 low, Vec3 high, bool inside) {
   return mesh;
 }
 
-Mesh MakePanelledBox(Vec3 low, Vec3 high, int cells) {
+Mesh MakePanelledBox(Vec3 low, Vec3 high, std::array<int, 3> cells) {
   Mesh mesh;
   const Vec3 size = high - low;
   const auto at = [&](int axis, float a, float b, float c) {
@@ -141,10 +141,11 @@ Mesh MakePanelledBox(Vec3 low, Vec3 high, int cells) {
     for (float side : {0.0f, 1.0f}) {
       Vec3 outward;
       (axis == 0 ? outward.x : axis == 1 ? outward.y : outward.z) = side * 2 - 1;
-      for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-          const float a0 = static_cast<float>(i) / cells, a1 = static_cast<float>(i + 1) / cells;
-          const float b0 = static_cast<float>(j) / cells, b1 = static_cast<float>(j + 1) / cells;
+      const int cellsA = cells[(axis + 1) % 3], cellsB = cells[(axis + 2) % 3];
+      for (int i = 0; i < cellsA; ++i)
+        for (int j = 0; j < cellsB; ++j) {
+          const float a0 = static_cast<float>(i) / cellsA, a1 = static_cast<float>(i + 1) / cellsA;
+          const float b0 = static_cast<float>(j) / cellsB, b1 = static_cast<float>(j + 1) / cellsB;
           AddFacing(mesh,
                     {mesh.AddPoint(at(axis, a0, b0, side)), mesh.AddPoint(at(axis, a1, b0, side)),
                      mesh.AddPoint(at(axis, a1, b1, side)), mesh.AddPoint(at(axis, a0, b1, side))},

@@ -3,6 +3,7 @@
 // inward (a tunnel, a room seen from inside); its polygons carry surface index 0 until the caller
 // assigns surfaces with Mesh::SetSurface or builds with several.
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,9 +30,13 @@ Mesh MakeTube(const std::vector<Vec3>& path, int segments, const std::function<f
               bool inside);
 
 Mesh MakeBox(Vec3 low, Vec3 high, bool inside = false);
-// A box whose faces are cut into cells x cells panels: the depth sort keys a polygon by its farthest
-// corner, and a whole face would sort behind things that lie between its near part and the camera.
-Mesh MakePanelledBox(Vec3 low, Vec3 high, int cells);
+// A box whose faces are cut into panels, cells[axis] of them along each axis: the depth sort keys a
+// polygon by its farthest corner, and a whole face would sort behind things that lie between its near
+// part and the camera.
+Mesh MakePanelledBox(Vec3 low, Vec3 high, std::array<int, 3> cells);
+inline Mesh MakePanelledBox(Vec3 low, Vec3 high, int cells) {
+  return MakePanelledBox(low, high, {cells, cells, cells});
+}
 
 // A convex outline in the x-y plane pushed back along +z by depth; the front face looks along -z.
 Mesh MakeExtrusion(const std::vector<std::pair<float, float>>& outline, float depth);

@@ -83,9 +83,25 @@ Image Lace(bool mask) {
   });
 }
 
+constexpr float kRoomHeight = 3.2f;
+
+// A wall of the room from corner along the direction along, in upright strips between the cuts (in
+// metres from the room's centre line), facing inward; its polygons carry surface 0.
+void AddWallStrips(Mesh& room, Vec3 corner, Vec3 along, const std::vector<float>& cuts, Vec3 inward) {
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const Vec3 a = corner + along * (cuts[i] - cuts.front()),
+               b = corner + along * (cuts[i + 1] - cuts.front());
+    const Vec3 up = {0, kRoomHeight, 0};
+    AddFacing(room, {room.AddPoint(a), room.AddPoint(b), room.AddPoint(b + up), room.AddPoint(a + up)},
+              inward);
+  }
+}
+
+// The seat and the back in four lengths: whole, their long faces sorted behind the floor panels they
+// stand on and the parquet showed over the seat's front.
 Mesh Sofa() {
-  Mesh sofa = MakeBox({-1.6f, 0, -0.5f}, {1.6f, 0.45f, 0.5f});
-  sofa.Append(MakeBox({-1.6f, 0.45f, 0.25f}, {1.6f, 1.1f, 0.5f}));
+  Mesh sofa = MakePanelledBox({-1.6f, 0, -0.5f}, {1.6f, 0.45f, 0.5f}, {4, 1, 1});
+  sofa.Append(MakePanelledBox({-1.6f, 0.45f, 0.25f}, {1.6f, 1.1f, 0.5f}, {4, 1, 1}));
   sofa.Append(MakeBox({-1.8f, 0, -0.5f}, {-1.6f, 0.75f, 0.5f}));
   sofa.Append(MakeBox({1.6f, 0, -0.5f}, {1.8f, 0.75f, 0.5f}));
   return sofa;
@@ -169,13 +185,11 @@ void BuildKitschScene(ShowFiles& files) {
   scene.lastFrame = kLastFrame;
   // The floor and the ceiling in panels of a metre: one quad each mapped its texture affinely across the
   // frame (the ceiling's grid bent and swam) and lay cut by the near plane under the camera. The walls
-  // stay whole: keyed by their far corners they are drawn before the portrait and the window on them.
-  Mesh panels = MakePanelledBox({-5, 0, -5}, {5, 3.2f, 5}, 10);
+  // in upright strips, so that none reaches round beside the camera; the strips behind the portrait and
+  // the window are wider than they are, so that, keyed by their far corners, they still sort behind them.
+  Mesh panels = MakePanelledBox({-5, 0, -5}, {5, kRoomHeight, 5}, 10);
   panels.FlipFaces();
-  const Mesh walls = MakeBox({-5, 0, -5}, {5, 3.2f, 5}, true);
   Mesh room;
-  room.points = walls.points;
-  for (int face : {0, 1, 4, 5}) room.AddPolygon(walls.polygons[face].corners, 0);  // the four walls
   for (const MeshPolygon& polygon : panels.polygons) {
     const float y = panels.points[polygon.corners[0]].y;
     bool level = true;
@@ -185,6 +199,11 @@ void BuildKitschScene(ShowFiles& files) {
     for (uint16_t corner : polygon.corners) corners.push_back(room.AddPoint(panels.points[corner]));
     room.AddPolygon(corners, y == 0 ? 1 : 2);  // the floor, the ceiling
   }
+  const std::vector<float> plainCuts = {-5, -3, -1, 1, 3, 5}, framedCuts = {-5, -3, -1.5f, 1.5f, 3, 5};
+  AddWallStrips(room, {-5, 0, 5}, {1, 0, 0}, plainCuts, {0, 0, -1});   // behind the portrait
+  AddWallStrips(room, {5, 0, -5}, {-1, 0, 0}, plainCuts, {0, 0, 1});   // the door side
+  AddWallStrips(room, {-5, 0, -5}, {0, 0, 1}, framedCuts, {1, 0, 0});  // behind the window
+  AddWallStrips(room, {5, 0, 5}, {0, 0, -1}, plainCuts, {-1, 0, 0});
   LwsObject roomObject;
   roomObject.file = AddObject(files, "kitsch/room", room, {wall, floor, ceiling});
   scene.Add(roomObject);
@@ -225,7 +244,7 @@ void BuildKitschScene(ShowFiles& files) {
   // A bright window behind the lace, so its holes and threads stand out against the daylight.
   LwsObject window;
   window.file = AddObject(files, "kitsch/window", MakeQuad(2.2f, 2.6f), {sky});
-  window.motion = Still({-4.97, 1.6, 0, -90, 0, 0});
+  window.motion = Still({-4.94, 1.6, 0, -90, 0, 0});
   scene.Add(window);
   LwsObject lace;
   lace.file = AddObject(files, "kitsch/curtain", MakeQuad(2.0f, 2.4f), {curtain});
