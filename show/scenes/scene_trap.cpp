@@ -98,7 +98,9 @@ void BuildTrapScene(ShowFiles& files) {
   scene.Add(worm);
   LwsObject trap;
   trap.file = AddObject(files, "trap/jaws", Trap(0.7f), {jawSurface, teeth});
-  trap.motion = Still({-5, 0.3, 4, 60, 0, 0});
+  // High enough that the open lower jaw's lip rests just above the floor: sunk into it, it was drawn
+  // over the floor in the depth sort.
+  trap.motion = Still({-5, 0.9, 4, 60, 0, 0});
   // The jaws snap shut on the last beat of every bar and open again.
   trap.metamorph = Animated(Track({{0, 0}, {32, 0}, {37, 1}, {44, 1}, {50, 0}}, END_REPEAT));
   const int trapSlot = scene.Add(trap);

@@ -62,15 +62,17 @@ TEST(TileCompare, HolesAndMeanDifferencesFailAndSmallDifferencesPass) {
   }
 }
 
-// Tiles over the limit on today's show, by scene: differences of the content, listed for the show's
-// makers to mend (with frames and tiles in picture-findings.md). Every other scene must have none.
+// Tiles over the limit on today's show, by scene, where the two rasterizers differ by design rather
+// than by the painter's order: the software one interpolates colour, texture and depth across a
+// polygon in a way of its own and point-samples its textures. Every other scene must have none.
 const std::map<std::string, int> KNOWN_FAILING = {
-    {"0_sceneTunnelAnim", 34},  // chrome ribs: partly under the wall in the painter's order, and their
-                                // highlights brighter than a grey of 64 or tinted by the rib's colour
-    {"3_colline", 2},           // the path sorted against the lawn cells near the camera
-    {"4_SceneChampi", 2},       // the fog over a near stem at the frame's lower left, lighter in software
-    {"7_thetrap!", 2},          // the green ground against a darker shape in the painter's order
-    {"8_wgon", 1},              // frame 25: the canyon wall at the top edge
+    {"0_sceneTunnelAnim", 3},  // frames 25 and 150: the wall's big near polygons at the frame's edges,
+                               // shaded and mapped across their whole width
+    {"3_colline", 2},          // frame 425: the path's edge in the field texture just before the camera,
+                               // point-sampled against filtered
+    {"4_SceneChampi", 2},      // frames 275, 300: the foot of a near stem in the moss under the fog,
+                               // both depth-buffered, the software one from interpolated depth
+    {"8_wgon", 1},             // frame 25: the canyon wall's shading at the top edge
 };
 
 std::string RunCommand(const std::string& command) {
