@@ -270,7 +270,8 @@ void BuildKitschScene(ShowFiles& files) {
   pink.name = "PinkLamp";
   pink.type = LIGHT_POINT;
   pink.red = 255, pink.green = 100, pink.blue = 180;
-  pink.intensity = OnTheBars(0.6, 0.8, 0.8, kBar, 25, kLastFrame);  // flickers up on every bar
+  // Flickers up on every bar, strongly enough to throw a pink pool on the parquet under it.
+  pink.intensity = OnTheBars(0.4, 2.5, 2.5, kBar, 25, kLastFrame);
   pink.range = 6.0;
   pink.motion = Still({-2.6, 1.3, 4.2});
   scene.lights.push_back(pink);
@@ -283,11 +284,13 @@ void BuildKitschScene(ShowFiles& files) {
   green.motion = Still({2.6, 1.3, 4.2});
   scene.lights.push_back(green);
 
-  // Round the room, up to the portrait, face to face with the lace at the window, down to the table.
+  // Round the room, up to the portrait, face to face with the lace at the window, held still there
+  // for a second so that the lace's drift shows against its frame, down to the table.
   scene.camera.motion = Motion({{0, {-3.5, 1.7, -3.5, 35, 12, 0}},
                                 {100, {2.8, 1.5, -3.0, -30, 12, 0}},
                                 {175, {1.0, 1.6, -1.0, -10, -3, 0}},
-                                {240, {-1.2, 1.6, 0.2, -90, 0, 0}},
+                                {228, {-1.2, 1.6, 0.2, -90, 0, 0}, 0, 1.0},
+                                {252, {-1.2, 1.6, 0.2, -90, 0, 0}, 0, 1.0},
                                 {300, {-1.0, 1.4, 0.8, -60, 8, 0}},
                                 {kLastFrame, {0.5, 1.1, 0.3, 0, 25, 0}}});
   scene.camera.zoom = 1.5;

@@ -184,7 +184,8 @@ void BuildManorScene(ShowFiles& files) {
 
   LwsObject flies;
   flies.file = AddObject(files, "manor/fireflies", Fireflies(), {});
-  flies.polygonSize = Track({{0, 0.1}, {12, 0.22}, {25, 0.1}}, END_REPEAT);
+  // Big enough to show as glowing sprites of the flare image, not as specks, and twinkling on the beat.
+  flies.polygonSize = Track({{0, 0.3}, {12, 0.55}, {25, 0.3}}, END_REPEAT);
   flies.motion = Motion({{0, {0, 0, 0}}, {360, {0.8, 0.5, 2}}, {kLastFrame, {0, 0, 4}}});
   scene.Add(flies);
 

@@ -116,7 +116,8 @@ void BuildTrapScene(ShowFiles& files) {
   spot.type = LIGHT_SPOT;
   spot.red = 255, spot.green = 230, spot.blue = 200;
   spot.intensity = Track({{0, 1.8}, {kDimFrom, 1.8}, {kDark, 0}}, END_STOP);
-  spot.range = Animated(Track({{0, 14}, {100, 20}, {200, 14}}, END_REPEAT));
+  // The reach breathes from short of the pit's far side to past the walls, so the pool visibly swells.
+  spot.range = Animated(Track({{0, 7}, {100, 20}, {200, 7}}, END_REPEAT));
   const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 3, 3});
   spot.motion = Still({0, 11, -4, heading, pitch, 0});
   spot.coneAngle = 35.0;

@@ -25,7 +25,8 @@ std::string Trim(const std::string& text) {
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-// The rows of the table: lines "| feature | scene | second | where |" after the header separator.
+// The rows of the table: lines "| feature | scene | second | mode | crop | where |" after the header
+// separator; of a row's two seconds "A/B" the first.
 std::vector<FeatureRow> FeatureRows() {
   std::ifstream in(std::string(std::getenv("VRN_SOURCE_DIR")) + "/show/FEATURES.md");
   std::vector<FeatureRow> rows;
