@@ -266,6 +266,7 @@ LineResult ReadLightName(Block& b, const char* at) {
     ReleaseSurface(surface, false);
     return SKIP_LINE;
   }
+  std::snprintf(surface->request.stageImage[STAGE_COLOUR], SURFACE_IMAGE_NAME_SIZE, "%s", image);
   if (light.flareSurface != defaultFlareSurface) ReleaseSurface(light.flareSurface, false);
   light.flareSurface = surface;
   return SKIP_LINE;

@@ -65,6 +65,19 @@ enum TextureProjection : int32_t {
 
 enum TextureAxis : uint8_t { AXIS_X = 1, AXIS_Y = 2, AXIS_Z = 4 };
 
+// What a surface was made from, before the rules that depend on the rasterizer: from it the surface is
+// made again for the other one without the scene being read again (texture_stage.h).
+constexpr uint32_t SURFACE_IMAGE_NAME_SIZE = 256;
+struct SurfaceRequest {
+  bool fromChunk = false;  // read from a SURF chunk, whose rules settle the rest (surface_reader.h)
+  uint32_t renderFlags = 0, options = 0;      // as asked, before the rules
+  bool noLight = false, wideTexture = false;  // the [NOLIGHT] and [WM] name tags
+  uint8_t stageEnabled[STAGE_COUNT] = {};
+  // The image each stage names as written, "" for none; stage 0 also holds the image of QuickSetup and
+  // of a light's own flare.
+  char stageImage[STAGE_COUNT][SURFACE_IMAGE_NAME_SIZE] = {};
+};
+
 // The light-mask bytes cover the first lights of a scene only.
 constexpr uint32_t MASKABLE_LIGHTS = 9;
 
@@ -98,6 +111,7 @@ struct Surface {
   float vOffset[STAGE_COUNT] = {};
   uint32_t lightMask = 0;                         // bit 0: only the lights marked below light the surface
   uint8_t lightMaskLights[MASKABLE_LIGHTS] = {};  // [i] marks the scene's light i + 1
+  SurfaceRequest request;
 
   // Whether the scene's light number `light` (1-based, in slot order) lights this surface. A masked
   // surface has marks for lights 1..9 only, so lights beyond the ninth never light it.

@@ -1,8 +1,10 @@
 #include "content/surface_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -62,20 +64,136 @@ bool FlagsAmong(uint32_t flags, std::initializer_list<uint32_t> allowed) {
   return false;
 }
 
-// One SURF chunk being read into its Surface.
+// The rules that make a surface's flags, options and stage images from its request, for one rasterizer.
+struct SurfaceRules {
+  Scene& scene;
+  Entity* entity;  // none when the surface is settled again: what it adds there is the same in both modes
+  Surface& surface;
+  const bool hardware;
+  bool defaultEnvironment = false;  // rule d put the default environment image on stage 1
+
+  // Rules a to i: the flag combination the renderer draws, from what the chunk asked for.
+  void ApplyFlagRules() {
+    uint32_t& flags = surface.renderFlags;
+    if (surface.request.noLight) flags &= ~(SURF_POLYCOLOUR | SURF_GOURAUD);
+    if (flags == 0) flags = SURF_SOLID;
+    if (flags == SURF_POLYCOLOUR) flags = SURF_SOLID | SURF_POLYCOLOUR;
+    if ((flags & SURF_POLYCOLOUR) && (flags & SURF_GOURAUD)) flags &= ~SURF_POLYCOLOUR;
+    if ((flags & SURF_OFFSETMAP) && !(flags & SURF_TEX1)) {
+      if (defaultEnvMap) {
+        surface.stageMap[STAGE_ENVIRONMENT] = defaultEnvMap;
+        flags |= SURF_TEX1;
+        surface.stageEnabled[STAGE_ENVIRONMENT] = 1;
+        if (entity) entity->stageUsed[STAGE_ENVIRONMENT] = 1;
+        defaultEnvironment = true;
+      } else {
+        // Without the default environment image there is nothing for the bump map to offset.
+        flags &= ~SURF_OFFSETMAP;
+        surface.stageEnabled[STAGE_BUMP] = 0;
+      }
+    }
+    if ((flags & SURF_OFFSETMAP) && hardware) flags &= ~SURF_OFFSETMAP;
+    if ((flags & SURF_PERSPECTIVE) && !hardware && !FlagsAmong(flags, {0x42, 0xC2, 0x4A}))
+      flags &= ~SURF_PERSPECTIVE;
+    if (flags == (SURF_CHROMA | SURF_ADDITIVE | SURF_TEX0)) flags = SURF_ADDITIVE | SURF_TEX0;
+    if (surface.specular > 0.0f && (flags & (SURF_POLYCOLOUR | SURF_GOURAUD)))
+      surface.options |= SURFOPT_HIGHLIGHT;
+    if ((surface.options & SURFOPT_BIGTEXTURE) && !FlagsAmong(flags, {0x2, 0x42, 0x82, 0x1000, 0x1004}))
+      surface.options &= ~SURFOPT_BIGTEXTURE;
+  }
+
+  // Rule m's condition: in hardware a colour and a transparency stage that move together become one
+  // texture with alpha.
+  bool MergesAlpha() const {
+    return hardware && surface.stageEnabled[STAGE_COLOUR] && surface.stageEnabled[STAGE_TRANSPARENCY] &&
+           std::memcmp(surface.textureVelocity[STAGE_COLOUR], surface.textureVelocity[STAGE_TRANSPARENCY],
+                       sizeof(float) * 3) == 0;
+  }
+
+  bool LoadStage(int32_t which, TexMap* alphaSource = nullptr) {
+    if (surface.stageMap[which]) return true;
+    const char* image = surface.request.stageImage[which];
+    return image[0] && LoadTextureStage(scene, image, which, surface, alphaSource);
+  }
+
+  // Rule l: the images of the enabled stages. The stage whose image cannot be loaded, or NO_STAGE.
+  int32_t LoadStages() {
+    for (int32_t which = 0; which < STAGE_COUNT; ++which) {
+      if (!surface.stageEnabled[which] || surface.stageMap[which]) continue;
+      TexMap* alphaSource = nullptr;
+      if (which == STAGE_COLOUR && MergesAlpha()) {
+        if (!LoadStage(STAGE_TRANSPARENCY)) return STAGE_TRANSPARENCY;
+        alphaSource = surface.stageMap[STAGE_TRANSPARENCY];
+      }
+      if (!LoadStage(which, alphaSource)) return which;
+    }
+    return NO_STAGE;
+  }
+
+  // The final rules, then the stage images. A stage whose image cannot be loaded is disabled and the
+  // rules run again as though it had never been asked for, so that the surface ends as it would have
+  // without it (SURF_SOLID rather than no bit, no perspective bit left over).
+  void ApplyFinalRules() {
+    uint32_t askedFlags = surface.renderFlags;
+    const uint32_t askedOptions = surface.options;
+    for (;;) {
+      surface.renderFlags = askedFlags;
+      surface.options = askedOptions;
+      ApplyFlagRules();
+      const int32_t failed = LoadStages();
+      if (failed == NO_STAGE) break;
+      surface.stageEnabled[failed] = 0;
+      askedFlags &= ~STAGE_RENDER_FLAG[failed];
+      if (failed == STAGE_COLOUR) askedFlags &= ~SURF_PERSPECTIVE;  // a setting of the colour stage
+      if (defaultEnvironment) {
+        surface.stageMap[STAGE_ENVIRONMENT] = nullptr;
+        surface.stageEnabled[STAGE_ENVIRONMENT] = 0;
+        defaultEnvironment = false;
+      }
+    }
+    uint32_t& flags = surface.renderFlags;
+    if (flags & (SURF_TEX1 | SURF_GOURAUD)) {
+      surface.normalNeeds |= NEED_CORNER_NORMALS;
+      if (entity) entity->normalNeeds |= NEED_CORNER_NORMALS;
+    }
+    if (flags & SURF_POLYCOLOUR) {
+      surface.normalNeeds |= NEED_FACE_NORMALS;
+      if (entity) entity->normalNeeds |= NEED_FACE_NORMALS;
+    }
+    TexMap* colour = surface.stageMap[STAGE_COLOUR];
+    TexMap* transparency = surface.stageMap[STAGE_TRANSPARENCY];
+    if (colour && transparency && colour->alphaSource == transparency) {
+      flags &= ~SURF_TRANSMAP;
+      surface.options |= SURFOPT_TEXALPHA;
+    }
+    if ((flags & SURF_TRANSMAP) && transparency) BuildTransparency(*transparency);
+    if ((flags & SURF_OFFSETMAP) && surface.stageMap[STAGE_BUMP])
+      BuildOffsetMap(*surface.stageMap[STAGE_BUMP]);
+  }
+};
+
+void Settle(Scene& scene, Surface& surface, Entity* entity) {
+  const SurfaceRequest& request = surface.request;
+  const bool hardware = scene.renderer && scene.renderer->mode == RENDER_HARDWARE;
+  surface.renderFlags = request.renderFlags;
+  surface.options = request.options;
+  if (request.wideTexture && !hardware) surface.options |= SURFOPT_BIGTEXTURE;
+  std::copy_n(request.stageEnabled, STAGE_COUNT, surface.stageEnabled);
+  SurfaceRules{scene, entity, surface, hardware}.ApplyFinalRules();
+}
+
+// One SURF chunk being read into its Surface's request.
 struct SurfaceChunk {
   Scene& scene;
   Entity& entity;
   Surface& surface;
-  const bool hardware;
   int32_t stage = NO_STAGE;
   bool procedural = false;
-  bool noLight = false;
-  bool defaultEnvironment = false;  // rule d put the default environment image on stage 1
-  char stageImage[STAGE_COUNT][MAX_NAME_LENGTH + 1] = {};
 
   void EnableStage(int32_t which, const char* image) {
-    std::strcpy(stageImage[which], image);
+    // A surface that an earlier object's chunk gave an image keeps it, as its loaded stage does.
+    if (!surface.stageMap[which])
+      std::snprintf(surface.request.stageImage[which], SURFACE_IMAGE_NAME_SIZE, "%s", image);
     surface.stageEnabled[which] = 1;
     entity.stageUsed[which] = 1;
     surface.renderFlags |= STAGE_RENDER_FLAG[which];
@@ -83,8 +201,9 @@ struct SurfaceChunk {
 
   void ReadNameTags() {
     const char* name = surface.name;
-    noLight = std::strstr(name, "[NOLIGHT]") != nullptr;
-    if (std::strstr(name, "[WM]") && !hardware) surface.options |= SURFOPT_BIGTEXTURE;
+    SurfaceRequest& request = surface.request;
+    request.noLight = std::strstr(name, "[NOLIGHT]") != nullptr;
+    request.wideTexture = std::strstr(name, "[WM]") != nullptr;
     if (std::strstr(name, "CHROMA")) surface.renderFlags |= SURF_CHROMA;
     if (std::strstr(name, "[FOREMOST]")) surface.options |= SURFOPT_FOREMOST;
     if (std::strstr(name, "[ZBUFFER]")) {
@@ -193,102 +312,15 @@ struct SurfaceChunk {
     }
   }
 
-  // Rules a to i: the flag combination the renderer draws, from what the chunk asked for.
-  void ApplyFlagRules() {
-    uint32_t& flags = surface.renderFlags;
-    if (noLight) flags &= ~(SURF_POLYCOLOUR | SURF_GOURAUD);
-    if (flags == 0) flags = SURF_SOLID;
-    if (flags == SURF_POLYCOLOUR) flags = SURF_SOLID | SURF_POLYCOLOUR;
-    if ((flags & SURF_POLYCOLOUR) && (flags & SURF_GOURAUD)) flags &= ~SURF_POLYCOLOUR;
-    if ((flags & SURF_OFFSETMAP) && !(flags & SURF_TEX1)) {
-      if (defaultEnvMap) {
-        surface.stageMap[STAGE_ENVIRONMENT] = defaultEnvMap;
-        flags |= SURF_TEX1;
-        surface.stageEnabled[STAGE_ENVIRONMENT] = 1;
-        entity.stageUsed[STAGE_ENVIRONMENT] = 1;
-        defaultEnvironment = true;
-      } else {
-        // Without the default environment image there is nothing for the bump map to offset.
-        flags &= ~SURF_OFFSETMAP;
-        surface.stageEnabled[STAGE_BUMP] = 0;
-      }
-    }
-    if ((flags & SURF_OFFSETMAP) && hardware) flags &= ~SURF_OFFSETMAP;
-    if ((flags & SURF_PERSPECTIVE) && !hardware && !FlagsAmong(flags, {0x42, 0xC2, 0x4A}))
-      flags &= ~SURF_PERSPECTIVE;
-    if (flags == (SURF_CHROMA | SURF_ADDITIVE | SURF_TEX0)) flags = SURF_ADDITIVE | SURF_TEX0;
-    if (surface.specular > 0.0f && (flags & (SURF_POLYCOLOUR | SURF_GOURAUD)))
-      surface.options |= SURFOPT_HIGHLIGHT;
-    if ((surface.options & SURFOPT_BIGTEXTURE) && !FlagsAmong(flags, {0x2, 0x42, 0x82, 0x1000, 0x1004}))
-      surface.options &= ~SURFOPT_BIGTEXTURE;
-  }
-
-  // Rule m's condition: in hardware a colour and a transparency stage that move together become one
-  // texture with alpha.
-  bool MergesAlpha() const {
-    return hardware && surface.stageEnabled[STAGE_COLOUR] && surface.stageEnabled[STAGE_TRANSPARENCY] &&
-           std::memcmp(surface.textureVelocity[STAGE_COLOUR], surface.textureVelocity[STAGE_TRANSPARENCY],
-                       sizeof(float) * 3) == 0;
-  }
-
-  bool LoadStage(int32_t which, TexMap* alphaSource = nullptr) {
-    if (surface.stageMap[which]) return true;
-    return stageImage[which][0] && LoadTextureStage(scene, stageImage[which], which, surface, alphaSource);
-  }
-
-  // Rule l: the images of the enabled stages. The stage whose image cannot be loaded, or NO_STAGE.
-  int32_t LoadStages() {
-    for (int32_t which = 0; which < STAGE_COUNT; ++which) {
-      if (!surface.stageEnabled[which] || surface.stageMap[which]) continue;
-      TexMap* alphaSource = nullptr;
-      if (which == STAGE_COLOUR && MergesAlpha()) {
-        if (!LoadStage(STAGE_TRANSPARENCY)) return STAGE_TRANSPARENCY;
-        alphaSource = surface.stageMap[STAGE_TRANSPARENCY];
-      }
-      if (!LoadStage(which, alphaSource)) return which;
-    }
-    return NO_STAGE;
-  }
-
-  // The final rules, then the stage images. A stage whose image cannot be loaded is disabled and the
-  // rules run again as though it had never been asked for, so that the surface ends as it would have
-  // without it (SURF_SOLID rather than no bit, no perspective bit left over).
-  void ApplyFinalRules() {
-    uint32_t askedFlags = surface.renderFlags;
-    const uint32_t askedOptions = surface.options;
-    for (;;) {
-      surface.renderFlags = askedFlags;
-      surface.options = askedOptions;
-      ApplyFlagRules();
-      const int32_t failed = LoadStages();
-      if (failed == NO_STAGE) break;
-      surface.stageEnabled[failed] = 0;
-      askedFlags &= ~STAGE_RENDER_FLAG[failed];
-      if (failed == STAGE_COLOUR) askedFlags &= ~SURF_PERSPECTIVE;  // a setting of the colour stage
-      if (defaultEnvironment) {
-        surface.stageMap[STAGE_ENVIRONMENT] = nullptr;
-        surface.stageEnabled[STAGE_ENVIRONMENT] = 0;
-        defaultEnvironment = false;
-      }
-    }
-    uint32_t& flags = surface.renderFlags;
-    if (flags & (SURF_TEX1 | SURF_GOURAUD)) {
-      surface.normalNeeds |= NEED_CORNER_NORMALS;
-      entity.normalNeeds |= NEED_CORNER_NORMALS;
-    }
-    if (flags & SURF_POLYCOLOUR) {
-      surface.normalNeeds |= NEED_FACE_NORMALS;
-      entity.normalNeeds |= NEED_FACE_NORMALS;
-    }
-    TexMap* colour = surface.stageMap[STAGE_COLOUR];
-    TexMap* transparency = surface.stageMap[STAGE_TRANSPARENCY];
-    if (colour && transparency && colour->alphaSource == transparency) {
-      flags &= ~SURF_TRANSMAP;
-      surface.options |= SURFOPT_TEXALPHA;
-    }
-    if ((flags & SURF_TRANSMAP) && transparency) BuildTransparency(*transparency);
-    if ((flags & SURF_OFFSETMAP) && surface.stageMap[STAGE_BUMP])
-      BuildOffsetMap(*surface.stageMap[STAGE_BUMP]);
+  // What was read becomes the request, then the rules settle the surface for the renderer's mode. The
+  // options of an earlier chunk's rules stay but for those the rasterizer decides, which follow the tags.
+  void Finish() {
+    SurfaceRequest& request = surface.request;
+    request.fromChunk = true;
+    request.renderFlags = surface.renderFlags;
+    request.options = surface.options & ~(SURFOPT_BIGTEXTURE | SURFOPT_TEXALPHA);
+    std::copy_n(surface.stageEnabled, STAGE_COUNT, request.stageEnabled);
+    Settle(scene, surface, &entity);
   }
 };
 }  // namespace
@@ -305,7 +337,7 @@ void ReadSurfaceChunk(Scene& scene, Entity& entity, const ObjectSurfaces& table,
   const uint8_t* at = chunk;
   while (at < chunkEnd && *at) ++at;
   while (at < chunkEnd && !*at) ++at;
-  SurfaceChunk reader{scene, entity, *found, scene.renderer && scene.renderer->mode == RENDER_HARDWARE};
+  SurfaceChunk reader{scene, entity, *found};
   found->smoothCos = -1.0f;
   found->renderFlags = 0;
   reader.ReadNameTags();
@@ -319,5 +351,9 @@ void ReadSurfaceChunk(Scene& scene, Entity& entity, const ObjectSurfaces& table,
     reader.ReadSubChunk(at, data, data + size);
     at = data + size;
   }
-  reader.ApplyFinalRules();
+  reader.Finish();
+}
+
+void SettleSurface(Scene& scene, Surface& surface) {
+  if (surface.request.fromChunk) Settle(scene, surface, nullptr);
 }

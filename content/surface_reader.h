@@ -28,6 +28,11 @@ struct ObjectSurfaces {
 void ReadSurfaceChunk(Scene& scene, Entity& entity, const ObjectSurfaces& table, const uint8_t* chunk,
                       const uint8_t* chunkEnd);
 
+// Settles a surface read from a SURF chunk again from its request, for the renderer's mode now: its
+// flags, options and stage images (loaded through the image cache; the caller has given back the ones
+// it held and cleared stageMap). Other surfaces are left alone.
+void SettleSurface(Scene& scene, Surface& surface);
+
 // Fills entity.stageUV for the stages 0, 2, 3 that the object uses, for the corners of the polygons
 // whose surface has the stage; planar, cubic, cylindrical and spherical projections.
 void GenerateStageUVs(Entity& entity);

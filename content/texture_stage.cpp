@@ -131,6 +131,11 @@ int32_t Surface::QuickSetup(const char* imageName, uint32_t newRenderFlags, uint
                             const RenderContext& renderer) {
   renderFlags = newRenderFlags;
   options = newOptions;
+  request.renderFlags = newRenderFlags;
+  request.options = newOptions;
+  if (imageName != request.stageImage[STAGE_COLOUR])
+    std::snprintf(request.stageImage[STAGE_COLOUR], SURFACE_IMAGE_NAME_SIZE, "%s",
+                  imageName ? imageName : "");
   if (!imageName || !(renderFlags & (SURF_TEX0 | SURF_TEX1))) return 0;
   TexMap* map = new (std::nothrow) TexMap();
   stageMap[STAGE_COLOUR] = map;
@@ -159,12 +164,48 @@ int32_t Surface::QuickSetup(const char* imageName, uint32_t newRenderFlags, uint
 void ReleaseSurface(Surface* surface, bool ownsStageMap) {
   if (!surface) return;
   delete[] surface->name;
-  if (ownsStageMap && surface->stageMap[STAGE_COLOUR]) {
-    surface->stageMap[STAGE_COLOUR]->Release();
-    delete surface->stageMap[STAGE_COLOUR];
-  }
+  if (ownsStageMap) ReleaseOwnStageImage(*surface);
   delete surface;
 }
+
+void ReleaseOwnStageImage(Surface& surface) {
+  if (TexMap* map = surface.stageMap[STAGE_COLOUR]) {
+    map->Release();
+    delete map;
+    surface.stageMap[STAGE_COLOUR] = nullptr;
+  }
+}
+
+int32_t RemakeOwnStageImage(Surface& surface, const RenderContext& renderer) {
+  ReleaseOwnStageImage(surface);
+  const SurfaceRequest& request = surface.request;
+  return surface.QuickSetup(request.stageImage[STAGE_COLOUR][0] ? request.stageImage[STAGE_COLOUR] : nullptr,
+                            request.renderFlags, request.options, renderer);
+}
+
+void ReleaseSceneTextures(Scene& scene) {
+  for (TextureNode* node = scene.sceneTextures; node;) {
+    TextureNode* next = node->next;
+    if (TexMap* map = node->map; map && --map->refCount == 0) {
+      if (map->cacheLink) map->cacheLink->map = nullptr;  // the cache node stays, holding none
+      map->Release();
+      delete map;
+    }
+    delete node;
+    node = next;
+  }
+  scene.sceneTextures = nullptr;
+}
+
+namespace {
+// The default environment image, decoded only: nullptr when it cannot be.
+TexMap* DecodeEnvironmentImage(TexMap* map) {
+  if (GENERIC::DecodeBuffer(*map, ENVIRONMENT_IMAGE)) return map;
+  map->Release();
+  delete map;
+  return nullptr;
+}
+}  // namespace
 
 void LoadDefaultMaps(RenderContext& renderer) {
   FreeDefaultMaps();
@@ -172,11 +213,15 @@ void LoadDefaultMaps(RenderContext& renderer) {
       MakeDefaultSurface(FLARE_IMAGE, SURF_TEX0 | SURF_POLYCOLOUR | SURF_ADDITIVE, FLARE_OPTIONS, renderer);
   defaultSparkSurface = MakeDefaultSurface(SPARK_IMAGE, SURF_TEX0 | SURF_ADDITIVE, 0, renderer);
   defaultSpriteSurface = MakeDefaultSurface(FLARE_IMAGE, SURF_TEX0 | SURF_ADDITIVE, 0, renderer);
-  defaultEnvMap = new TexMap();
-  if (!GENERIC::DecodeBuffer(*defaultEnvMap, ENVIRONMENT_IMAGE)) {
+  defaultEnvMap = DecodeEnvironmentImage(new TexMap());
+}
+
+void ConvertDefaultMaps(const RenderContext& renderer) {
+  for (Surface* surface : {defaultFlareSurface, defaultSparkSurface, defaultSpriteSurface})
+    if (surface) RemakeOwnStageImage(*surface, renderer);
+  if (defaultEnvMap) {
     defaultEnvMap->Release();
-    delete defaultEnvMap;
-    defaultEnvMap = nullptr;
+    defaultEnvMap = DecodeEnvironmentImage(defaultEnvMap);
   }
 }
 

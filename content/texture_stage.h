@@ -26,6 +26,24 @@ extern TexMap* defaultEnvMap;          // decoded only; nullptr when the image i
 
 void LoadDefaultMaps(RenderContext& renderer);
 void FreeDefaultMaps();
+// The default maps' images made again for the renderer's mode, in their records: the surfaces and the
+// environment map stay where the scenes point at them.
+void ConvertDefaultMaps(const RenderContext& renderer);
+
+// The scene's images, stage settings included, made again for its renderer's mode after that changed:
+// what a load in that mode would have made, from the surfaces' requests, without the scene being read
+// again. The default maps must be converted first (their environment image goes onto surfaces). Clock,
+// motion, particles and texture scrolling stay as they are. Every scene sharing the renderer's image
+// cache must be converted with it.
+void ConvertSceneImages(Scene& scene);
+
+// Gives back the scene's references to images of the cache, freeing those no scene holds any more.
+void ReleaseSceneTextures(Scene& scene);
+
+// The stage-0 image a surface decoded for itself (QuickSetup): freed, or made again from its request
+// for the renderer's mode (QuickSetup's result).
+void ReleaseOwnStageImage(Surface& surface);
+int32_t RemakeOwnStageImage(Surface& surface, const RenderContext& renderer);
 
 // The stage's image for `surface`, shared through scene.renderer's cache; stored in
 // surface.stageMap[stage] and referenced from scene.sceneTextures. nullptr (after the

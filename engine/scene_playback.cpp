@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/scene.h"
+#include "content/texture_stage.h"
 #include "engine/hardware_fog.h"
 #include "engine/order_track.h"
 #include "engine/raster_target.h"
@@ -23,20 +24,6 @@ uint32_t Now(const Renderer& renderer) {
 
 uint32_t PackedColour(const uint8_t bgr[4]) {
   return bgr[0] | bgr[1] << 8 | bgr[2] << 16;
-}
-
-void ReleaseSceneTextures(Scene& scene) {
-  for (TextureNode* node = scene.sceneTextures; node;) {
-    TextureNode* next = node->next;
-    if (TexMap* map = node->map; map && --map->refCount == 0) {
-      if (map->cacheLink) map->cacheLink->map = nullptr;  // the cache node stays, holding none
-      map->Release();
-      delete map;
-    }
-    delete node;
-    node = next;
-  }
-  scene.sceneTextures = nullptr;
 }
 }  // namespace
 

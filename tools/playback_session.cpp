@@ -49,7 +49,7 @@ void PlaybackSession::StepTowards(float frame) {
   s.trackTime += rest;
 }
 
-bool PlaybackSession::PlayTo(float frame) {
+bool PlaybackSession::PlayTo(float frame, const std::function<void()>& beforeUpdate) {
   Scene& s = scene();
   if (frame < s.firstFrame || !(frame < s.lastFrame)) return false;
   if (frame < s.currentFrame) {
@@ -66,6 +66,7 @@ bool PlaybackSession::PlayTo(float frame) {
     renderer().ResetQueue();
     StepTowards(frame);
   }
+  if (beforeUpdate) beforeUpdate();
   Frame();
   updated_ = true;
   return true;

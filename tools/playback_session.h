@@ -3,6 +3,7 @@
 // buffers sized from it, a render target of the chosen size, a virtual clock, the scene's draw-order
 // track attached when the data holds one, the clock reset and the viewport centred.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,9 @@ struct PlaybackSession {
   // Plays the scene with the fixed-step clock up to `frame` (the last step shortened to land on it
   // exactly) and leaves that frame's queue, undrawn. Playback goes on from the frame played last, or
   // starts again from the first frame when `frame` lies before it. False when `frame` lies outside the
-  // scene's frame range [firstFrame, lastFrame).
-  bool PlayTo(float frame);
+  // scene's frame range [firstFrame, lastFrame). `beforeUpdate`, when given, is called just before the
+  // update of `frame` itself.
+  bool PlayTo(float frame, const std::function<void()>& beforeUpdate = nullptr);
 
  private:
   void Frame();  // the frame bracket's start and the update

@@ -258,6 +258,31 @@ bool ToolScene::ShowedError() const {
   return false;
 }
 
+namespace {
+// While it lives, the messages shown and the warning log lines go to the tool scene's lists, or
+// nowhere (the defaults' own belong to start-up, not to the scene).
+class MessageCapture {
+ public:
+  explicit MessageCapture(ToolScene* tool)
+      : previous_(SetMessageBoxHandler([tool](const char* text, const char* caption) {
+          if (tool) tool->messages.push_back({caption, text});
+        })),
+        previousLog_(SetWarningLogHandler([tool](const char* text) {
+          if (tool) tool->warnings.push_back(text);
+        })) {}
+  ~MessageCapture() {
+    SetWarningLogHandler(std::move(previousLog_));
+    SetMessageBoxHandler(std::move(previous_));
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+ private:
+  MessageBoxHandler previous_;
+  WarningLogHandler previousLog_;
+};
+}  // namespace
+
 std::unique_ptr<ToolScene> LoadToolScene(const std::string& name, const ContentOptions& options) {
   BuildMulTable();
   auto tool = std::make_unique<ToolScene>();
@@ -265,19 +290,22 @@ std::unique_ptr<ToolScene> LoadToolScene(const std::string& name, const ContentO
   const SceneScales show = ShowSceneScales(name);
   const float worldScale = options.worldScale ? static_cast<float>(*options.worldScale) : show.worldScale;
   const float keyScale = options.keyScale ? static_cast<float>(*options.keyScale) : show.keyScale;
-  // The defaults' own messages belong to start-up, not to this scene.
-  MessageBoxHandler previous = SetMessageBoxHandler([](const char*, const char*) {});
-  WarningLogHandler previousLog = SetWarningLogHandler([](const char*) {});
-  LoadDefaultMaps(tool->renderer);
-  SetMessageBoxHandler([&tool](const char* text, const char* caption) {
-    tool->messages.push_back({caption, text});
-  });
-  SetWarningLogHandler([&tool](const char* text) { tool->warnings.push_back(text); });
+  {
+    MessageCapture silent(nullptr);
+    LoadDefaultMaps(tool->renderer);
+  }
+  MessageCapture capture(tool.get());
   tool->scene.Configure(tool->renderer, worldScale, keyScale);
   tool->loaded = tool->scene.Load(name.c_str());
-  SetWarningLogHandler(std::move(previousLog));
-  SetMessageBoxHandler(std::move(previous));
   return tool;
+}
+
+void ConvertToolScene(ToolScene& tool, int32_t mode) {
+  // The images that failed to load fail again in the other mode: the load's messages stand for both.
+  MessageCapture silent(nullptr);
+  tool.renderer.mode = mode;
+  ConvertDefaultMaps(tool.renderer);
+  ConvertSceneImages(tool.scene);
 }
 
 Json TextureListJson(const TextureList& list) {

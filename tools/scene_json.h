@@ -37,7 +37,7 @@ struct ToolScene {
   Scene scene;
   bool loaded = false;
   std::vector<ShownMessageRecord> messages;  // shown by Scene::Load, in order
-  std::vector<std::string> warnings;          // its warning log lines, in order
+  std::vector<std::string> warnings;         // its warning log lines, in order
 
   ToolScene() = default;
   ToolScene(const ToolScene&) = delete;
@@ -50,6 +50,9 @@ struct ToolScene {
 // Loads `name` with the content options' mode and scales (defaults from ShowSceneScales). The data
 // source (--data) must be set up by the caller.
 std::unique_ptr<ToolScene> LoadToolScene(const std::string& name, const ContentOptions& options);
+// Makes the loaded scene's images and the default maps again for `mode` (ConvertSceneImages). Its
+// messages stay the load's.
+void ConvertToolScene(ToolScene& tool, int32_t mode);
 
 nlohmann::ordered_json SceneJson(const Scene& scene, const std::vector<ShownMessageRecord>& messages,
                                  const SceneDumpOptions& options);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -22,12 +21,12 @@ ViewScene::~ViewScene() {
 }
 
 void ViewScene::Drop() {
-  if (session_) session_->target.FreeDepthBuffer();
   session_.reset();
 }
 
 bool ViewScene::Load(std::string& error) {
   Drop();
+  momentFrame_ = -1;
   // The device is made before the first load, whatever the mode, as `vrn render --mode hardware`
   // makes it: a device made after a software scene played draws its frames a little differently.
   if (!hardware_ && !hardwareFailed_) {
@@ -45,7 +44,7 @@ bool ViewScene::Load(std::string& error) {
   options.mode = mode_;
   // A fresh process starts its random numbers so: the sparks' delays drawn at load and their flight
   // then come out as in `vrn render`.
-  std::srand(1);
+  random_.Seed(1);
   auto session = std::make_unique<PlaybackSession>();
   if (!session->Open(name_, options, true, POOL_DIVISOR, error)) return false;
   std::vector<std::string> messages;
@@ -54,31 +53,34 @@ bool ViewScene::Load(std::string& error) {
   messages.insert(messages.end(), session->tool->warnings.begin(), session->tool->warnings.end());
   if (session->tool->ShowedError()) {
     error = name_ + ": " + (messages.empty() ? std::string("the load failed") : messages.back());
-    session->target.FreeDepthBuffer();
     return false;
   }
   if (!(session->scene().lastFrame > session->scene().firstFrame)) {
     error = name_ + ": no frame to play (not a scene, or its last frame is not after its first)";
-    session->target.FreeDepthBuffer();
     return false;
   }
-  Renderer& renderer = session->renderer();
   frame_.Attach(session->target);
-  renderer.frameTarget = &frame_;
-  if (mode_ == RENDER_HARDWARE) {
-    renderer.frameTarget = &hardware_->target();
-    hardware_->Upload(session->scene());
-  }
   Scene& scene = session->scene();
-  if (fog_) scene.PrepareDepthAndFog();
   scene.viewOverride = eye_;
   firstFrame_ = static_cast<int32_t>(std::ceil(scene.firstFrame));
   lastFrame_ = std::max(firstFrame_, static_cast<int32_t>(std::ceil(scene.lastFrame)) - 1);
   framesPerSecond_ = scene.framesPerSecond ? scene.framesPerSecond : 25.0f;
+  moment_.Prepare(scene);
   session_ = std::move(session);
-  fresh_ = true;
+  UseMode();
   messages_ = std::move(messages);
   return true;
+}
+
+void ViewScene::UseMode() {
+  Renderer& renderer = session_->renderer();
+  renderer.frameTarget = &frame_;
+  if (mode_ == RENDER_HARDWARE) {
+    renderer.frameTarget = &hardware_->target();
+    hardware_->Upload(session_->scene());
+  }
+  renderer.fogEnabled = false;
+  if (fog_) session_->scene().PrepareDepthAndFog();
 }
 
 bool ViewScene::Reload(std::string& error) {
@@ -88,12 +90,34 @@ bool ViewScene::Reload(std::string& error) {
 }
 
 bool ViewScene::SwitchMode(std::string& error) {
-  mode_ = OtherRenderMode(mode_);
-  if (Reload(error)) return true;
-  mode_ = OtherRenderMode(mode_);
-  std::string again;
-  Reload(again);
-  return false;
+  if (!session_) return false;
+  const int32_t other = OtherRenderMode(mode_);
+  if (other == RENDER_HARDWARE && !hardware_) {
+    error = hardwareError_;
+    return false;
+  }
+  mode_ = other;
+  ConvertToolScene(*session_->tool, mode_);
+  UseMode();
+  if (momentFrame_ >= 0) UpdateAgain();
+  return true;
+}
+
+void ViewScene::KeepMoment() {
+  random_.Keep();
+  moment_.Keep(session_->scene());
+}
+
+void ViewScene::UpdateAgain() {
+  random_.PutBack();
+  moment_.PutBack(session_->scene());
+  Renderer& renderer = session_->renderer();
+  renderer.ResetQueue();
+  const auto start = std::chrono::steady_clock::now();
+  renderer.BeginFrame(true);
+  session_->scene().Update();
+  updateMs_ = MillisecondsSince(start);
+  Draw();
 }
 
 void ViewScene::Draw() {
@@ -110,15 +134,19 @@ void ViewScene::Draw() {
 
 bool ViewScene::Show(int32_t frame) {
   if (!session_ || frame < firstFrame_ || frame > lastFrame_) return false;
-  // The free camera's frames need not be a straight play's; the scene's own always are.
-  if ((!fresh_ && !eye_) || static_cast<float>(frame) < session_->scene().currentFrame) {
+  if (frame == momentFrame_) {
+    UpdateAgain();
+    shown_ = frame;
+    return true;
+  }
+  if (static_cast<float>(frame) < session_->scene().currentFrame) {
     std::string error;
     if (!Load(error)) return false;
   }
   const auto start = std::chrono::steady_clock::now();
-  session_->PlayTo(static_cast<float>(frame));
+  session_->PlayTo(static_cast<float>(frame), [this] { KeepMoment(); });
   updateMs_ = MillisecondsSince(start);
-  if (eye_) fresh_ = false;
+  momentFrame_ = frame;
   Draw();
   shown_ = frame;
   return true;
@@ -126,22 +154,7 @@ bool ViewScene::Show(int32_t frame) {
 
 void ViewScene::SetEye(const ViewOverride* eye) {
   eye_ = eye;
-  if (!session_ || shown_ < 0) return;
-  Scene& scene = session_->scene();
-  scene.viewOverride = eye;
-  fresh_ = false;
-  if (!eye) {
-    // Back to the scene's camera: the frame as a straight play gives it.
-    Show(shown_);
-    return;
-  }
-  // The free camera's look updates the frame once more; whatever that moves on (sparks, scrolling) is
-  // put right by the replay once the camera goes back to the scene's.
-  Renderer& renderer = session_->renderer();
-  renderer.ResetQueue();
-  const auto start = std::chrono::steady_clock::now();
-  renderer.BeginFrame(true);
-  scene.Update();
-  updateMs_ = MillisecondsSince(start);
-  Draw();
+  if (!session_) return;
+  session_->scene().viewOverride = eye;
+  if (momentFrame_ >= 0) UpdateAgain();
 }

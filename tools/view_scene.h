@@ -4,11 +4,12 @@
 // overlays before it is drawn.
 //
 // A frame is always the one a straight play from the scene's first frame gives. Playing forward only
-// updates the frames in between; going back starts again from a fresh load with the C library's random
-// numbers at their start, because sparks, texture scrolling and flares carry state that the scene clock
-// does not reset. One loaded copy exists at a time: the default flare and spark maps are shared by the
-// whole process and converted for the mode they are loaded in, so the other rasterizer loads its own
-// copy and plays it to the frame.
+// updates the frames in between; going back starts again from a fresh load with the random numbers at
+// their start, because sparks, texture scrolling and flares carry state that the scene clock does not
+// reset. What the shown frame's update changed of that state is kept from just before it (FrameMoment),
+// so the frame is updated again from there for the free camera, for the scene's camera once more, and in
+// the other rasterizer after Tab has made the loaded scene's images for it: none of these loads the
+// scene again or moves its state off a straight play's.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "tools/hardware_frames.h"
 #include "tools/options.h"
 #include "tools/playback_session.h"
+#include "tools/view/frame_moment.h"
 #include "tools/view/frame_queue.h"
 #include "tools/view/overlay_pass.h"
 
@@ -33,13 +35,15 @@ class ViewScene {
   bool Load(std::string& error);
   // Loads it again from the data, for a changed file, and returns to the frame shown.
   bool Reload(std::string& error);
-  // The other rasterizer at the frame shown; false, with `error`, when it cannot start or load.
+  // The other rasterizer at the frame shown, the scene kept; false, with `error`, when there is no
+  // hardware device.
   bool SwitchMode(std::string& error);
 
   // Plays to whole frame `frame` and draws it into pixels(). False when it lies outside the scene.
   bool Show(int32_t frame);
   // Draws the frame shown last once more through the free camera's `eye` (kept for the frames after),
-  // or, with none, through the scene's camera again, exactly as a straight play draws it.
+  // or, with none, through the scene's camera again, exactly as a straight play draws it. The scene's
+  // state stays a straight play's either way.
   void SetEye(const ViewOverride* eye);
 
   // Of the scene loaded last.
@@ -58,6 +62,9 @@ class ViewScene {
 
  private:
   void Drop();
+  void UseMode();  // the frame target, the device's images and the fog of mode_
+  void KeepMoment();
+  void UpdateAgain();  // the shown frame's update from its kept moment
   void Draw();
 
   std::string name_;
@@ -69,8 +76,10 @@ class ViewScene {
   bool hardwareFailed_ = false;
   std::string hardwareError_;
   OffscreenTarget frame_;
+  RandomNumbers random_;  // before the session, whose scene draws from it to the end
   std::unique_ptr<PlaybackSession> session_;
-  bool fresh_ = false;  // played only forward since its load, through the scene's own camera
+  FrameMoment moment_;
+  int32_t momentFrame_ = -1;  // the frame whose moment is kept: the session's current frame, updated
   int32_t firstFrame_ = 0, lastFrame_ = 0;
   float framesPerSecond_ = 25;
   FrameQueue queue_;

@@ -18,6 +18,7 @@
 #include "tests/display/private_xvfb.h"
 #include "tests/engine/generated_scene.h"
 #include "tests/player/test_show.h"
+#include "tests/view/default_images.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -93,6 +94,8 @@ class ViewWindowTest : public testing::Test {
     options.lastFrame = 40;
     options.extras = true;  // sparks: their flight is what an inexact replay would change first
     scene_ = WritePanningScene(files_, options);
+    // The flare and spark images, so that the sparks show which quarter of their image each one drew.
+    ASSERT_TRUE(WriteDefaultImages(files_.directory())) << "cjpeg failed";
   }
 
   // Starts vrn view on the generated scene's directory, or on `data` when given.
@@ -257,6 +260,29 @@ TEST_F(ViewWindowTest, TabSwitchesTheRasterizerAtTheSameFrame) {
   EXPECT_EQ(WaitForPicture(rendered), rendered) << "and back";
 }
 
+TEST_F(ViewWindowTest, TabWhilePlayingKeepsTheSparksInFlight) {
+  Start({scene_});  // playing from the first frame
+  WaitForTitle("frame 15 -");
+  Keys("space h");
+  WaitForTitle("frame ");
+  const std::string title = Title();
+  const int paused = std::stoi(title.substr(title.find("frame ") + 6));
+  Keys("Tab");
+  WaitForTitle("frame " + std::to_string(paused) + " - hardware");
+  const Picture hardware = Render(paused, "hardware");
+  EXPECT_EQ(WaitForPicture(hardware), hardware) << "the frame `vrn render --mode hardware` draws";
+  Keep(hardware, "view_tab_hardware");
+  Keys("Right");
+  WaitForTitle("frame " + std::to_string(paused + 1) + " - hardware");
+  const Picture next = Render(paused + 1, "hardware");
+  EXPECT_EQ(WaitForPicture(next), next) << "the sparks fly on from where they were";
+  Keys("Tab");
+  WaitForTitle("frame " + std::to_string(paused + 1) + " - software");
+  const Picture software = Render(paused + 1);
+  EXPECT_EQ(WaitForPicture(software), software) << "and back in software";
+  Keep(software, "view_tab_software");
+}
+
 TEST_F(ViewWindowTest, F12WritesTheFrameBesideTheData) {
   Start({"--frame", "7", scene_});
   WaitForTitle("frame 7 -");
@@ -296,22 +322,35 @@ TEST_F(ViewWindowTest, AChangedFileReloadsAndABrokenOneKeepsThePicture) {
   Keep(broken, "view_reload_broken");
 }
 TEST_F(ViewWindowTest, TheFreeCameraLeavesTheScenesOwnFramesAlone) {
-  Start({"--frame", "9", scene_});
-  WaitForTitle("frame 9 -");
+  // Frames with sparks in flight before the camera: a look that moved them on would show.
+  constexpr int FIRST = 19;
+  auto frame = [](int n) { return "frame " + std::to_string(n) + " -"; };
+  Start({"--frame", std::to_string(FIRST), scene_});
+  WaitForTitle(frame(FIRST));
   Keys("h");
-  const Picture frame9 = WaitForPicture(Render(9));
-  ASSERT_EQ(frame9, Render(9));
+  const Picture first = Render(FIRST), second = Render(FIRST + 1), third = Render(FIRST + 2);
+  ASSERT_EQ(WaitForPicture(first), first);
   Keys("c");
   ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
   ASSERT_EQ(Xdo("mousemove --window " + window_ + " 180 140 mouseup --window " + window_ + " 1"), 0);
   Keys("Right");
-  WaitForTitle("frame 10 -");
-  const Picture frame10 = Render(10);
-  const Picture outside = WaitForPicture([&](const Picture& p) { return p != frame9 && p != frame10; });
-  EXPECT_NE(outside, frame10) << "the free camera looks from elsewhere";
+  WaitForTitle(frame(FIRST + 1));
+  const Picture outside = WaitForPicture([&](const Picture& p) { return p != first && p != second; });
+  EXPECT_NE(outside, second) << "the free camera looks from elsewhere";
   Keys("c");
-  EXPECT_EQ(WaitForPicture(frame10), frame10)
-      << "back on the scene's camera, the frame a straight play gives";
+  EXPECT_EQ(WaitForPicture(second), second) << "back on the scene's camera, the frame a straight play gives";
+  // Looked at from elsewhere and back on one frame, with no step between: the scene plays on as before.
+  Keys("c");
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 60 120 mouseup --window " + window_ + " 1"), 0);
+  ASSERT_EQ(Xdo("click --window " + window_ + " 4 click --window " + window_ + " 4"), 0);  // dolly in
+  WaitForPicture([&](const Picture& p) { return p != second; });
+  Keys("c");
+  EXPECT_EQ(WaitForPicture(second), second);
+  Keys("Right");
+  WaitForTitle(frame(FIRST + 2));
+  EXPECT_EQ(WaitForPicture(third), third) << "the free camera's looks moved no spark on";
+  Keep(third, "view_free_camera_back");
 }
 TEST_F(ViewWindowTest, TheShowStepsOnItsGridAndBackExactly) {
   TestShow show;
