@@ -31,7 +31,7 @@ constexpr const char* HELP =
     "  N                  the polygons the near plane cut, in magenta\n"
     "  K                  the sort keys as a grey ramp, the nearest white\n"
     "  P                  queued polygons and vertices against the player's pools, red when over\n"
-    "  L                  the warnings of the last load\n"
+    "  L                  the warnings of the last load (with --show, of each group's load)\n"
     "  H                  hide or show the head-up text and the timeline\n"
     "  C                  free camera: drag to orbit the camera's target, wheel to dolly\n"
     "  F12, Shift+F12     write the frame as PNG beside the data, without or with the overlays\n"

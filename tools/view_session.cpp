@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "content/entity.h"
 #include "tools/png_writer.h"
 #include "tools/view/file_watch.h"
+#include "tools/view/free_camera.h"
 #include "tools/view/head_up.h"
 #include "tools/view/overlay_pass.h"
 #include "tools/view_scene.h"
@@ -17,49 +17,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// The free camera: an orbit about the scene camera's target (or a point ahead of the camera).
-struct FreeCamera {
-  float target[3] = {};
-  float heading = 0, pitch = 0, distance = 1;
-  ViewOverride eye;
-
-  void StartFrom(const Scene& scene) {
-    const Entity* camera = scene.camera;
-    if (!camera) return;
-    heading = camera->headingAngle, pitch = camera->pitchAngle;
-    if (camera->target) {
-      float squared = 0;
-      for (int k = 0; k < 3; ++k) {
-        target[k] = camera->target->position[k];
-        squared += (target[k] - camera->position[k]) * (target[k] - camera->position[k]);
-      }
-      distance = std::max(std::sqrt(squared), 1e-3f);
-    } else {
-      distance = 10.0f * scene.worldScale;
-      const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch),
-                                std::cos(heading) * std::cos(pitch)};
-      for (int k = 0; k < 3; ++k) target[k] = camera->position[k] + distance * forward[k];
-    }
-    Place();
-  }
-  // The eye on the orbit, looking at the target the way the engine aims a camera at its target.
-  void Place() {
-    const float forward[3] = {std::sin(heading) * std::cos(pitch), std::sin(pitch),
-                              std::cos(heading) * std::cos(pitch)};
-    for (int k = 0; k < 3; ++k) eye.position[k] = target[k] - distance * forward[k];
-    eye.headingAngle = heading, eye.pitchAngle = pitch, eye.bankAngle = 0;
-  }
-  void Orbit(int32_t dx, int32_t dy) {
-    heading += dx * 0.01f;
-    pitch = std::clamp(pitch + dy * 0.01f, -1.55f, 1.55f);
-    Place();
-  }
-  void Dolly(int32_t steps) {
-    distance = std::max(distance * std::pow(0.85f, static_cast<float>(steps)), 1e-3f);
-    Place();
-  }
-};
 
 std::string FrameTitle(const std::string& name, int32_t frame, int32_t mode, bool failed) {
   return "vrn view - " + name + " - frame " + std::to_string(frame) + " - " +

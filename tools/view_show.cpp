@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 #include <vector>
 
+#include "archive/data_archive.h"
 #include "content/scene.h"
 #include "driver/offline_show.h"
 #include "driver/show_observer.h"
+#include "driver/show_table.h"
 #include "engine/renderer.h"
 #include "images/mul_table.h"
+#include "platform/message_box.h"
 #include "tools/png_writer.h"
 #include "tools/view/file_watch.h"
+#include "tools/view/free_camera.h"
 #include "tools/view/head_up.h"
 #include "tools/view_window.h"
 
@@ -28,6 +33,7 @@ class ShowView final : public ShowObserver {
     paused_ = options.startFrame.has_value();
     seekTo_ = std::clamp(options.startFrame.value_or(0), 0, LAST_FRAME);
     hud_.name = "show";
+    hud_.logTitle = "the groups' load warnings";
     hud_.lastFrame = LAST_FRAME;
   }
 
@@ -59,9 +65,40 @@ class ShowView final : public ShowObserver {
     return 0;
   }
 
+  // Each group's load warnings, for the log pane: the runs of the show load them alike.
+  void GroupLoading(int32_t group) override {
+    if (group == 1) groupLogs_.clear();
+    groupLogs_.push_back({"group " + std::to_string(group) + ":"});
+    std::vector<std::string>& log = groupLogs_.back();
+    previousBox_ = SetMessageBoxHandler(
+        [&log](const char* text, const char* caption) { log.push_back(std::string(caption) + ": " + text); });
+    previousLog_ = SetWarningLogHandler([&log](const char* text) { log.emplace_back(text); });
+  }
+  void GroupLoaded(int32_t group) override {
+    SetWarningLogHandler(std::move(previousLog_));
+    SetMessageBoxHandler(std::move(previousBox_));
+    std::vector<std::string>& log = groupLogs_.back();
+    // The show plays a scene it cannot find as an empty one, without a word: the author hears of it here.
+    for (const ShowSceneEntry& entry : showScenes)
+      if (entry.group == group && dataArchive.FileSize(entry.sceneKey) == 0)
+        log.push_back(std::string(entry.sceneKey) + ": no such scene in the data");
+    if (log.size() == 1) log.back() += " no warnings";
+    // The terminal hears them when they are new, not again with every replay of the show.
+    if (std::vector<std::string>& printed = printedLogs_[group]; printed != log) {
+      for (size_t line = 1; line < log.size(); ++line)
+        std::printf("%s %s\n", log[0].c_str(), log[line].c_str());
+      std::fflush(stdout);
+      printed = log;
+    }
+    hud_.log.clear();
+    for (const std::vector<std::string>& log : groupLogs_)
+      hud_.log.insert(hud_.log.end(), log.begin(), log.end());
+  }
+
   void SegmentStarting(int32_t segment, const Scene& scene) override {
     segment_ = segment;
     scene_ = &scene;
+    LookThroughEye();
   }
 
   void FrameStageStarting(FrameStage stage) override {
@@ -89,11 +126,17 @@ class ShowView final : public ShowObserver {
     // Wait here for the clock to reach the next frame, or for a key to say where to go.
     for (;;) {
       ViewEvent event;
+      bool lookAgain = false;
       while (window_.NextEvent(event, paused_ ? 20 : 0)) {
-        if (int32_t target = Handle(event); target != NO_MOVE) return MoveTo(target);
+        const int32_t target = Handle(event);
+        if (target == LOOK_AGAIN) lookAgain = true;
+        if (target >= 0) return MoveTo(target);
         if (!running_) return false;
         Present();
       }
+      // The free camera moved while the show stands: the frame again through it, once the moves
+      // waiting have been taken.
+      if (lookAgain) return MoveTo(frame_);
       if (watch_.ChangeSettled()) {
         // The scenes load as their groups come: the whole show runs again up to this frame.
         restart_ = true;
@@ -112,6 +155,19 @@ class ShowView final : public ShowObserver {
 
  private:
   static constexpr int32_t NO_MOVE = -1;
+  static constexpr int32_t LOOK_AGAIN = -2;  // the frame shown, drawn again through the free camera
+
+  // The segment's scene through the free camera when it is on. The eye changes what a frame shows and
+  // nothing of what the scene carries on to the next one, so playing on through it needs no replay;
+  // a frame that stands is shown through another eye by playing the show again up to it.
+  void LookThroughEye() {
+    // The show's scenes are its own to change; the view override is the one field a viewer sets.
+    if (scene_) const_cast<Scene*>(scene_)->viewOverride = freeCamera_ ? &camera_.eye : nullptr;
+  }
+  int32_t CameraMoved() {
+    LookThroughEye();
+    return paused_ ? LOOK_AGAIN : NO_MOVE;
+  }
 
   std::string Title(int32_t frame) const {
     return "vrn view - show - frame " + std::to_string(frame) + " - " +
@@ -142,7 +198,14 @@ class ShowView final : public ShowObserver {
         paused_ = true;
         const int32_t target = TimelineFrame(event.x, canvas.width, 0, LAST_FRAME);
         if (target != frame_) return target;
+      } else if (freeCamera_ && event.kind == VIEW_MOTION) {
+        camera_.Orbit(event.dx, event.dy);
+        return CameraMoved();
       }
+    }
+    if (event.kind == VIEW_WHEEL && freeCamera_) {
+      camera_.Dolly(event.wheel);
+      return CameraMoved();
     }
     if (event.kind != VIEW_KEY_DOWN) return NO_MOVE;
     const int32_t second = FRAMES_PER_SECOND;
@@ -188,8 +251,9 @@ class ShowView final : public ShowObserver {
         ApplyDisplayKey(event.key, hud_);
         break;
       case VIEW_KEY_CAMERA:
-        hud_.status = "the free camera looks at one scene: vrn view SCENE";
-        break;
+        freeCamera_ = !freeCamera_;
+        if (freeCamera_ && scene_) camera_.StartFrom(*scene_);
+        return CameraMoved();
       case VIEW_KEY_QUIT:
         running_ = false;
         break;
@@ -229,6 +293,7 @@ class ShowView final : public ShowObserver {
     hud_.drawMs = drawMs_;
     hud_.mode = mode_ == RENDER_HARDWARE ? "hardware" : "software";
     hud_.paused = paused_;
+    hud_.freeCamera = freeCamera_;
     hud_.pools = queue_.pools;
     hud_.name = "show, segment " + std::to_string(segment_);
     ComposeWindow(Overlaid(true), hud_, window_.Canvas());
@@ -249,6 +314,12 @@ class ShowView final : public ShowObserver {
   uint32_t showTime_ = 0;
   bool running_ = true, paused_ = false, restart_ = false, scrubbing_ = false;
   bool presented_ = false;  // the run under way has presented a frame
+  bool freeCamera_ = false;
+  FreeCamera camera_;
+  std::vector<std::vector<std::string>> groupLogs_;  // the current run's, in load order
+  std::map<int32_t, std::vector<std::string>> printedLogs_;
+  MessageBoxHandler previousBox_;
+  WarningLogHandler previousLog_;
   FileWatch watch_;
   Clock::time_point playStart_, stageStart_;
   double updateMs_ = 0, drawMs_ = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -121,17 +122,36 @@ class ViewWindowTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (!window_.empty()) Xdo("key --window " + window_ + " Escape");
+    // The key going down quits: a key-up sent after it would find the window gone (X BadWindow).
+    if (!window_.empty()) Xdo("keydown --window " + window_ + " Escape");
     std::filesystem::remove_all(scratch_);
     if (view_.pid() > 0) {
       EXPECT_EQ(view_.Wait(30), 0) << "vrn view said: " << view_.output();
     }
   }
 
+  // xdotool's errors come with its output, not onto the test's own.
   int Xdo(const std::string& arguments, std::string* output = nullptr) {
-    return RunCommand("DISPLAY=" + server_.display() + " timeout 30 xdotool " + arguments, output);
+    std::string said;
+    const int status =
+        RunCommand("DISPLAY=" + server_.display() + " timeout 30 xdotool " + arguments + " 2>&1", &said);
+    if (output) *output = said;
+    return status;
   }
-  void Keys(const std::string& keys) { ASSERT_EQ(Xdo("key --window " + window_ + " " + keys), 0); }
+  void Keys(const std::string& keys) {
+    std::string said;
+    ASSERT_EQ(Xdo("key --window " + window_ + " " + keys, &said), 0) << said;
+  }
+  // The title once it has stopped changing: a frame step or a pause reaches the title a frame late.
+  std::string SettledTitle() {
+    std::string title = Title(), before;
+    while (title != before) {
+      before = title;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      title = Title();
+    }
+    return title;
+  }
 
   std::string Title() {
     std::string title;
@@ -261,11 +281,14 @@ TEST_F(ViewWindowTest, TabSwitchesTheRasterizerAtTheSameFrame) {
 }
 
 TEST_F(ViewWindowTest, TabWhilePlayingKeepsTheSparksInFlight) {
-  Start({scene_});  // playing from the first frame
-  WaitForTitle("frame 15 -");
-  Keys("space h");
-  WaitForTitle("frame ");
-  const std::string title = Title();
+  Start({"--frame", "12", scene_});
+  WaitForTitle("frame 12 -");
+  Keys("h space");  // playing on
+  const auto end = Clock::now() + PATIENCE;
+  while (Title().find("frame 12 -") != std::string::npos && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Keys("space");
+  const std::string title = SettledTitle();
   const int paused = std::stoi(title.substr(title.find("frame ") + 6));
   Keys("Tab");
   WaitForTitle("frame " + std::to_string(paused) + " - hardware");
@@ -372,5 +395,58 @@ TEST_F(ViewWindowTest, TheShowStepsOnItsGridAndBackExactly) {
   while (!std::filesystem::exists(shot) && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(ReadPicture(shot.string()), ReadPicture((frames / "00030.png").string()));
+}
+
+TEST_F(ViewWindowTest, TheShowsFreeCameraLooksAndComesBack) {
+  TestShow show;
+  Start({"--show", "--frame", "30"}, show.archive().string());
+  WaitForTitle("show - frame 30 -");
+  Keys("h");
+  const std::filesystem::path frames = scratch_ / "frames";
+  const VrnResult capture =
+      RunVrn({"capture", "--data", show.archive().string(), "--size",
+              std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25", "--from", "0", "--to",
+              "1.28", "--png", frames.string(), "--partial", "--quiet"});
+  ASSERT_EQ(capture.status, 0) << capture.errors;
+  const Picture frame30 = ReadPicture((frames / "00030.png").string());
+  const Picture frame31 = ReadPicture((frames / "00031.png").string());
+  ASSERT_EQ(WaitForPicture(frame30), frame30);
+  Keys("c");
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
+  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 200 150 mouseup --window " + window_ + " 1"), 0);
+  const Picture outside = WaitForPicture([&](const Picture& p) { return p != frame30; });
+  EXPECT_NE(outside, frame30) << "the free camera looks from elsewhere";
+  Keep(outside, "view_show_free_camera");
+  Keys("c");
+  EXPECT_EQ(WaitForPicture(frame30), frame30) << "back on the scene's camera";
+  Keys("Right");
+  WaitForTitle("show - frame 31 -");
+  EXPECT_EQ(WaitForPicture(frame31), frame31);
+}
+
+TEST_F(ViewWindowTest, TheShowsLogHasEachGroupsLoadWarnings) {
+  TestShow show;
+  const std::filesystem::path data = scratch_ / "show";
+  const VrnResult extract = RunVrn({"archive", "extract", show.archive().string(), "-C", data.string()});
+  ASSERT_EQ(extract.status, 0) << extract.errors;
+  // The files come out under the archive's lower-case names; the show asks for its scenes by theirs.
+  const std::filesystem::path scenes = data / "d:" / "lumavo";
+  for (const char* key : {"0_sceneTunnelAnim.lws", "1_ZomBie.lws", "2_LogoLUMAVO.lws"}) {
+    std::string lower = key;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::rename(scenes / lower, scenes / key);
+  }
+  const std::string missing = "red.lwo";  // the object of the first group's second scene
+  ASSERT_TRUE(std::filesystem::remove(scenes / "objects" / "test" / missing));
+  Start({"--show", "--frame", "30"}, data.string());
+  WaitForTitle("show - frame 30 -");
+  Keys("l");
+  Keep(WaitForPicture([](const Picture&) { return true; }), "view_show_log");
+  ASSERT_EQ(Xdo("keydown --window " + window_ + " Escape"), 0);
+  window_.clear();
+  ASSERT_EQ(view_.Wait(30), 0) << view_.output();
+  const size_t said = view_.output().find("group 1: ");
+  ASSERT_NE(said, std::string::npos) << view_.output();
+  EXPECT_NE(view_.output().find(missing, said), std::string::npos) << view_.output();
 }
 }  // namespace

@@ -194,7 +194,7 @@ void ComposeWindow(const FrameImage& frame, const HeadUpState& state, const Fram
     DrawOverdrawLegend(canvas, 0, top + static_cast<int32_t>(lines.size()) * LINE_HEIGHT * scale + 4 * scale,
                        scale);
   if (state.logVisible) {
-    std::vector<Line> log{{"log of the last load", DIM_COLOUR}};
+    std::vector<Line> log{{state.logTitle, DIM_COLOUR}};
     for (const std::string& message : state.log) AddLines(log, message, TEXT_COLOUR);
     if (state.log.empty()) log.push_back({"(nothing)", DIM_COLOUR});
     DrawPanel(canvas, canvas.width, 0, log, true, scale);

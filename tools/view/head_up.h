@@ -30,8 +30,9 @@ struct HeadUpState {
   bool visible = true;    // H: text and timeline
   bool logVisible = false;
   std::vector<std::string> log;  // the warnings of the last load
-  std::string status;            // the last action's message, e.g. where a screenshot went
-  std::string error;             // a failed load: shown even while the rest is hidden
+  const char* logTitle = "log of the last load";
+  std::string status;  // the last action's message, e.g. where a screenshot went
+  std::string error;   // a failed load: shown even while the rest is hidden
   PoolUse pools;
 };
 
