@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "archive/data_archive.h"
 #include "content/entity.h"
 #include "content/texture_stage.h"
+#include "driver/show_table.h"
 #include "images/tex_map.h"
 #include "tests/content/lwo_builder.h"
 #include "tests/engine/generated_scene.h"
@@ -166,6 +170,27 @@ TEST_P(ModeSwitchTest, TheSwitchKeepsTheScenesOwnState) {
   EXPECT_EQ(lamp->flareSurface, flare) << "the light keeps its own flare surface";
   EXPECT_EQ(defaultSparkSurface, spark) << "the default surfaces stay where the scene points at them";
   EXPECT_NE(flare->stageMap[0], nullptr);
+}
+
+// The show's own scenes, with every kind of stage they use: each switched both ways.
+TEST(ShowModeSwitch, EveryShowSceneSwitchesToWhatALoadInTheOtherModeMakes) {
+  const std::filesystem::path sample = std::filesystem::path(std::getenv("VRN_BINARY_DIR")) / "lumavo.klx";
+  ASSERT_TRUE(dataArchive.Mount(sample.c_str())) << sample;
+  for (const ShowSceneEntry& entry : showScenes)
+    for (const int32_t mode : {RENDER_SOFTWARE, RENDER_HARDWARE}) {
+      ContentOptions options;
+      options.mode = OtherRenderMode(mode);
+      const nlohmann::ordered_json loadedOther = Made(*LoadToolScene(entry.sceneKey, options));
+      options.mode = mode;
+      std::unique_ptr<ToolScene> tool = LoadToolScene(entry.sceneKey, options);
+      ASSERT_TRUE(tool->loaded) << entry.sceneKey;
+      ConvertToolScene(*tool, OtherRenderMode(mode));
+      const auto switched = nlohmann::ordered_json::diff(loadedOther, Made(*tool));
+      EXPECT_TRUE(switched.empty()) << entry.sceneKey << " from " << ModeName(mode) << ": "
+                                    << switched.dump(1);
+    }
+  dataArchive.Close();
+  dataArchive.mounted = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEither, ModeSwitchTest, testing::Values(RENDER_SOFTWARE, RENDER_HARDWARE),
