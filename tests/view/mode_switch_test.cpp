@@ -15,17 +15,19 @@
 #include "content/entity.h"
 #include "content/texture_stage.h"
 #include "driver/show_table.h"
+#include "formats/image_writers.h"
+#include "formats/lwo_writer.h"
+#include "formats/lws_text.h"
+#include "formats/test_pattern.h"
 #include "images/tex_map.h"
-#include "tests/content/lwo_builder.h"
 #include "tests/engine/generated_scene.h"
-#include "tests/images/image_writers.h"
 #include "tests/view/default_images.h"
 #include "tools/scene_json.h"
 
 namespace {
-using lwo_builder::LwoBuilder;
-using lwo_builder::LwoSurface;
-using lwo_builder::SceneTextBuilder;
+using formats::LwoBuilder;
+using formats::LwoSurfChunk;
+using formats::Still;
 
 size_t Digest(const void* data, size_t bytes) {
   return data ? std::hash<std::string_view>{}({static_cast<const char*>(data), bytes}) : 0;
@@ -67,37 +69,37 @@ const char* ModeName(int32_t mode) {
 class ModeSwitchTest : public testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
-    if (!WriteDefaultImages(files_.directory())) GTEST_SKIP() << "cjpeg is not installed";
-    auto bmp = [this](const std::string& name, uint32_t width, uint32_t height) {
-      return files_.Write(name, MakeBmp(TestPattern(width, height)));
+    WriteDefaultImages(files_.directory());
+    auto bmp = [this](const std::string& name, int width, int height) {
+      return files_.Write(name, formats::EncodeBmp(formats::TestPattern(width, height)));
     };
     // One square for each stage setting that the two rasterizers make differently.
     LwoBuilder object;
     const struct {
       const char* name;
-      LwoSurface surface;
+      LwoSurfChunk surface;
     } surfaces[] = {
         {"Wall[WM]",
-         LwoSurface("Wall[WM]").Text("CTEX", "Planar Image Map").Text("TIMG", bmp("wall.bmp", 300, 16))},
-        {"Bump", LwoSurface("Bump").Text("BTEX", "Planar Image Map").Text("TIMG", bmp("bump.bmp", 64, 64))},
-        {"Persp", LwoSurface("Persp")
+         LwoSurfChunk("Wall[WM]").Text("CTEX", "Planar Image Map").Text("TIMG", bmp("wall.bmp", 300, 16))},
+        {"Bump", LwoSurfChunk("Bump").Text("BTEX", "Planar Image Map").Text("TIMG", bmp("bump.bmp", 64, 64))},
+        {"Persp", LwoSurfChunk("Persp")
                       .Text("CTEX", "Planar Image Map")
                       .Text("TIMG", bmp("small.bmp", 8, 8))
                       .U16("TFLG", 0x44)
                       .Flags(0x0080)},
-        {"Ghost", LwoSurface("Ghost")
+        {"Ghost", LwoSurfChunk("Ghost")
                       .Text("CTEX", "Planar Image Map")
                       .Text("TIMG", bmp("ghost.bmp", 32, 16))
                       .Vector("TVEL", 1, 0, 0)
                       .Text("TTEX", "Planar Image Map")
                       .Text("TIMG", bmp("mask.bmp", 8, 8))
                       .Vector("TVEL", 1, 0, 0)},
-        {"Tiles", LwoSurface("Tiles")
+        {"Tiles", LwoSurfChunk("Tiles")
                       .Text("CTEX", "Planar Image Map")
                       .Text("TIMG", bmp("tile.bmp", 40, 24))
                       .Wrap(2, 2)},
-        {"Still", LwoSurface("Still").Text("CTEX", "Planar Image Map").Text("TIMG", "tile.bmp")},
-        {"Glass", LwoSurface("Glass").Text("TTEX", "Planar Image Map").Text("TIMG", "mask.bmp")},
+        {"Still", LwoSurfChunk("Still").Text("CTEX", "Planar Image Map").Text("TIMG", "tile.bmp")},
+        {"Glass", LwoSurfChunk("Glass").Text("TTEX", "Planar Image Map").Text("TIMG", "mask.bmp")},
     };
     int16_t number = 1;
     for (const auto& s : surfaces) {
@@ -108,18 +110,21 @@ class ModeSwitchTest : public testing::TestWithParam<int32_t> {
     files_.Write("things.lwo", object.Build());
     bmp("lamp.bmp", 16, 16);
     bmp("sky.bmp", 64, 32);
-    SceneTextBuilder text;
-    text.Line("FirstFrame 0").Line("LastFrame 20").Line("LoadObject things.lwo").StillMotion("ObjectMotion");
+    formats::LwsText text = formats::LwsText::Scene();
+    text.Line("FirstFrame 0")
+        .Line("LastFrame 20")
+        .Line("LoadObject things.lwo")
+        .Block("ObjectMotion (unnamed)", Still({0, 0, 0}));
     text.Line("ShadowOptions 7")
         .Line("LoadObject fountain[SPARK_1].lwo")
-        .StillMotion("ObjectMotion", 0, 0, 5);
+        .Block("ObjectMotion (unnamed)", Still({0, 0, 5}));
     files_.Write("fountain[SPARK_1].lwo", LwoBuilder().SurfaceName("Dots").Square(0, 0).Build());
     text.Line("ShadowOptions 7")
         .Line("AddLight")
         .Line("LightName Lamp[flare=lamp.bmp]")
-        .StillMotion("LightMotion");
+        .Block("LightMotion (unnamed)", Still({0, 0, 0}));
     text.Line("LensFlare 1").Line("ShadowType 0").Line("BGImage sky.bmp");
-    scene_ = files_.Write("things.lws", text.Build());
+    scene_ = files_.Write("things.lws", text.Text());
   }
 
   std::unique_ptr<ToolScene> Load(int32_t mode) {
