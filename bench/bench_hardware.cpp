@@ -16,18 +16,20 @@
 #include "display/device/gl.h"
 #include "display/device/gl_context.h"
 #include "display/hardware_display.h"
+#include "display/hardware_frame_target.h"
+#include "driver/hardware_hooks.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "images/mul_table.h"
 #include "images/tex_map.h"
-#include "raster/hw_frame_target.h"
-#include "raster/hw_hooks.h"
+#include "raster/hardware/hardware_frame_drawer.h"
 
 namespace {
 
 class HardwareBench {
  public:
-  HardwareBench(int32_t width, int32_t height, uint32_t polygons) : frame_(hardwareDisplay) {
+  HardwareBench(int32_t width, int32_t height, uint32_t polygons)
+      : frame_(hardwareDisplay), drawer_(hardwareDisplay.device) {
     BuildMulTable();
     DirectDrawCreateEx(nullptr, &hardwareDisplay.directDraw);
     hardwareDisplay.windowed = true;
@@ -106,7 +108,7 @@ class HardwareBench {
       std::copy(frozen_.begin(), frozen_.end(), renderer_.sortBuffer[0]);
       renderer_.polygonCount = count_;
       renderer_.maxDepth = maxDepth_;
-      renderer_.DrawFrameHardware();
+      drawer_.Draw(renderer_);
       renderer_.Present();
       glFinish();
       ++frames;
@@ -125,6 +127,7 @@ class HardwareBench {
   Renderer renderer_;
   Scene scene_;
   HardwareFrameTarget frame_;
+  HardwareFrameDrawer drawer_;
   TexMap texture_;
   std::deque<Surface> surfaces_;
   std::vector<SortEntry> frozen_;

@@ -21,6 +21,7 @@
 #include "engine/renderer.h"
 #include "images/mul_table.h"
 #include "images/tex_map.h"
+#include "raster/draw_frame.h"
 #include "raster/fillers.h"
 #include "raster/fog.h"
 #include "raster/offscreen_target.h"
@@ -242,6 +243,7 @@ const bool clearsRegistered = [] {
 // A queue of `count` small polygons (8 x 8 pixel quads, flat or textured) scattered over 640 x 480.
 struct SmallPolygonQueue {
   Frame frame{640, 480};
+  SoftwareFrameDrawer drawer;
   Renderer renderer;
   Scene scene;
   Surface flat, textured;
@@ -256,6 +258,7 @@ struct SmallPolygonQueue {
     renderer.currentScene = &scene;
     renderer.rasterTarget = &frame.target;
     renderer.frameTarget = &frame.frame;
+    renderer.frameDrawer = &drawer;
     renderer.maxPolygons = count * POOL_DIVISOR;
     renderer.maxCorners = 4 * count * POOL_DIVISOR;
     renderer.AllocateBuffers(POOL_DIVISOR);

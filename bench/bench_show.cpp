@@ -24,6 +24,7 @@
 #include "engine/renderer.h"
 #include "images/mul_table.h"
 #include "platform/tick_clock.h"
+#include "raster/draw_frame.h"
 #include "raster/offscreen_target.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct ShowRig {
   VirtualClock clock;
   RasterTarget target;
   OffscreenTarget frame{WIDTH, HEIGHT};
+  SoftwareFrameDrawer drawer;
   bool ready = false;
 
   ShowRig() {
@@ -49,6 +51,7 @@ struct ShowRig {
     frame.Attach(target);
     renderer.rasterTarget = &target;
     renderer.frameTarget = &frame;
+    renderer.frameDrawer = &drawer;
     LoadDefaultMaps(renderer);
     ready = true;
   }

@@ -1,1 +1,1 @@
-vrn_bench(hardware vrn_raster)
+vrn_bench(hardware vrn_raster_hardware vrn_driver)

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "display/hardware_display.h"
+#include "driver/hardware_hooks.h"
 #include "engine/raster_target.h"
 #include "platform/message_box.h"
-#include "raster/hw_hooks.h"
 
 HardwareShowDisplay::HardwareShowDisplay(DisplaySource* source, WindowHost* window,
                                          const ShowSettings& settings, const DeviceEntry* device,
@@ -15,7 +15,8 @@ HardwareShowDisplay::HardwareShowDisplay(DisplaySource* source, WindowHost* wind
       settings_(settings),
       device_(device),
       deviceErrorText_(deviceErrorText),
-      frames_(hardwareDisplay) {}
+      frames_(hardwareDisplay),
+      drawer_(hardwareDisplay.device) {}
 
 HardwareShowDisplay::~HardwareShowDisplay() {
   ReleaseHardwareDisplay(hardwareDisplay);

@@ -1,14 +1,16 @@
 #pragma once
 // The hardware path as the show's display: the one hardwareDisplay (display/hardware_display.h) on the
-// chosen device, with the device's frame bracket (raster/hw_frame_target.h) and the hooks that let
+// chosen device, with the device's frame bracket (display/hardware_frame_target.h), the device's frame
+// drawer (raster/hardware/hardware_frame_drawer.h) and the hooks (driver/hardware_hooks.h) that let
 // textures and fog reach the device while it exists. A start that fails is reported with the text the
 // set-up left for its failing step.
 
 #include "display/display_config.h"
 #include "display/display_source.h"
+#include "display/hardware_frame_target.h"
 #include "driver/settings.h"
 #include "driver/show_display.h"
-#include "raster/hw_frame_target.h"
+#include "raster/hardware/hardware_frame_drawer.h"
 
 class HardwareShowDisplay final : public ShowDisplay {
  public:
@@ -26,6 +28,7 @@ class HardwareShowDisplay final : public ShowDisplay {
   WindowRect* DestRect() override;
   void ReportStartFailure() override;
   void SwitchOffFog() override;
+  FrameDrawer& Drawer() override { return drawer_; }
 
   void BeginFrame(bool clear, uint32_t clearColour, RasterTarget& target) override;
   void Present() override;
@@ -40,5 +43,6 @@ class HardwareShowDisplay final : public ShowDisplay {
   const DeviceEntry* device_;
   char (&deviceErrorText_)[DISPLAY_TEXT_SIZE];
   HardwareFrameTarget frames_;
+  HardwareFrameDrawer drawer_;
   bool started_ = false;  // a set-up succeeded: the next ones restore the textures too
 };

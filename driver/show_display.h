@@ -8,6 +8,7 @@
 #include "display/display_config.h"
 #include "engine/frame_target.h"
 #include "platform/window_host.h"
+#include "raster/draw_frame.h"
 
 struct RasterTarget;
 
@@ -28,4 +29,9 @@ class ShowDisplay : public FrameTarget {
   virtual void ReportStartFailure() = 0;
   // The device's fog off once the scene that wanted it has played (only a device has fog of its own).
   virtual void SwitchOffFog() {}
+  // What draws the frames it shows: the software rasterizer, unless the display has a device.
+  virtual FrameDrawer& Drawer() { return softwareDrawer_; }
+
+ private:
+  SoftwareFrameDrawer softwareDrawer_;
 };

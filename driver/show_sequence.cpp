@@ -31,6 +31,7 @@ void CreateRenderer(ShowRun& run) {
   renderer.rasterTarget = &run.target;
   renderer.tickClock = &run.platform.clock;
   renderer.frameTarget = &run.platform.display;
+  renderer.frameDrawer = &run.platform.display.Drawer();
   if (run.settings.renderMode == RENDER_SOFTWARE) {
     run.rasterBands =
         std::make_unique<RasterBands>(RasterThreadCount(run.settings.rasterThreads), run.target.renderWidth);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "content/scene.h"
+#include "engine/frame_drawer.h"
 #include "engine/frame_float_mode.h"
 #include "engine/frame_target.h"
 
@@ -38,6 +39,11 @@ void Renderer::BeginUndrawnFrame() {
   SetFrameFloatingPointMode();
   maxDepth = 0.0f;
   clearPending = false;
+}
+
+void Renderer::DrawFrame() {
+  if (frameDrawer) frameDrawer->Draw(*this);
+  ResetQueue();
 }
 
 void Renderer::Present() {

@@ -22,6 +22,7 @@ struct Surface;
 struct Scene;
 struct RasterTarget;
 struct FrameTarget;
+struct FrameDrawer;
 class RasterBands;
 struct TickClock;
 
@@ -118,6 +119,7 @@ struct Renderer : RenderContext {
   RasterTarget* rasterTarget = nullptr;  // the driver's target: scale factors, software frame
   TickClock* tickClock = nullptr;        // the scene clocks' tick counter: real, or virtual offline
   FrameTarget* frameTarget = nullptr;    // clears, locks and presents the frame
+  FrameDrawer* frameDrawer = nullptr;    // draws the queue: fillers or device; none draws nothing
   RasterBands* rasterBands = nullptr;    // draws software frames in bands at once; none: in one piece
 
   // Frame bracket: the frame's floating-point mode, maxDepth 0, then the target's clear and lock. A
@@ -165,8 +167,6 @@ struct Renderer : RenderContext {
   // Orders sortBuffer[0][0 .. polygonCount - 1] by ascending key, stably; the two sort buffers may
   // trade places on the way (raster/).
   void SortQueue();
-  // Draws the queue in the current mode, then empties it (raster/).
+  // Draws the queue with the frameDrawer, then empties it.
   void DrawFrame();
-  void DrawFrameSoftware();
-  void DrawFrameHardware();
 };

@@ -1,4 +1,6 @@
-// Renderer::DrawFrame: the queue sorted and drawn far to near, then emptied for the next frame.
+// The software frame drawer: the sorted queue drawn far to near in bands, then the fog over each band.
+
+#include "raster/draw_frame.h"
 
 #include <algorithm>
 
@@ -97,33 +99,28 @@ void DrawInBands(Renderer& renderer, void (*draw)(void*, const RasterTarget&), S
 
 }  // namespace
 
-void Renderer::DrawFrame() {
-  if (mode == RENDER_SOFTWARE)
-    DrawFrameSoftware();
-  else if (mode == RENDER_HARDWARE)
-    DrawFrameHardware();
-  ResetQueue();
-}
-
-void Renderer::DrawFrameSoftware() {
-  const bool clear = clearPending && rasterTarget && rasterTarget->pixels;
-  clearPending = false;
-  if ((polygonCount == 0 && !clear) || !rasterTarget) return;
-  SortQueue();
+void SoftwareFrameDrawer::Draw(Renderer& renderer) {
+  RasterTarget* const target = renderer.rasterTarget;
+  const bool clear = renderer.clearPending && target && target->pixels;
+  renderer.clearPending = false;
+  const uint32_t count = renderer.polygonCount;
+  if ((count == 0 && !clear) || !target) return;
+  renderer.SortQueue();
   // Fog needs the scene's depth buffer; a scene that has none is drawn without fog.
-  SoftwareFrame frame{*this, clear, polygonCount > 0 && fogEnabled && rasterTarget->depthBuffer};
-  DrawInBands(*this, DrawBand, frame);
+  SoftwareFrame frame{renderer, clear, count > 0 && renderer.fogEnabled && target->depthBuffer};
+  DrawInBands(renderer, DrawBand, frame);
   if (!frame.fogged) return;
   // Which additive polygons are in sight is decided once for the frame, with every band's depths in
   // place, so that any number of bands draws the same; the list waits in the second sort buffer, free
   // once the queue is sorted.
-  SortEntry* additive = sortBuffer[1];
-  for (const SortEntry* entry = sortBuffer[0] + polygonCount; entry-- != sortBuffer[0];) {
-    const ScreenPolygon& polygon = polygonPool[entry->polygon];
-    if ((polygon.surface->renderFlags & SURF_ADDITIVE) && InSightAfterFog(polygon, *rasterTarget))
+  SortEntry* const drawn = renderer.sortBuffer[0];
+  SortEntry* additive = renderer.sortBuffer[1];
+  for (const SortEntry* entry = drawn + count; entry-- != drawn;) {
+    const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
+    if ((polygon.surface->renderFlags & SURF_ADDITIVE) && InSightAfterFog(polygon, *target))
       *additive++ = *entry;
   }
-  frame.additiveFirst = sortBuffer[1];
+  frame.additiveFirst = renderer.sortBuffer[1];
   frame.additiveEnd = additive;
-  DrawInBands(*this, FogBand, frame);
+  DrawInBands(renderer, FogBand, frame);
 }

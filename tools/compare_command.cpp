@@ -88,6 +88,7 @@ bool DrawFrames(Job& job, int32_t mode, const Settings& settings, HardwareFrames
   renderer.frameTarget = &frame;
   if (hardware) {
     renderer.frameTarget = &hardware->target();
+    renderer.frameDrawer = &hardware->drawer();
     hardware->Upload(scene);
   }
   if (job.fog) scene.PrepareDepthAndFog();

@@ -3,9 +3,9 @@
 #include "content/scene.h"
 #include "content/upload_textures.h"
 #include "display/hardware_display.h"
-#include "raster/hw_hooks.h"
+#include "driver/hardware_hooks.h"
 
-HardwareFrames::HardwareFrames() : frame_(hardwareDisplay) {}
+HardwareFrames::HardwareFrames() : frame_(hardwareDisplay), drawer_(hardwareDisplay.device) {}
 
 HardwareFrames::~HardwareFrames() {
   ReleaseHardwareDisplay(hardwareDisplay);

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "raster/hw_frame_target.h"
+#include "display/hardware_frame_target.h"
+#include "raster/hardware/hardware_frame_drawer.h"
 
 struct Scene;
 
@@ -21,9 +22,11 @@ class HardwareFrames {
   // The default maps' and the scene's images onto the device.
   void Upload(Scene& scene);
   FrameTarget& target() { return frame_; }
+  FrameDrawer& drawer() { return drawer_; }
   // The last frame drawn, 0x00RRGGBB, rows `pitch` pixels apart.
   bool Read(uint32_t* pixels, int32_t pitch) const { return frame_.ReadFrame(pixels, pitch); }
 
  private:
   HardwareFrameTarget frame_;
+  HardwareFrameDrawer drawer_;
 };

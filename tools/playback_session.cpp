@@ -20,6 +20,7 @@ bool PlaybackSession::Open(const std::string& name, const ContentOptions& option
   target.SetRenderSize(options.width, options.height, 32);
   r.rasterTarget = &target;
   r.tickClock = &clock;
+  r.frameDrawer = &softwareDrawer;
   r.realTimeClock = false;
   r.Reserve(scene(), false);
   if (!r.AllocateBuffers(poolDivisor)) {

@@ -1,7 +1,8 @@
 #pragma once
 // A scene made ready to play offline, as the show plays it: loaded with LoadToolScene, the renderer's
-// buffers sized from it, a render target of the chosen size, a virtual clock, the scene's draw-order
-// track attached when the data holds one, the clock reset and the viewport centred.
+// buffers sized from it, a render target of the chosen size, a virtual clock, the software rasterizer as
+// the frame drawer (a hardware caller sets its device's instead), the scene's draw-order track attached
+// when the data holds one, the clock reset and the viewport centred.
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "engine/raster_target.h"
 #include "platform/tick_clock.h"
+#include "raster/draw_frame.h"
 #include "tools/options.h"
 #include "tools/scene_json.h"
 
@@ -21,6 +23,7 @@ struct PlaybackSession {
   std::unique_ptr<ToolScene> tool;
   RasterTarget target;
   VirtualClock clock;
+  SoftwareFrameDrawer softwareDrawer;
   bool hasTrack = false;
 
   // Loads `name` from the current data source. `poolDivisor` sizes the polygon pools like the show's

@@ -130,6 +130,7 @@ int Render(const CommandArgs& args) {
   renderer.rasterBands = &bands;
   if (hardwareMode) {
     renderer.frameTarget = &hardware.target();
+    renderer.frameDrawer = &hardware.drawer();
     hardware.Upload(scene);
   }
   if (fog) scene.PrepareDepthAndFog();

@@ -75,8 +75,10 @@ bool ViewScene::Load(std::string& error) {
 void ViewScene::UseMode() {
   Renderer& renderer = session_->renderer();
   renderer.frameTarget = &frame_;
+  renderer.frameDrawer = &session_->softwareDrawer;
   if (mode_ == RENDER_HARDWARE) {
     renderer.frameTarget = &hardware_->target();
+    renderer.frameDrawer = &hardware_->drawer();
     hardware_->Upload(session_->scene());
   }
   renderer.fogEnabled = false;

@@ -15,6 +15,7 @@
 #include "images/mul_table.h"
 #include "platform/message_box.h"
 #include "platform/tick_clock.h"
+#include "raster/draw_frame.h"
 #include "raster/offscreen_target.h"
 #include "raster/raster_bands.h"
 #include "tests/engine/generated_scene.h"
@@ -94,6 +95,8 @@ TEST(FrameLoop, AllocatesNothing) {
   Renderer renderer;
   renderer.rasterTarget = &target;
   renderer.frameTarget = &frame;
+  SoftwareFrameDrawer drawer;
+  renderer.frameDrawer = &drawer;
   renderer.tickClock = &clock;
   renderer.rasterBands = &bands;
   LoadDefaultMaps(renderer);

@@ -18,10 +18,11 @@
 #include <cmath>
 #include <random>
 
+#include "driver/hardware_hooks.h"
 #include "images/mul_table.h"
+#include "raster/draw_frame.h"
 #include "raster/filler_choice.h"
 #include "raster/fillers.h"
-#include "raster/hw_hooks.h"
 #include "raster/offscreen_target.h"
 #include "tests/hardware/hardware_fixture.h"
 
@@ -67,6 +68,7 @@ class CrossCheck : public HardwareTest, public testing::WithParamInterface<Kind>
     software.mode = RENDER_SOFTWARE;
     software.rasterTarget = &softwareTarget;
     software.frameTarget = &softwareFrame;
+    software.frameDrawer = &softwareDrawer;
     software.maxPolygons = 300;
     software.maxCorners = 3000;
     software.AllocateBuffers(1);
@@ -240,6 +242,7 @@ class CrossCheck : public HardwareTest, public testing::WithParamInterface<Kind>
   }
 
   OffscreenTarget softwareFrame;
+  SoftwareFrameDrawer softwareDrawer;
   RasterTarget softwareTarget;
   Renderer software;
   std::vector<uint32_t> texels[3];

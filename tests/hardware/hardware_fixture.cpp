@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "display/device/gl_context.h"
+#include "driver/hardware_hooks.h"
 #include "images/mul_table.h"
-#include "raster/hw_hooks.h"
 
 HardwareTest::HardwareTest(int32_t width, int32_t height)
     : width_(width), height_(height), pixels_(size_t(width) * height) {
@@ -14,6 +14,7 @@ HardwareTest::HardwareTest(int32_t width, int32_t height)
   renderer.mode = RENDER_HARDWARE;
   renderer.rasterTarget = &target;
   renderer.frameTarget = &frame;
+  renderer.frameDrawer = &drawer;
   renderer.maxPolygons = 300;
   renderer.maxCorners = 3000;
   renderer.AllocateBuffers(1);

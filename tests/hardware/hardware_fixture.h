@@ -12,9 +12,10 @@
 #include "content/scene.h"
 #include "content/surface.h"
 #include "display/hardware_display.h"
+#include "display/hardware_frame_target.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
-#include "raster/hw_frame_target.h"
+#include "raster/hardware/hardware_frame_drawer.h"
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
   return (r << 16) | (g << 8) | b;
@@ -70,6 +71,7 @@ class HardwareTest : public testing::Test {
   Renderer renderer;
   Scene scene;
   HardwareFrameTarget frame{hardwareDisplay};
+  HardwareFrameDrawer drawer{hardwareDisplay.device};
   std::deque<Surface> surfaces;
 
  private:

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "driver/hardware_hooks.h"
 #include "images/tex_map.h"
-#include "raster/hw_hooks.h"
 #include "tests/hardware/hardware_fixture.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The device state the hardware frame sets for a polygon: blend factors by transparency and flags, the
 // stage operations by surface flags, fog by owner and additivity, and depth writes.
 
-#include "raster/hw_polygon_state.h"
+#include "raster/hardware/polygon_state.h"
+
 #include "tests/hardware/hardware_fixture.h"
 
 namespace {

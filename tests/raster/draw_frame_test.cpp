@@ -1,5 +1,7 @@
-// Renderer::DrawFrame in software mode: painter's order, the filler's colour sources, fog, and the
-// queue reset that ends every frame in any mode.
+// Renderer::DrawFrame with the software drawer: painter's order, the filler's colour sources, fog, and
+// the queue reset that ends every frame whatever draws it.
+
+#include "raster/draw_frame.h"
 
 #include <deque>
 
@@ -21,6 +23,7 @@ class DrawFrameTest : public ::testing::Test {
     frame.Attach(target);
     renderer.rasterTarget = &target;
     renderer.frameTarget = &frame;
+    renderer.frameDrawer = &drawer;
     renderer.maxPolygons = 300;
     renderer.maxCorners = 3000;
     EXPECT_TRUE(renderer.AllocateBuffers(POOL_DIVISOR));
@@ -62,6 +65,7 @@ class DrawFrameTest : public ::testing::Test {
 
   static constexpr uint32_t FOG = Rgb(0, 255, 30);
   OffscreenTarget frame;
+  SoftwareFrameDrawer drawer;
   RasterTarget target;
   Renderer renderer;
   Scene scene;
@@ -85,15 +89,15 @@ TEST_F(DrawFrameTest, EqualKeysAreDrawnInReverseQueueOrder) {
   EXPECT_EQ(Pixel(15), RED);  // queued first, drawn last
 }
 
-TEST_F(DrawFrameTest, EveryModeEndsWithAnEmptyQueue) {
-  for (int32_t mode : {0, 1, 2, -1}) {
-    SCOPED_TRACE(mode);
-    renderer.mode = mode;
+TEST_F(DrawFrameTest, EveryDrawerAndNoneEndWithAnEmptyQueue) {
+  for (FrameDrawer* chosen : {static_cast<FrameDrawer*>(&drawer), static_cast<FrameDrawer*>(nullptr)}) {
+    SCOPED_TRACE(chosen ? "software" : "none");
+    renderer.frameDrawer = chosen;
     renderer.BeginFrame(true);
     Queue(0, 20, 10, SurfaceWith(SURF_SOLID, RED));
     Queue(10, 30, 10, SurfaceWith(SURF_SOLID, GREEN));
     renderer.DrawFrame();
-    EXPECT_EQ(Pixel(15), mode == RENDER_SOFTWARE ? RED : BACKGROUND);  // the others draw nothing here
+    EXPECT_EQ(Pixel(15), chosen ? RED : BACKGROUND);
     EXPECT_EQ(renderer.polygonCount, 0u);
     EXPECT_EQ(renderer.previousPolygonCount, 2u);
     EXPECT_EQ(renderer.sortCursor[0], renderer.sortBuffer[0]);

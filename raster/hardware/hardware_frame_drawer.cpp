@@ -1,15 +1,13 @@
-// Renderer::DrawFrame in hardware mode: the sorted queue drawn through the device as triangle fans of
-// pre-transformed vertices, opaque polygons first (their keys carry the offset), then a second, additive
-// pass of the specular highlights; the depth buffer is cleared for the next frame.
+#include "raster/hardware/hardware_frame_drawer.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "content/scene.h"
-#include "content/surface.h"
-#include "display/hardware_display.h"
+#include "content/scene.h"    // the device's fog runs from the scene's fog start to its end
+#include "content/surface.h"  // queued polygons point at the loaded Surface records, not copies
+#include "display/device/direct3d_device.h"
 #include "engine/renderer.h"
-#include "raster/hw_polygon_state.h"
+#include "raster/hardware/polygon_state.h"
 
 namespace {
 // The vertices of one polygon are built here; a polygon with more is not drawn.
@@ -74,40 +72,42 @@ bool IsSameStateMark(float transparency) {
 }
 }  // namespace
 
-void Renderer::DrawFrameHardware() {
-  Direct3DDevice* device = hardwareDisplay.device;
+void HardwareFrameDrawer::Draw(Renderer& renderer) {
+  Direct3DDevice* device = device_;
   if (!device) return;
   device->BeginScene();
-  if (polygonCount > 0) {
-    SortQueue();
-    const float depthRange = maxDepth + 1.0f;
+  if (const uint32_t count = renderer.polygonCount; count > 0) {
+    renderer.SortQueue();
+    const bool fogEnabled = renderer.fogEnabled;
+    const float depthRange = renderer.maxDepth + 1.0f;
     const float depthScale = 1.0f / depthRange;
-    if (fogEnabled && currentScene) {
-      device->SetRenderState(D3DRENDERSTATE_FOGSTART, FloatBits(currentScene->fogStart.value / depthRange));
-      device->SetRenderState(D3DRENDERSTATE_FOGEND, FloatBits(currentScene->fogEnd.value / depthRange));
+    if (fogEnabled && renderer.currentScene) {
+      const Scene& scene = *renderer.currentScene;
+      device->SetRenderState(D3DRENDERSTATE_FOGSTART, FloatBits(scene.fogStart.value / depthRange));
+      device->SetRenderState(D3DRENDERSTATE_FOGEND, FloatBits(scene.fogEnd.value / depthRange));
     }
     D3DTLVertex4 fan[MAX_FAN_VERTICES];
     const Surface* lastSurface = nullptr;
-    const SortEntry* const first = sortBuffer[0];
-    for (const SortEntry* entry = first + polygonCount; entry-- != first;) {
-      const ScreenPolygon& polygon = polygonPool[entry->polygon];
+    const SortEntry* const first = renderer.sortBuffer[0];
+    for (const SortEntry* entry = first + count; entry-- != first;) {
+      const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
       if (polygon.vertexCount > MAX_FAN_VERTICES) continue;
       const Surface* surface = polygon.surface;
-      const uint32_t count = BuildFan(polygon, depthScale, false, fan);
+      const uint32_t vertices = BuildFan(polygon, depthScale, false, fan);
       if (surface != lastSurface || !IsSameStateMark(polygon.transparency)) {
         const bool blended = SetBlendState(*device, polygon, fogEnabled);
         if (fogEnabled) SetPolygonFog(*device, polygon);
         if (surface != lastSurface) SetSurfaceState(*device, *surface, blended);
       }
       lastSurface = surface;
-      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_PRETRANSFORMED_TEX4, fan, count, 0);
+      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_PRETRANSFORMED_TEX4, fan, vertices, 0);
     }
     SetHighlightState(*device);
-    for (const SortEntry* entry = first + polygonCount; entry-- != first;) {
-      const ScreenPolygon& polygon = polygonPool[entry->polygon];
+    for (const SortEntry* entry = first + count; entry-- != first;) {
+      const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
       if (polygon.vertexCount > MAX_FAN_VERTICES || !HasHighlight(polygon)) continue;
-      const uint32_t count = BuildFan(polygon, depthScale, true, fan);
-      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_PRETRANSFORMED_TEX4, fan, count, 0);
+      const uint32_t vertices = BuildFan(polygon, depthScale, true, fan);
+      device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_PRETRANSFORMED_TEX4, fan, vertices, 0);
     }
     EndHighlightState(*device);
   }

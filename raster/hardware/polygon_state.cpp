@@ -1,7 +1,7 @@
-#include "raster/hw_polygon_state.h"
+#include "raster/hardware/polygon_state.h"
 
-#include "content/entity.h"
-#include "content/surface.h"
+#include "content/entity.h"   // a polygon's owner says whether the fog spares it
+#include "content/surface.h"  // queued polygons point at the loaded Surface records, not copies
 #include "display/device/direct3d_device.h"
 #include "display/device/surface.h"
 #include "engine/renderer.h"

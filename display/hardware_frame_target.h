@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+// The engine's frame bracket seam, an interface alone (no engine code is linked): the hardware display's
+// bracket implements it here, beside the display it presents, as the frame target of the renderer.
 #include "engine/frame_target.h"
 
 struct HardwareDisplay;

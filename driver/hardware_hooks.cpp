@@ -1,4 +1,4 @@
-#include "raster/hw_hooks.h"
+#include "driver/hardware_hooks.h"
 
 #include "display/hardware_display.h"
 #include "engine/hardware_fog.h"

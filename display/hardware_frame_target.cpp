@@ -1,4 +1,4 @@
-#include "raster/hw_frame_target.h"
+#include "display/hardware_frame_target.h"
 
 #include <cstring>
 
