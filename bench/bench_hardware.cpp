@@ -137,8 +137,8 @@ class HardwareBench {
 
 void BM_ManyPolygons(benchmark::State& state) {
   const auto width = int32_t(state.range(0)), height = int32_t(state.range(1));
-  constexpr uint32_t kPolygons = 200000;
-  HardwareBench bench(width, height, kPolygons);
+  constexpr uint32_t POLYGONS = 200000;
+  HardwareBench bench(width, height, POLYGONS);
   if (!bench.ready()) return state.SkipWithError("no offscreen OpenGL context");
   Surface* kinds[] = {&bench.AddSurface(SURF_GOURAUD), &bench.AddSurface(SURF_TEX0 | SURF_GOURAUD),
                       &bench.AddSurface(SURF_TEX0), &bench.AddSurface(SURF_TEX0 | SURF_ADDITIVE),
@@ -147,7 +147,7 @@ void BM_ManyPolygons(benchmark::State& state) {
   std::uniform_real_distribution<float> x(0, float(width - 8)), y(0, float(height - 8)), z(10, 1000);
   // Objects of 40 polygons of one surface each, close together in space as a mesh's are.
   float objectX = 0, objectY = 0, objectZ = 0;
-  for (uint32_t i = 0; i < kPolygons; ++i) {
+  for (uint32_t i = 0; i < POLYGONS; ++i) {
     if (i % 40 == 0) objectX = x(random), objectY = y(random), objectZ = z(random);
     Surface& s = *kinds[(i / 40) % 5];
     const float x0 = std::min(objectX + float(i % 8) * 3.0f, float(width - 8)),
@@ -161,12 +161,12 @@ void BM_ManyPolygons(benchmark::State& state) {
 
 void BM_FullScreenTexturedQuads(benchmark::State& state) {
   const auto width = int32_t(state.range(0)), height = int32_t(state.range(1));
-  constexpr uint32_t kQuads = 8;
-  HardwareBench bench(width, height, kQuads);
+  constexpr uint32_t QUADS = 8;
+  HardwareBench bench(width, height, QUADS);
   if (!bench.ready()) return state.SkipWithError("no offscreen OpenGL context");
   Surface& opaque = bench.AddSurface(SURF_TEX0 | SURF_GOURAUD);
   Surface& additive = bench.AddSurface(SURF_TEX0 | SURF_ADDITIVE);
-  for (uint32_t i = 0; i < kQuads; ++i)
+  for (uint32_t i = 0; i < QUADS; ++i)
     bench.Quad(0, 0, float(width), float(height), 100.0f - float(i), i % 2 ? additive : opaque, 0.0f,
                0xC0C0C0);
   bench.Freeze();

@@ -13,10 +13,10 @@
 
 namespace {
 using Bytes = std::vector<uint8_t>;
-constexpr int kSide = 1024;
+constexpr int SIDE = 1024;
 
 const formats::Image& SourcePicture() {
-  static const formats::Image picture = formats::TestPattern(kSide, kSide);
+  static const formats::Image picture = formats::TestPattern(SIDE, SIDE);
   return picture;
 }
 
@@ -36,7 +36,7 @@ void BenchDecode(benchmark::State& state, DecodeStatus (*module)(ImageReader&), 
     benchmark::DoNotOptimize(reader.pixels);
   }
   state.counters["Mpixel/s"] = benchmark::Counter(
-      double{kSide} * kSide * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+      double{SIDE} * SIDE * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 

@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 
 namespace {
-constexpr const char* kDirectXText = "Please make sure you have at least M$ DirectX 7";
+constexpr const char* DIRECTX_TEXT = "Please make sure you have at least M$ DirectX 7";
 
 template <size_t N>
 void CopyText(char (&target)[N], const char* text) {
@@ -80,7 +80,7 @@ bool ModeFound(const ModeDescription& mode, void* context) {
 bool EnumerateDriver(DisplaySource& source, DisplayConfigList& list, int32_t index) {
   DisplayConfig& config = list.displayConfigs[index];
   list.currentConfig = &config;
-  CopyText(list.errorText, kDirectXText);
+  CopyText(list.errorText, DIRECTX_TEXT);
   std::unique_ptr<DisplayDriver> driver = source.OpenDriver(index == 0 ? nullptr : &config.guid);
   if (!driver) return false;
   if (index == 0) {
@@ -113,7 +113,7 @@ bool EnumerateDriver(DisplaySource& source, DisplayConfigList& list, int32_t ind
 }  // namespace
 
 bool EnumerateDisplays(DisplaySource& source, DisplayConfigList& list) {
-  CopyText(list.errorText, kDirectXText);
+  CopyText(list.errorText, DIRECTX_TEXT);
   list.driverCount = 0;
   if (!source.EnumerateDrivers(DriverFound, &list)) return false;
   for (int32_t index = 0; index < list.driverCount; ++index) {

@@ -7,10 +7,10 @@
 
 namespace {
 std::vector<ScriptedMode> ModesAt(std::initializer_list<int32_t> depths) {
-  static constexpr ScriptedMode kSizes[] = {{320, 240, 0}, {640, 480, 0}, {800, 600, 0}, {1024, 768, 0}};
+  static constexpr ScriptedMode SIZES[] = {{320, 240, 0}, {640, 480, 0}, {800, 600, 0}, {1024, 768, 0}};
   std::vector<ScriptedMode> modes;
   for (int32_t depth : depths) {
-    for (ScriptedMode size : kSizes) modes.push_back({size.width, size.height, depth, 60});
+    for (ScriptedMode size : SIZES) modes.push_back({size.width, size.height, depth, 60});
   }
   return modes;
 }

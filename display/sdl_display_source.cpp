@@ -11,9 +11,9 @@
 #include <vector>
 
 namespace {
-constexpr uint8_t kDisplayGuidTag = 0x5D;  // marks a guid as naming an SDL display
-constexpr int32_t kMaxTextureSize = 2048;  // the largest texture the show asks for
-constexpr int32_t kMaxTextureStages = 8;   // fixed-function devices combine at most eight stages
+constexpr uint8_t DISPLAY_GUID_TAG = 0x5D;  // marks a guid as naming an SDL display
+constexpr int32_t MAX_TEXTURE_SIZE = 2048;  // the largest texture the show asks for
+constexpr int32_t MAX_TEXTURE_STAGES = 8;   // fixed-function devices combine at most eight stages
 
 struct GlProbe {
   bool contextCreated = false;
@@ -99,8 +99,8 @@ std::vector<ModeSize> ModeSizes(int display) {
   }
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
-    static constexpr ModeSize kClassicSizes[] = {{320, 240, 0}, {640, 480, 0}, {800, 600, 0}, {1024, 768, 0}};
-    for (const ModeSize& size : kClassicSizes) {
+    static constexpr ModeSize CLASSIC_SIZES[] = {{320, 240, 0}, {640, 480, 0}, {800, 600, 0}, {1024, 768, 0}};
+    for (const ModeSize& size : CLASSIC_SIZES) {
       if (size.width <= desktop.w && size.height <= desktop.h && !known(size.width, size.height, 0, true))
         sizes.push_back(size);
     }
@@ -115,7 +115,7 @@ std::vector<ModeSize> ModeSizes(int display) {
 
 Guid DisplayGuid(int display) {
   Guid guid = {};
-  guid.bytes[0] = kDisplayGuidTag;
+  guid.bytes[0] = DISPLAY_GUID_TAG;
   guid.bytes[1] = static_cast<uint8_t>(display);
   return guid;
 }
@@ -164,10 +164,10 @@ class SdlDisplayDriver final : public DisplayDriver {
     device.devCaps = D3DDEVCAPS_HWRASTERIZATION;
     device.triangleRasterCaps = D3DPRASTERCAPS_FOGRANGE;
     device.renderBitDepths = DDBD_16 | DDBD_24 | DDBD_32;
-    const uint32_t maxSize = static_cast<uint32_t>(std::clamp(gl_.maxTextureSize, 0, kMaxTextureSize));
+    const uint32_t maxSize = static_cast<uint32_t>(std::clamp(gl_.maxTextureSize, 0, MAX_TEXTURE_SIZE));
     device.minTextureWidth = device.minTextureHeight = 1;
     device.maxTextureWidth = device.maxTextureHeight = maxSize;
-    const auto stages = static_cast<uint16_t>(std::clamp(gl_.textureUnits, 0, kMaxTextureStages));
+    const auto stages = static_cast<uint16_t>(std::clamp(gl_.textureUnits, 0, MAX_TEXTURE_STAGES));
     device.maxTextureBlendStages = device.maxSimultaneousTextures = stages;
     callback("OpenGL 3.3 core", gl_.renderer.c_str(), device, context);
     return true;

@@ -10,11 +10,11 @@ struct Accelerator {
 };
 
 // Accelerator table 110.
-constexpr Accelerator kAccelerators[] = {{KEY_RETURN, true, COMMAND_SWITCH_DISPLAY}};
+constexpr Accelerator ACCELERATORS[] = {{KEY_RETURN, true, COMMAND_SWITCH_DISPLAY}};
 
 bool TranslateAccelerator(const WindowEvent& event, AppMessage& command) {
   if (event.kind != WINDOW_KEY_DOWN) return false;
-  for (const Accelerator& accelerator : kAccelerators) {
+  for (const Accelerator& accelerator : ACCELERATORS) {
     if (event.key == accelerator.key && event.alt == accelerator.alt) {
       command = {APP_COMMAND, KEY_OTHER, accelerator.command};
       return true;
@@ -94,7 +94,7 @@ bool CreateAppWindow(AppWindow& window, int32_t renderWidth, int32_t renderHeigh
       metrics.screenHeight / 2 - renderHeight / 2 - metrics.menuHeight / 2 - metrics.frameHeight;
   const IconFile icon = ProgramIcon();
   WindowDesc desc;
-  desc.title = kAppWindowTitle;
+  desc.title = APP_WINDOW_TITLE;
   desc.rect = {x, y, x + width, y + height};
   desc.iconPng = icon.png;
   desc.iconPngSize = icon.size;

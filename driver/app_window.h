@@ -9,7 +9,7 @@
 #include "driver/settings.h"
 #include "platform/window_host.h"
 
-inline constexpr char kAppWindowTitle[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
+inline constexpr char APP_WINDOW_TITLE[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
 inline constexpr int32_t COMMAND_SWITCH_DISPLAY = 40001;  // Alt+Enter, the one accelerator of table 110
 
 // What the windowed/fullscreen switch asks of the display; the driver connects these to the display of

@@ -9,10 +9,10 @@
 #include "driver/show_table.h"
 
 namespace {
-constexpr char kDataDirectory[] = "lumavo";
+constexpr char DATA_DIRECTORY[] = "lumavo";
 // The base directories' defaults when their variables are unset or empty.
-constexpr char kDefaultDataHome[] = ".local/share";
-constexpr char kDefaultDataDirs[] = "/usr/local/share:/usr/share";
+constexpr char DEFAULT_DATA_HOME[] = ".local/share";
+constexpr char DEFAULT_DATA_DIRS[] = "/usr/local/share:/usr/share";
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -23,7 +23,7 @@ std::string Variable(const char* name) {
 // directory, which the first candidate already covers.
 void AddCandidate(std::vector<std::string>& candidates, const std::filesystem::path& base) {
   if (!base.is_absolute()) return;
-  candidates.push_back((base / kDataDirectory / SHOW_DATA_FILE).string());
+  candidates.push_back((base / DATA_DIRECTORY / SHOW_DATA_FILE).string());
 }
 }  // namespace
 
@@ -39,9 +39,9 @@ std::vector<std::string> ShowDataCandidates(const DataSearchEnvironment& environ
   if (!environment.dataHome.empty())
     AddCandidate(candidates, environment.dataHome);
   else if (!environment.home.empty())
-    AddCandidate(candidates, std::filesystem::path(environment.home) / kDefaultDataHome);
+    AddCandidate(candidates, std::filesystem::path(environment.home) / DEFAULT_DATA_HOME);
 
-  const std::string dirs = environment.dataDirs.empty() ? kDefaultDataDirs : environment.dataDirs;
+  const std::string dirs = environment.dataDirs.empty() ? DEFAULT_DATA_DIRS : environment.dataDirs;
   for (size_t start = 0; start <= dirs.size();) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();

@@ -40,7 +40,7 @@ void ReleaseTexture(DirectDrawSurface* surface) {
   surface->Release();
 }
 
-constexpr TextureUploader kUploader = {CreateAndLock, Unlock};
+constexpr TextureUploader UPLOADER = {CreateAndLock, Unlock};
 }  // namespace
 
 bool SwitchOnHardwareFog(uint32_t fogColour) {
@@ -53,7 +53,7 @@ bool SwitchOnHardwareFog(uint32_t fogColour) {
 }
 
 void InstallHardwareHooks() {
-  SetTextureUploader(&kUploader);
+  SetTextureUploader(&UPLOADER);
   SetTextureSurfaceRelease(ReleaseTexture);
   SetHardwareFogSwitch(SwitchOnHardwareFog);
 }

@@ -8,7 +8,7 @@
 #include "resources/setup_dialog_template.h"
 
 namespace {
-constexpr const char* kWindowedDepthWarning = "WARNING! D3D can render windowed but NOT in this bit depth!";
+constexpr const char* WINDOWED_DEPTH_WARNING = "WARNING! D3D can render windowed but NOT in this bit depth!";
 
 // The mode the mode list chooses: the hardware or the software one, by render mode.
 DisplayMode& TargetMode(DisplayConfig& config) {
@@ -105,7 +105,7 @@ void RefreshDialog(DialogHost& dialog, DisplayConfigList& displays) {
   if (!windowedPossible) {
     const bool depthIsTheReason =
         config.canRenderWindowed && settings.renderMode == RENDER_HARDWARE && settings.windowed;
-    dialog.SetControlText(ID_WINDOWED_NOTE, depthIsTheReason ? kWindowedDepthWarning : NO_D3D_INFO_TEXT);
+    dialog.SetControlText(ID_WINDOWED_NOTE, depthIsTheReason ? WINDOWED_DEPTH_WARNING : NO_D3D_INFO_TEXT);
     settings.windowed = false;
     dialog.CheckControl(ID_FULLSCREEN, true);
   }

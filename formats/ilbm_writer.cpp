@@ -7,7 +7,7 @@
 namespace formats {
 namespace {
 
-constexpr uint8_t kPlanes = 24;
+constexpr uint8_t PLANES = 24;
 
 // ByteRun1: a run of 3 or more equal bytes as 257 - n followed by the byte, the rest as literals.
 void PackPlaneRow(ByteWriter& out, const std::vector<uint8_t>& row) {
@@ -39,7 +39,7 @@ std::vector<uint8_t> PlanarBody(const Image& image, bool packed) {
   const size_t rowBytes = static_cast<size_t>(image.width + 15) / 16 * 2;
   std::vector<uint8_t> row(rowBytes);
   for (int y = 0; y < image.height; ++y) {
-    for (int plane = 0; plane < kPlanes; ++plane) {
+    for (int plane = 0; plane < PLANES; ++plane) {
       const int channelShift = 16 - 8 * (plane / 8);
       const int bit = plane % 8;
       std::fill(row.begin(), row.end(), 0);
@@ -81,7 +81,7 @@ std::vector<uint8_t> EncodeIlbm(const Image& image, IlbmLayout layout) {
   {
     IffChunk form(out, "FORM");
     out.Text("ILBM");
-    PutChunk(out, "BMHD", IlbmBitmapHeader(image.width, image.height, kPlanes, layout.packed ? 1 : 0));
+    PutChunk(out, "BMHD", IlbmBitmapHeader(image.width, image.height, PLANES, layout.packed ? 1 : 0));
     if (layout.oddChunk) PutChunk(out, "ANNO", {'o', 'd', 'd'});
     PutChunk(out, "BODY", PlanarBody(image, layout.packed));
   }

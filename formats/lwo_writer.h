@@ -34,8 +34,8 @@ enum SurfaceFlag : uint16_t {
   SURFACE_ADDITIVE = 0x0200,
 };
 
-constexpr uint16_t kWrapRepeat = 2;
-constexpr uint16_t kWrapClamp = 1;
+constexpr uint16_t LWO_WRAP_REPEAT = 2;
+constexpr uint16_t LWO_WRAP_CLAMP = 1;
 
 struct LwoTexture {
   TextureRole role = TextureRole::Colour;
@@ -45,7 +45,7 @@ struct LwoTexture {
   Vec3 size = {1, 1, 1};
   Vec3 centre;
   Vec3 velocity;
-  uint16_t wrapU = kWrapRepeat, wrapV = kWrapRepeat;
+  uint16_t wrapU = LWO_WRAP_REPEAT, wrapV = LWO_WRAP_REPEAT;
 };
 
 struct LwoSurface {

@@ -4,8 +4,8 @@
 namespace formats {
 namespace {
 
-constexpr uint8_t kTrueColour = 2, kRunLength = 10;
-constexpr uint8_t kTopLeft = 0x20;
+constexpr uint8_t TRUE_COLOUR = 2, RUN_LENGTH = 10;
+constexpr uint8_t TOP_LEFT = 0x20;
 
 void Pixel(ByteWriter& out, uint32_t pixel, int bits) {
   if (bits == 16) {
@@ -50,14 +50,14 @@ std::vector<uint8_t> EncodeTga(const Image& image, TgaLayout layout) {
   ByteWriter out;
   out.U8(0);  // no identification field
   out.U8(0);  // no colour map
-  out.U8(layout.runLength ? kRunLength : kTrueColour);
+  out.U8(layout.runLength ? RUN_LENGTH : TRUE_COLOUR);
   out.Zeros(5);  // colour map origin, length and entry size: no map
   out.U16LE(0);
   out.U16LE(0);
   out.U16LE(static_cast<uint16_t>(image.width));
   out.U16LE(static_cast<uint16_t>(image.height));
   out.U8(static_cast<uint8_t>(layout.bits));
-  out.U8(layout.topLeft ? kTopLeft : 0);
+  out.U8(layout.topLeft ? TOP_LEFT : 0);
   // Targa writers keep packets within a row; the format allows them to cross.
   std::vector<uint32_t> pixels;
   for (int row = 0; row < image.height; ++row) {

@@ -4,7 +4,7 @@
 #include "images/image_decoder.h"
 
 namespace {
-constexpr uint32_t kInfoHeaderSize = 40;  // anything else is read as the 12-byte core header
+constexpr uint32_t INFO_HEADER_SIZE = 40;  // anything else is read as the 12-byte core header
 
 struct BmpHeader {
   uint32_t dataOffset, width, height, bitCount;
@@ -14,7 +14,7 @@ struct BmpHeader {
 bool ReadHeader(const ByteView& file, BmpHeader& header) {
   if (!file.Has(10, 8)) return false;
   header.dataOffset = file.Le32(10);
-  if (file.Le32(14) == kInfoHeaderSize) {
+  if (file.Le32(14) == INFO_HEADER_SIZE) {
     if (!file.Has(18, 12)) return false;
     header.width = file.Le16(18);
     header.height = file.Le16(22);

@@ -12,7 +12,7 @@ struct ExtensionEntry {
   ImageType type;
 };
 // Compared in this order; the first match wins.
-constexpr ExtensionEntry kExtensions[] = {
+constexpr ExtensionEntry EXTENSIONS[] = {
     {".bmp", IMAGE_BMP}, {".tga", IMAGE_TGA}, {".iff", IMAGE_ILBM},
     {".fix", IMAGE_FIX}, {".ffc", IMAGE_FFC}, {".jpg", IMAGE_JPEG},
 };
@@ -43,7 +43,7 @@ ImageType ImageTypeFromName(char* name) {
   LowerCaseExtension(name);
   const char* dot = std::strrchr(name, '.');
   if (!dot) return IMAGE_UNKNOWN;
-  for (const ExtensionEntry& entry : kExtensions)
+  for (const ExtensionEntry& entry : EXTENSIONS)
     if (std::strcmp(dot, entry.extension) == 0) return entry.type;
   return IMAGE_UNKNOWN;
 }

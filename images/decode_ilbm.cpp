@@ -9,8 +9,8 @@
 #include "images/image_decoder.h"
 
 namespace {
-constexpr uint32_t kPlanes = 24;
-constexpr uint32_t kChunkHeader = 8;
+constexpr uint32_t PLANES = 24;
+constexpr uint32_t CHUNK_HEADER = 8;
 
 bool IdAt(const ByteView& file, uint64_t offset, const char* id) {
   return file.Has(offset, 4) && std::memcmp(file.bytes + offset, id, 4) == 0;
@@ -47,7 +47,7 @@ bool UnpackRow(const ByteView& body, uint64_t& at, uint8_t* row, uint32_t rowByt
   return true;
 }
 
-// Byte k of kSpread[v] is bit (7 - k) of v: the eight pixels of one plane byte, one per byte lane.
+// Byte k of SPREAD[v] is bit (7 - k) of v: the eight pixels of one plane byte, one per byte lane.
 struct SpreadTable {
   uint64_t lanes[256];
   constexpr SpreadTable() : lanes() {
@@ -55,13 +55,13 @@ struct SpreadTable {
       for (uint32_t k = 0; k < 8; ++k) lanes[v] |= uint64_t{(v >> (7 - k)) & 1} << (8 * k);
   }
 };
-constexpr SpreadTable kSpread;
+constexpr SpreadTable SPREAD;
 
 // Eight consecutive planes of one plane-row byte give one channel of eight pixels: plane p adds its bit
 // at bit p of every pixel's lane.
 uint64_t GatherChannel(const uint8_t* firstPlane, uint32_t rowBytes, uint32_t byte) {
   uint64_t lanes = 0;
-  for (uint32_t p = 0; p < 8; ++p) lanes |= kSpread.lanes[firstPlane[p * rowBytes + byte]] << p;
+  for (uint32_t p = 0; p < 8; ++p) lanes |= SPREAD.lanes[firstPlane[p * rowBytes + byte]] << p;
   return lanes;
 }
 
@@ -81,9 +81,9 @@ void MergePlanes(const uint8_t* planeRows, uint32_t rowBytes, uint32_t width, ui
 DecodeStatus ReadBody(const ByteView& body, const BitmapHeader& header, ImageReader& reader) {
   // Plane rows are padded to a whole 16-bit word.
   const uint32_t rowBytes = (header.width + 15) / 16 * 2;
-  const uint64_t planeRowsBytes = uint64_t{rowBytes} * kPlanes;
+  const uint64_t planeRowsBytes = uint64_t{rowBytes} * PLANES;
   // Uncompressed every row is there in full; packed, ByteRun1 needs at least 2 bytes per 128.
-  const uint64_t leastBytes = header.compressed ? (rowBytes + 127) / 128 * 2 * kPlanes * header.height
+  const uint64_t leastBytes = header.compressed ? (rowBytes + 127) / 128 * 2 * PLANES * header.height
                                                 : planeRowsBytes * header.height;
   if (!body.Has(0, leastBytes)) return DECODE_NOT_THIS_FORMAT;
   DecodeStatus status = reader.AllocatePixels(header.width, header.height);
@@ -92,7 +92,7 @@ DecodeStatus ReadBody(const ByteView& body, const BitmapHeader& header, ImageRea
   std::vector<uint8_t> planeRows(planeRowsBytes);
   uint64_t at = 0;
   for (uint32_t y = 0; y < header.height; ++y) {
-    for (uint32_t plane = 0; plane < kPlanes; ++plane) {
+    for (uint32_t plane = 0; plane < PLANES; ++plane) {
       uint8_t* row = planeRows.data() + plane * rowBytes;
       if (header.compressed) {
         if (!UnpackRow(body, at, row, rowBytes)) return DECODE_NOT_THIS_FORMAT;
@@ -118,9 +118,9 @@ DecodeStatus DecodeIlbm(ImageReader& reader) {
   at += 4;
 
   BitmapHeader header;
-  while (file.Has(at, kChunkHeader)) {
+  while (file.Has(at, CHUNK_HEADER)) {
     const uint32_t size = file.Be32(static_cast<uint32_t>(at + 4));
-    const uint64_t data = at + kChunkHeader;
+    const uint64_t data = at + CHUNK_HEADER;
     // A chunk may claim more than the file holds; only BODY is read to its real end.
     ByteView chunk{file.bytes + data, file.Has(data, size) ? size : static_cast<uint32_t>(file.size - data)};
     if (IdAt(file, at, "BMHD")) {
@@ -133,7 +133,7 @@ DecodeStatus DecodeIlbm(ImageReader& reader) {
       if (header.planes < 16) return DECODE_UNSUPPORTED_DEPTH;
     } else if (IdAt(file, at, "BODY")) {
       if (!header.seen) return DECODE_NOT_THIS_FORMAT;
-      if (header.planes != kPlanes) return DECODE_UNSUPPORTED_DEPTH;
+      if (header.planes != PLANES) return DECODE_UNSUPPORTED_DEPTH;
       if (header.width == 0 || header.height == 0) return DECODE_NO_PIXELS;
       return ReadBody(chunk, header, reader);
     }

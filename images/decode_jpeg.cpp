@@ -37,7 +37,7 @@ struct MemorySource {
   bool handedOver;
 };
 
-const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+const JOCTET END_OF_IMAGE[2] = {0xFF, JPEG_EOI};
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -51,8 +51,8 @@ boolean FillInputBuffer(j_decompress_ptr info) {
     source->handedOver = true;
   } else {
     WARNMS(info, JWRN_JPEG_EOF);
-    source->base.next_input_byte = kEndOfImage;
-    source->base.bytes_in_buffer = sizeof kEndOfImage;
+    source->base.next_input_byte = END_OF_IMAGE;
+    source->base.bytes_in_buffer = sizeof END_OF_IMAGE;
   }
   return TRUE;
 }

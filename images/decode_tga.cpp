@@ -5,10 +5,10 @@
 #include "images/image_decoder.h"
 
 namespace {
-constexpr uint8_t kTypeTrueColour = 2;
-constexpr uint8_t kTypeRunLength = 10;
-constexpr uint8_t kTopLeftOrigin = 0x20;
-constexpr uint32_t kHeaderSize = 18;
+constexpr uint8_t TYPE_TRUE_COLOUR = 2;
+constexpr uint8_t TYPE_RUN_LENGTH = 10;
+constexpr uint8_t TOP_LEFT_ORIGIN = 0x20;
+constexpr uint32_t HEADER_SIZE = 18;
 
 uint32_t ReadPixel(const uint8_t* in, uint32_t bytesPerPixel) {
   if (bytesPerPixel == 2) {
@@ -74,26 +74,26 @@ DecodeStatus DecodeTga(ImageReader& reader) {
   const uint32_t bitsPerPixel = file.bytes[16];
   const uint8_t descriptor = file.bytes[17];
   if (bitsPerPixel < 16) return DECODE_UNSUPPORTED_DEPTH;
-  if (imageType != kTypeTrueColour && imageType != kTypeRunLength) return DECODE_UNSUPPORTED_VARIANT;
+  if (imageType != TYPE_TRUE_COLOUR && imageType != TYPE_RUN_LENGTH) return DECODE_UNSUPPORTED_VARIANT;
   if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return DECODE_UNSUPPORTED_DEPTH;
   const uint32_t bytesPerPixel = bitsPerPixel / 8;
 
   // The pixels follow the identification field and any colour map (unused by true-colour images).
   const uint32_t idLength = file.bytes[0];
   const uint32_t colourMapBytes = file.bytes[1] ? file.Le16(5) * ((file.bytes[7] + 7u) / 8u) : 0;
-  const uint32_t offset = kHeaderSize + idLength + colourMapBytes;
+  const uint32_t offset = HEADER_SIZE + idLength + colourMapBytes;
 
   const uint32_t width = file.Le16(12), height = file.Le16(14);
   const uint64_t pixelCount = uint64_t{width} * height;
   // Even fully packed, every 128 pixels take a packet header and one pixel value: a file too short for
   // that is refused before the pixels are allocated.
-  const uint64_t leastBytes = imageType == kTypeTrueColour ? pixelCount * bytesPerPixel
-                                                           : (pixelCount + 127) / 128 * (1 + bytesPerPixel);
+  const uint64_t leastBytes = imageType == TYPE_TRUE_COLOUR ? pixelCount * bytesPerPixel
+                                                            : (pixelCount + 127) / 128 * (1 + bytesPerPixel);
   if (!file.Has(offset, leastBytes)) return pixelCount ? DECODE_NOT_THIS_FORMAT : DECODE_NO_PIXELS;
   DecodeStatus status = reader.AllocatePixels(width, height);
   if (status != DECODE_OK) return status;
-  const bool topLeft = descriptor & kTopLeftOrigin;
-  if (imageType == kTypeTrueColour) {
+  const bool topLeft = descriptor & TOP_LEFT_ORIGIN;
+  if (imageType == TYPE_TRUE_COLOUR) {
     ReadTrueColour(file.bytes + offset, bytesPerPixel, topLeft, reader);
     return DECODE_OK;
   }

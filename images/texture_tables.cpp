@@ -12,12 +12,12 @@ uint32_t Luminance(uint32_t texel) {
   return static_cast<uint32_t>(0.212671 * red + 0.71516 * green + 0.072169 * blue);
 }
 
-constexpr int kSmoothingPasses = 4;
+constexpr int SMOOTHING_PASSES = 4;
 
 // Box-filters each texel with its right, lower and lower-right neighbours, in place and in scan order,
 // so a texel sees its neighbours before they are replaced in this pass.
 void SmoothHeights(std::vector<int32_t>& h, uint32_t stride, uint32_t rows) {
-  for (int pass = 0; pass < kSmoothingPasses; ++pass)
+  for (int pass = 0; pass < SMOOTHING_PASSES; ++pass)
     for (uint32_t y = 0; y + 1 < rows; ++y)
       for (uint32_t x = 0; x + 1 < stride; ++x) {
         const size_t i = size_t{y} * stride + x;

@@ -8,10 +8,10 @@ file(CONFIGURE OUTPUT ${icon_cpp} CONTENT [[
 #include "resources/icon.h"
 
 namespace {
-const uint8_t kIconPng[] = {@icon_bytes@};
+const uint8_t ICON_PNG[] = {@icon_bytes@};
 }  // namespace
 
-IconFile ProgramIcon() { return {kIconPng, sizeof kIconPng}; }
+IconFile ProgramIcon() { return {ICON_PNG, sizeof ICON_PNG}; }
 ]] @ONLY)
 add_library(vrn_icon STATIC ${icon_cpp})
 target_include_directories(vrn_icon PUBLIC ${PROJECT_SOURCE_DIR})

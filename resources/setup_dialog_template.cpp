@@ -3,7 +3,7 @@
 namespace {
 using enum DialogControlKind;
 
-constexpr DialogControl kControls[] = {
+constexpr DialogControl CONTROLS[] = {
     {CENTRED_TEXT, DIALOG_NO_ID, "BRAXEN/QUILMOR Lumavo 1999 [From OLDUR]", 5, 5, 245, 10},
     {DROP_DOWN_LIST, ID_DRIVER_LIST, "", 5, 20, 245, 65},
     {DROP_DOWN_LIST, ID_MODE_LIST, "", 5, 35, 245, 70},
@@ -20,4 +20,4 @@ constexpr DialogControl kControls[] = {
 };
 }  // namespace
 
-const DialogTemplate setupDialogTemplate = {256, 139, "Arial", 8, kControls};
+const DialogTemplate setupDialogTemplate = {256, 139, "Arial", 8, CONTROLS};

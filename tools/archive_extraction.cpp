@@ -224,7 +224,7 @@ std::string ExtractEntries(DataArchive& archive, const std::string& archivePath,
       return failure;
     auto output =
         std::make_unique<AtomicOutput>(directory, file.components.back(), tree.Shown(file.components, depth),
-                                       TargetLink::kRefuse, OutputSync::kNone);
+                                       TargetLink::REFUSE, OutputSync::NONE);
     std::unique_ptr<uint8_t[]> bytes(archive.LoadEntryAt(entry, file.source->dataOffset));
     if (bytes == nullptr) return archivePath + ": entry '" + entry.name + "' is damaged";
     if (!output->Write(bytes.get(), entry.unpackedSize) || !output->Close()) return output->error();

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // Room left in a file name for the temporary prefix and suffix.
-constexpr size_t kLongestKeptName = 200;
+constexpr size_t LONGEST_KEPT_NAME = 200;
 
 mode_t CreationMode() {
   const mode_t mask = umask(0);
@@ -24,7 +24,7 @@ std::string TemporaryName(const std::string& name, unsigned attempt) {
   static unsigned counter = 0;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   const unsigned long tag = static_cast<unsigned long>(now) ^ (static_cast<unsigned long>(getpid()) << 20);
-  return "." + name.substr(0, kLongestKeptName) + "." + std::to_string(tag % 1000000007) + "-" +
+  return "." + name.substr(0, LONGEST_KEPT_NAME) + "." + std::to_string(tag % 1000000007) + "-" +
          std::to_string(counter++) + "-" + std::to_string(attempt) + ".part";
 }
 }  // namespace
@@ -78,7 +78,7 @@ AtomicOutput::AtomicOutput(const fs::path& target, OutputSync sync) : shown_(tar
     return;
   }
   directory_ = std::move(directory);
-  Open(TargetLink::kFollow);
+  Open(TargetLink::FOLLOW);
 }
 
 AtomicOutput::AtomicOutput(std::shared_ptr<const OutputDirectory> directory, const std::string& name,
@@ -95,7 +95,7 @@ bool AtomicOutput::Open(TargetLink link) {
   struct stat existing;
   mode_t mode = CreationMode();
   if (fstatat(directory_->fd, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(existing.st_mode) && link == TargetLink::kRefuse) return FailWith("is a symbolic link", 0);
+    if (S_ISLNK(existing.st_mode) && link == TargetLink::REFUSE) return FailWith("is a symbolic link", 0);
     if (!S_ISREG(existing.st_mode)) return FailWith("exists and is not a regular file", 0);
     replaces_ = true;
     mode = existing.st_mode & 07777;
@@ -151,7 +151,7 @@ bool AtomicOutput::Close() {
   errno = 0;
   int cause = std::ferror(stream) ? (errno ? errno : EIO) : 0;
   if (cause == 0 && std::fflush(stream) != 0) cause = errno;
-  if (cause == 0 && sync_ == OutputSync::kFile && fsync(fileno(stream)) != 0) cause = errno;
+  if (cause == 0 && sync_ == OutputSync::PER_FILE && fsync(fileno(stream)) != 0) cause = errno;
   if (std::fclose(stream) != 0 && cause == 0) cause = errno;
   return cause == 0 || Fail(cause);
 }

@@ -24,15 +24,15 @@ struct OutputDirectory {
   ~OutputDirectory();
 };
 
-enum class TargetLink { kFollow, kRefuse };
+enum class TargetLink { FOLLOW, REFUSE };
 enum class OutputSync {
-  kFile,  // the bytes reach the disk before the rename (one output standing alone)
-  kNone,  // left to the caller, which syncs once for many outputs (a frame sequence, an extraction)
+  PER_FILE,  // the bytes reach the disk before the rename (one output standing alone)
+  NONE,      // left to the caller, which syncs once for many outputs (a frame sequence, an extraction)
 };
 
 class AtomicOutput {
  public:
-  explicit AtomicOutput(const std::filesystem::path& target, OutputSync sync = OutputSync::kFile);
+  explicit AtomicOutput(const std::filesystem::path& target, OutputSync sync = OutputSync::PER_FILE);
   // The file `name` directly in `directory`; `shown` is how messages name it.
   AtomicOutput(std::shared_ptr<const OutputDirectory> directory, const std::string& name, std::string shown,
                TargetLink link, OutputSync sync);

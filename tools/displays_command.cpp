@@ -14,7 +14,7 @@
 #include "tools/options.h"
 
 namespace {
-constexpr const char* kUsage =
+constexpr const char* USAGE =
     "usage: vrn displays [--scripted NAME]\n"
     "\n"
     "Lists the display drivers, their rendering devices and full-screen modes as the setup dialog\n"
@@ -110,7 +110,7 @@ void PrintDriver(DisplaySource& source, const DisplayConfig& config, int32_t ind
 int RunDisplays(const CommandArgs& args) {
   ArgList list(args);
   if (list.TakeFlag("--help") || list.TakeFlag("-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(USAGE, stdout);
     return 0;
   }
   const std::optional<std::string> scripted = list.TakeValue("--scripted");

@@ -16,7 +16,7 @@
 #include "tools/png_writer.h"
 
 namespace {
-const char kUsage[] =
+const char USAGE[] =
     "usage: vrn image decode [--data ARCHIVE|DIR] [--software|--hardware [--wrap] [--negative] [--big]]\n"
     "                        [--transmission|--offsets] NAME OUT.png\n"
     "       vrn image info [--data ARCHIVE|DIR] NAME\n"
@@ -156,12 +156,12 @@ int Info(ArgList& args) {
 
 int RunImage(const CommandArgs& arguments) {
   if (arguments.empty()) {
-    std::fputs(kUsage, stderr);
+    std::fputs(USAGE, stderr);
     return 2;
   }
   ArgList args(CommandArgs(arguments.begin() + 1, arguments.end()));
   if (arguments[0] == "--help" || arguments[0] == "-h" || args.TakeFlag("--help")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(USAGE, stdout);
     return 0;
   }
   BuildMulTable();

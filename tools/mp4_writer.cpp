@@ -24,11 +24,11 @@
 
 namespace {
 // Bit-exact encoders and muxers and no metadata: the same frames make the same file.
-const std::vector<std::string> kExact = {"-fflags",  "+bitexact", "-flags:v",      "+bitexact",
-                                         "-flags:a", "+bitexact", "-map_metadata", "-1"};
+const std::vector<std::string> EXACT = {"-fflags",  "+bitexact", "-flags:v",      "+bitexact",
+                                        "-flags:a", "+bitexact", "-map_metadata", "-1"};
 // The encoder's threads are fixed: x264's choices depend on their number, and a piece must come out the
 // same on any machine that encodes it.
-constexpr const char* kEncoderThreads = "4";
+constexpr const char* ENCODER_THREADS = "4";
 
 pid_t StartFfmpeg(const std::vector<std::string>& args, int* input) {
   std::vector<std::string> all = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
@@ -119,9 +119,9 @@ class Mp4Writer final : public FrameWriter {
         std::to_string(format_.framesPerSecond), "-i", "pipe:0",
         // 4:2:0 needs even sizes: an odd last row or column is repeated.
         "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264",
-        "-threads", kEncoderThreads, "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace",
+        "-threads", ENCODER_THREADS, "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace",
         "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
-    args.insert(args.end(), kExact.begin(), kExact.end());
+    args.insert(args.end(), EXACT.begin(), EXACT.end());
     args.push_back((pieces_ / PieceName((format_.firstFrame + written_) / pieceFrames_)).string());
     const pid_t encoder = StartFfmpeg(args, &pipe_);
     if (encoder < 0) return false;
@@ -182,7 +182,7 @@ std::string MuxMp4(const std::vector<std::filesystem::path>& pieces, const std::
                                    list.string(), "-i",        sound.string(), "-map",  "0:v", "-map",
                                    "1:a",         "-c:v",      "copy",         "-c:a",  "aac", "-b:a",
                                    "192k",        "-movflags", "+faststart"};
-  args.insert(args.end(), kExact.begin(), kExact.end());
+  args.insert(args.end(), EXACT.begin(), EXACT.end());
   args.insert(args.end(), {"-f", "mp4", output.temporaryPath()});
   const pid_t muxer = StartFfmpeg(args, nullptr);
   const bool muxed = muxer >= 0 && ProcessSucceeded(muxer);

@@ -19,7 +19,7 @@
 #include "tools/options.h"
 
 namespace {
-const char kUsage[] =
+const char USAGE[] =
     "usage: vrn music compose OUT.xm\n"
     "       vrn music render [--rate HZ] [--from SECONDS] [--seconds SECONDS] MODULE OUT.wav\n"
     "\n"
@@ -29,8 +29,8 @@ const char kUsage[] =
     "         and prints its length, peak, loudness and the number of clipped samples.\n";
 
 // Sound cards and the WAV files players take mix from 8 kHz (telephone) to 192 kHz.
-constexpr double kLowestRate = 8000, kHighestRate = 192000;
-constexpr double kLongest = 24 * 3600;  // seconds: far beyond any module, and a bound on what is mixed
+constexpr double LOWEST_RATE = 8000, HIGHEST_RATE = 192000;
+constexpr double LONGEST = 24 * 3600;  // seconds: far beyond any module, and a bound on what is mixed
 
 // The value of the option `name`, which must lie from `low` to `high` (and be whole when `whole` is set);
 // a value outside fails `args`, naming it.
@@ -75,7 +75,7 @@ void PrintLevels(const std::vector<int16_t>& samples, int32_t rate) {
 }
 
 int Compose(ArgList& args) {
-  if (args.RejectUnknownOptions() || args.positional().size() != 1) return CommandError("music", kUsage);
+  if (args.RejectUnknownOptions() || args.positional().size() != 1) return CommandError("music", USAGE);
   const std::string& out = args.positional()[0];
   if (std::string failure = WriteOutputFile(out, ComposeShowModule()); !failure.empty())
     return CommandError("music", failure);
@@ -84,10 +84,10 @@ int Compose(ArgList& args) {
 
 int Render(ArgList& args) {
   const int32_t rate = static_cast<int32_t>(
-      TakeRange(args, "--rate", kLowestRate, kHighestRate, true, "a whole number of Hz").value_or(44100));
-  const double from = TakeRange(args, "--from", 0, kLongest, false, "a number of seconds").value_or(0.0);
+      TakeRange(args, "--rate", LOWEST_RATE, HIGHEST_RATE, true, "a whole number of Hz").value_or(44100));
+  const double from = TakeRange(args, "--from", 0, LONGEST, false, "a number of seconds").value_or(0.0);
   const std::optional<double> seconds =
-      TakeRange(args, "--seconds", 0, kLongest, false, "a number of seconds");
+      TakeRange(args, "--seconds", 0, LONGEST, false, "a number of seconds");
   if (!args.failed()) args.RejectUnknownOptions();
   if (args.failed()) return CommandError("music", args.error());
   if (args.positional().size() != 2)
@@ -102,13 +102,13 @@ int Render(ArgList& args) {
     return CommandError("music", modulePath + ": not a module libopenmpt reads");
 
   // Everything before --from is mixed too, so that the notes sounding at that time are there.
-  constexpr size_t kChunkFrames = 4096;
+  constexpr size_t CHUNK_FRAMES = 4096;
   const size_t skipFrames = static_cast<size_t>(from * rate);
   const size_t wantFrames = seconds ? static_cast<size_t>(*seconds * rate) : SIZE_MAX;
-  std::vector<int16_t> chunk(2 * kChunkFrames), samples;
+  std::vector<int16_t> chunk(2 * CHUNK_FRAMES), samples;
   size_t mixed = 0;
   while (samples.size() / 2 < wantFrames) {
-    const size_t frames = renderer.Render(chunk.data(), kChunkFrames);
+    const size_t frames = renderer.Render(chunk.data(), CHUNK_FRAMES);
     if (frames == 0) break;
     const size_t keepFrom = std::min(frames, skipFrames - std::min(skipFrames, mixed));
     const size_t keep = std::min(frames - keepFrom, wantFrames - samples.size() / 2);
@@ -125,16 +125,16 @@ int Render(ArgList& args) {
 int RunMusic(const CommandArgs& commandArgs) {
   ArgList args(commandArgs);
   if (args.TakeFlag("--help")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(USAGE, stdout);
     return 0;
   }
-  if (args.positional().empty()) return CommandError("music", kUsage);
+  if (args.positional().empty()) return CommandError("music", USAGE);
   const std::string verb = args.positional()[0];
   ArgList rest(std::vector<std::string>(args.positional().begin() + 1, args.positional().end()));
   if (verb == "compose") return Compose(rest);
   if (verb == "render") return Render(rest);
-  return CommandError("music", "unknown command '" + verb + "'\n" + kUsage);
+  return CommandError("music", "unknown command '" + verb + "'\n" + USAGE);
 }
 
-const VrnCommand kMusicCommand("music", "writes the show's music module, renders a module to WAV", RunMusic);
+const VrnCommand MUSIC_COMMAND("music", "writes the show's music module, renders a module to WAV", RunMusic);
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace {
-enum class PngKind { kRgb8, kGrey8, kGrey16 };
+enum class PngKind { RGB8, GREY8, GREY16 };
 
 // Turns row y of the source into the bytes of one PNG row.
 template <typename T>
@@ -16,15 +16,15 @@ void PackRow(const T* row, int width, PngKind kind, std::vector<png_byte>& out) 
   for (int x = 0; x < width; ++x) {
     const uint32_t value = row[x];
     switch (kind) {
-      case PngKind::kRgb8:
+      case PngKind::RGB8:
         *to++ = static_cast<png_byte>(value >> 16);
         *to++ = static_cast<png_byte>(value >> 8);
         *to++ = static_cast<png_byte>(value);
         break;
-      case PngKind::kGrey8:
+      case PngKind::GREY8:
         *to++ = static_cast<png_byte>(value);
         break;
-      case PngKind::kGrey16:  // PNG samples are big-endian
+      case PngKind::GREY16:  // PNG samples are big-endian
         *to++ = static_cast<png_byte>(value >> 8);
         *to++ = static_cast<png_byte>(value);
         break;
@@ -44,8 +44,8 @@ bool WriteStream(FILE* file, const T* data, int width, int height, int pitch, Pn
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-               kind == PngKind::kGrey16 ? 16 : 8,
-               kind == PngKind::kRgb8 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               kind == PngKind::GREY16 ? 16 : 8,
+               kind == PngKind::RGB8 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
@@ -63,7 +63,7 @@ std::string Write(const std::string& path, const T* data, int width, int height,
   if (width <= 0 || height <= 0 || pitch < width) return FileError(path, "has no picture to hold", 0);
   AtomicOutput output(path, sync);
   if (!output.ok()) return output.error();
-  const int bytesPerPixel = kind == PngKind::kRgb8 ? 3 : kind == PngKind::kGrey16 ? 2 : 1;
+  const int bytesPerPixel = kind == PngKind::RGB8 ? 3 : kind == PngKind::GREY16 ? 2 : 1;
   std::vector<png_byte> row(static_cast<size_t>(width) * bytesPerPixel);
   errno = 0;
   if (!WriteStream(output.stream(), data, width, height, pitch, kind, row)) output.Fail(errno);
@@ -74,13 +74,13 @@ std::string Write(const std::string& path, const T* data, int width, int height,
 
 std::string WritePng(const std::string& path, const uint32_t* pixels0x00RRGGBB, int width, int height,
                      int pitchInPixels, OutputSync sync) {
-  return Write(path, pixels0x00RRGGBB, width, height, pitchInPixels, PngKind::kRgb8, sync);
+  return Write(path, pixels0x00RRGGBB, width, height, pitchInPixels, PngKind::RGB8, sync);
 }
 
 std::string WriteGreyPng(const std::string& path, const uint8_t* values, int width, int height, int pitch) {
-  return Write(path, values, width, height, pitch, PngKind::kGrey8, OutputSync::kFile);
+  return Write(path, values, width, height, pitch, PngKind::GREY8, OutputSync::PER_FILE);
 }
 
 std::string WriteGreyPng(const std::string& path, const uint16_t* values, int width, int height, int pitch) {
-  return Write(path, values, width, height, pitch, PngKind::kGrey16, OutputSync::kFile);
+  return Write(path, values, width, height, pitch, PngKind::GREY16, OutputSync::PER_FILE);
 }

@@ -10,7 +10,7 @@
 
 // 32-bit pixels 0x00RRGGBB (the top byte is ignored) as an 8-bit RGB PNG.
 std::string WritePng(const std::string& path, const uint32_t* pixels0x00RRGGBB, int width, int height,
-                     int pitchInPixels, OutputSync sync = OutputSync::kFile);
+                     int pitchInPixels, OutputSync sync = OutputSync::PER_FILE);
 // Byte tables as an 8-bit grey PNG.
 std::string WriteGreyPng(const std::string& path, const uint8_t* values, int width, int height, int pitch);
 // 16-bit tables as a 16-bit grey PNG holding the values unchanged.

@@ -29,7 +29,7 @@ class PngWriter final : public FrameWriter {
     std::snprintf(name, sizeof name, "%05llu.png", static_cast<unsigned long long>(number_++));
     const std::string path = (std::filesystem::path(directory_->path) / name).string();
     std::string failure =
-        WritePng(path, pixels, format_.width, format_.height, format_.width, OutputSync::kNone);
+        WritePng(path, pixels, format_.width, format_.height, format_.width, OutputSync::NONE);
     return failure.empty() || Fail(std::move(failure));
   }
   bool Finish(const std::vector<int16_t>&) override {
@@ -57,8 +57,8 @@ class Y4mWriter final : public FrameWriter {
   bool Write(const uint32_t* pixels) override {
     if (!error().empty()) return false;
     frame_.Convert(pixels);
-    static constexpr char kFrame[] = "FRAME\n";
-    if (!output_.Write(kFrame, sizeof kFrame - 1) || !output_.Write(frame_.planes()))
+    static constexpr char FRAME[] = "FRAME\n";
+    if (!output_.Write(FRAME, sizeof FRAME - 1) || !output_.Write(frame_.planes()))
       return Fail(output_.error());
     return true;
   }

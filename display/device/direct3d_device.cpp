@@ -6,8 +6,8 @@
 #include "display/device/surface.h"
 
 namespace {
-constexpr uint32_t kBatchVertices = 1 << 16;
-constexpr uint32_t kBatchFans = 1 << 14;
+constexpr uint32_t BATCH_VERTICES = 1 << 16;
+constexpr uint32_t BATCH_FANS = 1 << 14;
 
 enum Dirty : uint32_t {
   DIRTY_TARGET = 1 << 0,  // framebuffer, vertex array, GL viewport
@@ -70,24 +70,24 @@ uint32_t StageStateDirt(uint32_t state) {
 }
 
 GLenum BlendFactor(uint32_t blend) {
-  static constexpr GLenum kFactors[] = {GL_ZERO,
-                                        GL_ZERO,
-                                        GL_ONE,
-                                        GL_SRC_COLOR,
-                                        GL_ONE_MINUS_SRC_COLOR,
-                                        GL_SRC_ALPHA,
-                                        GL_ONE_MINUS_SRC_ALPHA,
-                                        GL_DST_ALPHA,
-                                        GL_ONE_MINUS_DST_ALPHA,
-                                        GL_DST_COLOR,
-                                        GL_ONE_MINUS_DST_COLOR};
-  return blend < std::size(kFactors) ? kFactors[blend] : GL_ONE;
+  static constexpr GLenum FACTORS[] = {GL_ZERO,
+                                       GL_ZERO,
+                                       GL_ONE,
+                                       GL_SRC_COLOR,
+                                       GL_ONE_MINUS_SRC_COLOR,
+                                       GL_SRC_ALPHA,
+                                       GL_ONE_MINUS_SRC_ALPHA,
+                                       GL_DST_ALPHA,
+                                       GL_ONE_MINUS_DST_ALPHA,
+                                       GL_DST_COLOR,
+                                       GL_ONE_MINUS_DST_COLOR};
+  return blend < std::size(FACTORS) ? FACTORS[blend] : GL_ONE;
 }
 
 GLenum DepthFunction(uint32_t function) {
-  static constexpr GLenum kFunctions[] = {GL_LEQUAL,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                          GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-  return function < std::size(kFunctions) ? kFunctions[function] : GL_LEQUAL;
+  static constexpr GLenum FUNCTIONS[] = {GL_LEQUAL,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                         GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  return function < std::size(FUNCTIONS) ? FUNCTIONS[function] : GL_LEQUAL;
 }
 
 GLint AddressMode(uint32_t address) {
@@ -189,9 +189,9 @@ bool Direct3DDevice::Create() {
                           reinterpret_cast<void*>(offsetof(D3DTLVertex4, tex) + pair * 2 * sizeof(float)));
   }
   glBindVertexArray(0);
-  batch_.resize(kBatchVertices);
-  fanFirsts_.resize(kBatchFans);
-  fanCounts_.resize(kBatchFans);
+  batch_.resize(BATCH_VERTICES);
+  fanFirsts_.resize(BATCH_FANS);
+  fanCounts_.resize(BATCH_FANS);
   if (glGetError() != GL_NO_ERROR) return false;
   gl_->device = this;
   dirty_ = ~0u;
@@ -279,11 +279,11 @@ HRESULT Direct3DDevice::DrawPrimitive(uint32_t type, uint32_t vertexFormat, cons
                                       uint32_t count, uint32_t) {
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
   if (type != D3DPT_TRIANGLEFAN || vertexFormat != D3DFVF_PRETRANSFORMED_TEX4 || !vertices ||
-      count > kBatchVertices)
+      count > BATCH_VERTICES)
     return DDERR_INVALIDPARAMS;
   ++counters.drawPrimitives;
   if (count < 3) return DD_OK;
-  if (batchVertices_ + count > kBatchVertices || batchFans_ == kBatchFans) Flush();
+  if (batchVertices_ + count > BATCH_VERTICES || batchFans_ == BATCH_FANS) Flush();
   const auto* from = static_cast<const D3DTLVertex4*>(vertices);
   D3DTLVertex4* to = batch_.data() + batchVertices_;
   std::copy(from, from + count, to);

@@ -8,7 +8,7 @@ struct TextureEntry {
 
 // The packed words of each format read by GL in the channel order that puts every mask where the
 // format says; formats without alpha land in textures whose alpha reads 1.
-constexpr TextureEntry kTextures[] = {
+constexpr TextureEntry TEXTURES[] = {
     {XRGB8888_FORMAT, {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4}},
     {RGB565_FORMAT, {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2}},
     {BGR565_FORMAT, {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV, 2}},
@@ -27,7 +27,7 @@ constexpr bool SameColourFormat(const PixelFormat& a, const PixelFormat& b) {
 constexpr bool EveryFormatHasALayout() {
   for (const PixelFormat& format : GL_TEXTURE_FORMATS) {
     bool found = false;
-    for (const TextureEntry& entry : kTextures) found = found || SameColourFormat(entry.format, format);
+    for (const TextureEntry& entry : TEXTURES) found = found || SameColourFormat(entry.format, format);
     if (!found) return false;
   }
   return true;
@@ -43,7 +43,7 @@ std::span<const PixelFormat> GlTextureFormats() {
 }
 
 bool FindTextureLayout(const PixelFormat& format, GlTextureLayout* layout) {
-  for (const TextureEntry& entry : kTextures) {
+  for (const TextureEntry& entry : TEXTURES) {
     if (SameColourFormat(entry.format, format)) {
       *layout = entry.layout;
       return true;

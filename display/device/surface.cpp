@@ -8,7 +8,7 @@
 #include "display/fitted_rect.h"
 
 namespace {
-constexpr GlTextureLayout kFrameLayout = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
+constexpr GlTextureLayout FRAME_LAYOUT = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
 
 WindowRect Whole(uint32_t width, uint32_t height) {
   return {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
@@ -76,7 +76,7 @@ bool DirectDrawSurface::Create(uint32_t backBufferCount) {
 }
 
 bool DirectDrawSurface::CreateColourTarget(uint32_t width, uint32_t height) {
-  layout_ = kFrameLayout;
+  layout_ = FRAME_LAYOUT;
   if (!texture_) glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,

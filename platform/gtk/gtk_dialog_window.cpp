@@ -8,13 +8,13 @@
 
 namespace {
 // A closed drop-down list is one line of text in a frame; the template's height includes the open list.
-constexpr int16_t kClosedListHeight = 13;
+constexpr int16_t CLOSED_LIST_HEIGHT = 13;
 
 // Metric-compatible stand-ins for the template's font where it is not installed.
-constexpr const char* kFallbackFamilies = "Liberation Sans, DejaVu Sans, sans-serif";
+constexpr const char* FALLBACK_FAMILIES = "Liberation Sans, DejaVu Sans, sans-serif";
 
 // Compact controls at the template's small sizes: the theme's padding is made for larger ones.
-constexpr const char* kStyleSheet = R"css(
+constexpr const char* STYLE_SHEET = R"css(
 .template-dialog { font-size: %dpt; font-family: %s; }
 .template-dialog button { min-height: 0; min-width: 0; padding: 0 6px; }
 .template-dialog combobox button { padding: 0 4px 0 6px; }
@@ -156,9 +156,9 @@ void GtkDialogWindow::Impl::Build(const DialogTemplate& dialogTemplate) {
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteRequest), nullptr);
 
-  const std::string families = std::string(dialogTemplate.fontFamily) + ", " + kFallbackFamilies;
+  const std::string families = std::string(dialogTemplate.fontFamily) + ", " + FALLBACK_FAMILIES;
   css = gtk_css_provider_new();
-  gchar* styles = g_strdup_printf(kStyleSheet, dialogTemplate.fontPoints, families.c_str());
+  gchar* styles = g_strdup_printf(STYLE_SHEET, dialogTemplate.fontPoints, families.c_str());
   gtk_css_provider_load_from_data(css, styles, -1, nullptr);
   g_free(styles);
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
@@ -181,7 +181,7 @@ void GtkDialogWindow::Impl::Build(const DialogTemplate& dialogTemplate) {
         std::make_unique<Control>(Control{this, description.id, description.kind, MakeWidget(description)});
     GtkWidget* widget = control->widget;
     const int16_t height =
-        description.kind == DialogControlKind::DROP_DOWN_LIST ? kClosedListHeight : description.height;
+        description.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : description.height;
     gtk_widget_set_size_request(widget, units.X(description.width), units.Y(height));
     gtk_fixed_put(GTK_FIXED(fixed), widget, units.X(description.x), units.Y(description.y));
     switch (description.kind) {

@@ -15,9 +15,9 @@ struct ModuleDeleter {
 };
 using ModulePtr = std::unique_ptr<openmpt_module, ModuleDeleter>;
 
-constexpr int32_t kDefaultDevice = -1;
-constexpr Uint16 kOutputBufferFrames = 1024;
-constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
+constexpr int32_t DEFAULT_DEVICE = -1;
+constexpr Uint16 OUTPUT_BUFFER_FRAMES = 1024;
+constexpr int BYTES_PER_FRAME = 2 * sizeof(int16_t);
 
 struct MusicOutput {
   SDL_AudioDeviceID device = 0;
@@ -34,24 +34,24 @@ MusicOutput& Output() {
 // SDL's audio thread: the playing module's next frames, silence after its end and when none plays.
 void FillOutput(void* user, Uint8* stream, int bytes) {
   const MusicOutput& output = *static_cast<const MusicOutput*>(user);
-  const size_t frames = static_cast<size_t>(bytes / kBytesPerFrame);
+  const size_t frames = static_cast<size_t>(bytes / BYTES_PER_FRAME);
   int16_t* samples = reinterpret_cast<int16_t*>(stream);
   size_t mixed = 0;
   if (output.playing)
     mixed = openmpt_module_read_interleaved_stereo(output.playing, output.frequency, frames, samples);
-  std::memset(samples + 2 * mixed, 0, (frames - mixed) * kBytesPerFrame);
+  std::memset(samples + 2 * mixed, 0, (frames - mixed) * BYTES_PER_FRAME);
 }
 }  // namespace
 
 bool BASS_Init(int32_t device, uint32_t frequency, uint32_t /*flags*/, void* /*window*/) {
   MusicOutput& output = Output();
-  if (output.device != 0 || device != kDefaultDevice || frequency == 0) return false;
+  if (output.device != 0 || device != DEFAULT_DEVICE || frequency == 0) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(frequency);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
-  wanted.samples = kOutputBufferFrames;
+  wanted.samples = OUTPUT_BUFFER_FRAMES;
   wanted.callback = FillOutput;
   wanted.userdata = &output;
   output.frequency = static_cast<int32_t>(frequency);

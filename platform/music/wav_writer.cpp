@@ -1,14 +1,14 @@
 #include "platform/music/wav_writer.h"
 
 namespace {
-constexpr uint16_t kChannels = 2;
-constexpr uint16_t kBitsPerSample = 16;
-constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
-constexpr uint16_t kFormatPcm = 1;
-constexpr uint32_t kFormatChunkSize = 16;
-constexpr uint32_t kHeaderBytesAfterRiffSize =
-    4 + 8 + kFormatChunkSize + 8;  // "WAVE", "fmt " chunk, "data" header
-constexpr size_t kHeaderBytes = 8 + kHeaderBytesAfterRiffSize;
+constexpr uint16_t CHANNELS = 2;
+constexpr uint16_t BITS_PER_SAMPLE = 16;
+constexpr uint16_t BLOCK_ALIGN = CHANNELS * BITS_PER_SAMPLE / 8;
+constexpr uint16_t FORMAT_PCM = 1;
+constexpr uint32_t FORMAT_CHUNK_SIZE = 16;
+constexpr uint32_t HEADER_BYTES_AFTER_RIFF_SIZE =
+    4 + 8 + FORMAT_CHUNK_SIZE + 8;  // "WAVE", "fmt " chunk, "data" header
+constexpr size_t HEADER_BYTES = 8 + HEADER_BYTES_AFTER_RIFF_SIZE;
 
 // Writes little-endian values into a file image sized in advance.
 struct ByteWriter {
@@ -24,22 +24,22 @@ struct ByteWriter {
 }  // namespace
 
 std::vector<uint8_t> EncodeWav(const int16_t* samples, size_t frames, int32_t sampleRate) {
-  const uint32_t dataBytes = static_cast<uint32_t>(frames * kBlockAlign);
-  std::vector<uint8_t> file(kHeaderBytes + dataBytes);
+  const uint32_t dataBytes = static_cast<uint32_t>(frames * BLOCK_ALIGN);
+  std::vector<uint8_t> file(HEADER_BYTES + dataBytes);
   ByteWriter out{file.data()};
   out.PutTag("RIFF");
-  out.Put(kHeaderBytesAfterRiffSize + dataBytes, 4);
+  out.Put(HEADER_BYTES_AFTER_RIFF_SIZE + dataBytes, 4);
   out.PutTag("WAVE");
   out.PutTag("fmt ");
-  out.Put(kFormatChunkSize, 4);
-  out.Put(kFormatPcm, 2);
-  out.Put(kChannels, 2);
+  out.Put(FORMAT_CHUNK_SIZE, 4);
+  out.Put(FORMAT_PCM, 2);
+  out.Put(CHANNELS, 2);
   out.Put(static_cast<uint32_t>(sampleRate), 4);
-  out.Put(static_cast<uint32_t>(sampleRate) * kBlockAlign, 4);
-  out.Put(kBlockAlign, 2);
-  out.Put(kBitsPerSample, 2);
+  out.Put(static_cast<uint32_t>(sampleRate) * BLOCK_ALIGN, 4);
+  out.Put(BLOCK_ALIGN, 2);
+  out.Put(BITS_PER_SAMPLE, 2);
   out.PutTag("data");
   out.Put(dataBytes, 4);
-  for (size_t i = 0; i < frames * kChannels; ++i) out.Put(static_cast<uint16_t>(samples[i]), 2);
+  for (size_t i = 0; i < frames * CHANNELS; ++i) out.Put(static_cast<uint16_t>(samples[i]), 2);
   return file;
 }

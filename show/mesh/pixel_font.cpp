@@ -9,10 +9,10 @@ namespace {
 
 struct Glyph {
   char character;
-  std::array<const char*, kGlyphHeight> rows;
+  std::array<const char*, GLYPH_HEIGHT> rows;
 };
 
-constexpr Glyph kGlyphs[] = {
+constexpr Glyph GLYPHS[] = {
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
     {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
@@ -55,32 +55,32 @@ constexpr Glyph kGlyphs[] = {
     {'&', {".##..", "#..#.", ".##..", ".#...", "#.#.#", "#..#.", ".##.#"}},
 };
 
-constexpr float kAdvance = kGlyphWidth + 1;  // one blank column between letters
+constexpr float ADVANCE = GLYPH_WIDTH + 1;  // one blank column between letters
 
 }  // namespace
 
 bool GlyphPixel(char character, int column, int row) {
-  if (column < 0 || column >= kGlyphWidth || row < 0 || row >= kGlyphHeight) return false;
-  for (const Glyph& glyph : kGlyphs) {
+  if (column < 0 || column >= GLYPH_WIDTH || row < 0 || row >= GLYPH_HEIGHT) return false;
+  for (const Glyph& glyph : GLYPHS) {
     if (glyph.character == character) return glyph.rows[row][column] == '#';
   }
   return false;
 }
 
 float TextWidth(size_t characters, float pixel) {
-  return characters == 0 ? 0 : (characters * kAdvance - 1) * pixel;
+  return characters == 0 ? 0 : (characters * ADVANCE - 1) * pixel;
 }
 
 Mesh MakeText(std::string_view text, float pixel, float depth, uint16_t face, uint16_t side) {
   Mesh mesh;
   const float left = -TextWidth(text.size(), pixel) / 2;
-  const float top = kGlyphHeight * pixel / 2;
+  const float top = GLYPH_HEIGHT * pixel / 2;
   for (size_t index = 0; index < text.size(); ++index) {
     const char c = text[index];
-    for (int row = 0; row < kGlyphHeight; ++row) {
-      for (int column = 0; column < kGlyphWidth; ++column) {
+    for (int row = 0; row < GLYPH_HEIGHT; ++row) {
+      for (int column = 0; column < GLYPH_WIDTH; ++column) {
         if (!GlyphPixel(c, column, row)) continue;
-        const float x0 = left + (index * kAdvance + column) * pixel, y1 = top - row * pixel;
+        const float x0 = left + (index * ADVANCE + column) * pixel, y1 = top - row * pixel;
         Mesh box = MakeBox({x0, y1 - pixel, 0}, {x0 + pixel, y1, depth});
         // MakeBox lists its faces as -x, +x, -y, +y, -z, +z; drop those against a lit neighbour.
         const bool neighbour[6] = {GlyphPixel(c, column - 1, row),

@@ -8,8 +8,8 @@
 
 namespace show {
 
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
+constexpr int GLYPH_WIDTH = 5;
+constexpr int GLYPH_HEIGHT = 7;
 
 // Whether pixel (column, row) of the glyph is lit; row 0 is the top. Unknown characters are blank.
 bool GlyphPixel(char character, int column, int row);

@@ -20,18 +20,18 @@ namespace {
 // A tick lasts 2.5 / tempo s. At 75, 90 and 105 that is exactly 1470, 1225 and 1050 samples at
 // 44 100 Hz: the mixer counts whole samples per tick, so only such tempos keep the music on time to the
 // sample. Six ticks make a row of 1/5, 1/6 or 1/7 s, so every section of whole seconds is whole rows.
-constexpr uint16_t kSpeed = 6;  // ticks per row
-constexpr uint8_t kSlow = 75, kTempo = 90, kFast = 105;
+constexpr uint16_t SPEED = 6;  // ticks per row
+constexpr uint8_t SLOW = 75, TEMPO = 90, FAST = 105;
 constexpr int32_t RowsPerSecond(int32_t tempo) {
-  return tempo * 2 / (5 * kSpeed);
+  return tempo * 2 / (5 * SPEED);
 }
 // The rows are the eighths of a 12/8 bar: at tempo 90, 120 dotted quarters a minute and a bar of two
 // seconds; 100 and 140 a minute at the slow and the fast tempo.
-constexpr int32_t kRowsPerBar = 12;
-constexpr int32_t kRowsPerBeat = 3;
-constexpr int32_t kMaxPatternRows = 4 * kRowsPerBar;
-constexpr int32_t kLeadEchoRows = kRowsPerBeat;
-constexpr int32_t kArpEchoRows = 2;  // against the beat: the echo sparkles between the notes
+constexpr int32_t ROWS_PER_BAR = 12;
+constexpr int32_t ROWS_PER_BEAT = 3;
+constexpr int32_t MAX_PATTERN_ROWS = 4 * ROWS_PER_BAR;
+constexpr int32_t LEAD_ECHO_ROWS = ROWS_PER_BEAT;
+constexpr int32_t ARP_ECHO_ROWS = 2;  // against the beat: the echo sparkles between the notes
 
 enum Channel : int32_t {
   CHANNEL_KICK,
@@ -46,18 +46,18 @@ enum Channel : int32_t {
   CHANNEL_CRASH,
   CHANNEL_TOM,
   CHANNEL_TEMPO,  // no notes: the tempo of each section, on its first row
-  kChannels,
+  CHANNELS,
 };
 
 // Every note sets its channel's place in the stereo field: echoes answer from the other side.
-constexpr uint8_t kPanning[kChannels] = {128, 138, 172, 128, 76, 128, 180, 110, 178, 64, 196, 150, 112, 128};
+constexpr uint8_t PANNING[CHANNELS] = {128, 138, 172, 128, 76, 128, 180, 110, 178, 64, 196, 150, 112, 128};
 constexpr uint8_t XM_EFFECT_SPEED_TEMPO = 0x0F;  // Fxx: from 0x20 on, the tempo
 
 // ---- Notes and chords, written as note names ("A4", "C#5", "Bb3")
 
 uint8_t ParseNote(std::string_view name) {
-  static constexpr int32_t kLetterSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  int32_t semitone = kLetterSemitones[name[0] - 'A'];
+  static constexpr int32_t LETTER_SEMITONES[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  int32_t semitone = LETTER_SEMITONES[name[0] - 'A'];
   size_t at = 1;
   if (name[at] == '#') ++semitone, ++at;
   if (name[at] == 'b') --semitone, ++at;
@@ -71,7 +71,7 @@ struct Chord {
   const char* arp[4];
 };
 
-constexpr Chord kChords[] = {
+constexpr Chord CHORDS[] = {
     {"Am", "A2", {"A3", "C4", "E4"}, {"A4", "C5", "E5", "A5"}},
     {"F", "F2", {"A3", "C4", "F4"}, {"F4", "A4", "C5", "F5"}},
     {"C", "C3", {"G3", "C4", "E4"}, {"E4", "G4", "C5", "E5"}},
@@ -89,7 +89,7 @@ std::vector<const Chord*> ParseProgression(std::string_view progression) {
   while (!progression.empty()) {
     const size_t end = std::min(progression.find(' '), progression.size());
     const std::string_view name = progression.substr(0, end);
-    chords.push_back(&*std::find_if(std::begin(kChords), std::end(kChords),
+    chords.push_back(&*std::find_if(std::begin(CHORDS), std::end(CHORDS),
                                     [name](const Chord& chord) { return chord.name == name; }));
     progression.remove_prefix(std::min(end + 1, progression.size()));
   }
@@ -107,7 +107,7 @@ struct DrumBar {
   const char* hats;
 };
 
-constexpr DrumBar kDrumBars[] = {
+constexpr DrumBar DRUM_BARS[] = {
     {"............", "............", "............"},
     {"............", "............", "chhchhchhchh"},
     {"x.....x....o", "...x.....x..", "c.hc.oc.hc.o"},
@@ -118,50 +118,50 @@ constexpr DrumBar kDrumBars[] = {
 
 // Bass: R root, O octave above, F fifth above.
 enum BassStyle { BASS_LONG, BASS_GROOVE, BASS_DRIVE, BASS_HALF_TIME };
-constexpr const char* kBassBars[] = {"R...........", "R..R.OR..F.O", "R.RO.RR.RO.R", "R.....F....."};
+constexpr const char* BASS_BARS[] = {"R...........", "R..R.OR..F.O", "R.RO.RR.RO.R", "R.....F....."};
 
 // Arpeggio: the chord's four arpeggio notes by index.
 enum ArpStyle { ARP_NONE, ARP_QUARTERS, ARP_EIGHTHS };
-constexpr const char* kArpBars[] = {"............", "0.1.2.3.2.1.", "012321012321"};
+constexpr const char* ARP_BARS[] = {"............", "0.1.2.3.2.1.", "012321012321"};
 
 // Lead melodies, one bar a line: note names, "." holds, "^^" releases.
 using Phrase = std::span<const char* const>;
 
-constexpr const char* kMainTheme[] = {
+constexpr const char* MAIN_THEME[] = {
     "A4 . C5 E5 . . A5 . G5 E5 . .",  "F5 . E5 C5 . . A4 . . C5 . .",  "E5 . D5 C5 . . G4 . C5 E5 . G5",
     "G5 . . D5 . . B4 . . ^^ . .",    "A4 . C5 E5 . . A5 . B5 C6 . .", "A5 . G5 F5 . . C5 . . A4 . .",
     "G4 . C5 E5 . . G5 . E5 C5 . D5", "D5 . . . . . B4 . . G4 . .",    "E5 . E5 A5 . . G5 . E5 D5 . C5",
     "C5 . . A4 . . F5 . . E5 . .",    "E5 . G5 C6 . . B5 . G5 E5 . .", "D5 . . B4 . D5 G5 . . ^^ . .",
 };
-constexpr const char* kLogoTheme[] = {
+constexpr const char* LOGO_THEME[] = {
     "C5 . . . . . A4 . . . . .",
     "B4 . . . . . D5 . . . . .",
     "E5 . . . . . . . . . . .",
     ". . . . . . ^^ . . . . .",
 };
-constexpr const char* kChampiTheme[] = {
+constexpr const char* CHAMPI_THEME[] = {
     "A4 . C5 F5 . . E5 . . C5 . .",
     "B4 . D5 G5 . . F5 . D5 B4 . .",
     "G4 . B4 E5 . . D5 . B4 G4 . .",
     "A4 . . . . . E5 . . C5 . .",
 };
-constexpr const char* kManorTheme[] = {
+constexpr const char* MANOR_THEME[] = {
     "D5 . . . . . F5 . . E5 . D5",
     "C5 . . . . . E5 . . A4 . .",
     "G#4 . . B4 . . E5 . . D5 . .",
     "C5 . . . . . . . . ^^ . .",
 };
-constexpr const char* kClimaxTheme[] = {
+constexpr const char* CLIMAX_THEME[] = {
     "E5 . E5 A5 . . G5 . E5 D5 . C5", "C5 . . A4 . . F5 . . E5 . .",   "E5 . G5 C6 . . B5 . G5 E5 . .",
     "D5 . . B4 . D5 G5 . . E5 . D5",  "A4 . C5 E5 . . A5 . B5 C6 . .", "A5 . G5 F5 . . C5 . . A4 . .",
     "G4 . C5 E5 . . G5 . E5 C5 . D5", "D5 . . . . . B4 . . G4 . .",
 };
-constexpr const char* kWagonTheme[] = {
+constexpr const char* WAGON_THEME[] = {
     "C5 . E5 G5 . . E5 . D5 C5 . .", "B4 . D5 G5 . . D5 . B4 G4 . .", "A4 . C5 E5 . . C6 . B5 A5 . .",
     "F5 . E5 C5 . . A4 . . C5 . D5", "E5 . G5 C6 . . G5 . E5 C5 . .", "D5 . G5 B5 . . A5 . G5 D5 . .",
     "C5 . E5 A5 . . G5 . E5 C5 . .", "A4 . C5 F5 . . E5 . D5 ^^ . .",
 };
-constexpr const char* kOutroTheme[] = {
+constexpr const char* OUTRO_THEME[] = {
     "C5 . . . . . A4 . . . . .",
     "B4 . . . . . D5 . . . . .",
     "A4 . . . . . . . . . . .",
@@ -186,56 +186,56 @@ struct SectionPlan {
 
 // Where a section stands in the song as a whole.
 struct SectionMood {
-  uint8_t tempo;     // kSlow, kTempo or kFast
+  uint8_t tempo;     // SLOW, TEMPO or FAST
   int8_t transpose;  // semitones added to every pitched note: the section's key against A minor
   double level;      // every volume of the section scaled by it: the song's dynamics
 };
 
-constexpr int32_t kAll = 1 << 20;  // bars: to the end of the section
+constexpr int32_t ALL = 1 << 20;  // bars: to the end of the section
 
-// Sections end at kShowSectionEnds: the tunnel opening, the zombie, the logo and the first load, the
+// Sections end at SHOW_SECTION_ENDS: the tunnel opening, the zombie, the logo and the first load, the
 // hills, the mushrooms, the girl and the second load, the way to the manor, the kitchen, the trap and the
 // last load, the wagon, the finale. A minor throughout but for the zombie's Phrygian B flat, the manor's
 // harmonic minor, the trap's climb to B minor and the wagon's C major; the manor drags at the slow tempo,
 // the wagon races at the fast one. The quiet opening, logo, girl and finale frame the loud hills, trap
 // and wagon.
-const SectionPlan kSections[kShowSectionCount] = {
-    {"Am G F G", DRUMS_HATS, 8, kAll, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1},
-    {"Am Bb Am G", DRUMS_GROOVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, {}, 24, 0, true, -1},
-    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, kLogoTheme, 34, 0, true, -1},
-    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_QUARTERS, 0, kMainTheme, 22, 0, true, -1},
-    {"F G Em Am", DRUMS_DRIVE, 0, kAll, BASS_GROOVE, 0, ARP_EIGHTHS, 0, kChampiTheme, 22, 0, true, -1},
+const SectionPlan SECTIONS[SHOW_SECTION_COUNT] = {
+    {"Am G F G", DRUMS_HATS, 8, ALL, BASS_LONG, 8, ARP_QUARTERS, 4, {}, 30, 4, false, -1},
+    {"Am Bb Am G", DRUMS_GROOVE, 0, ALL, BASS_GROOVE, 0, ARP_EIGHTHS, 0, {}, 24, 0, true, -1},
+    {"F G Am Am", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_NONE, 0, LOGO_THEME, 34, 0, true, -1},
+    {"Am F C G", DRUMS_DRIVE, 0, ALL, BASS_DRIVE, 0, ARP_QUARTERS, 0, MAIN_THEME, 22, 0, true, -1},
+    {"F G Em Am", DRUMS_DRIVE, 0, ALL, BASS_GROOVE, 0, ARP_EIGHTHS, 0, CHAMPI_THEME, 22, 0, true, -1},
     {"Fmaj7 Em7", DRUMS_NONE, 0, 0, BASS_LONG, 0, ARP_QUARTERS, 0, {}, 32, 1, false, -1},
-    {"Dm Am E Am", DRUMS_HALF_TIME, 0, kAll, BASS_HALF_TIME, 0, ARP_NONE, 0, kManorTheme, 28, 0, true, -1},
-    {"Dm Em F G F G E E", DRUMS_BUILD, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, {}, 26, 0, true, -1},
-    {"Am F C G", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kClimaxTheme, 24, 0, true, -1},
-    {"C G Am F", DRUMS_DRIVE, 0, kAll, BASS_DRIVE, 0, ARP_EIGHTHS, 0, kWagonTheme, 24, 0, true, -1},
-    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, kOutroTheme, 32, 0, true, 4},
+    {"Dm Am E Am", DRUMS_HALF_TIME, 0, ALL, BASS_HALF_TIME, 0, ARP_NONE, 0, MANOR_THEME, 28, 0, true, -1},
+    {"Dm Em F G F G E E", DRUMS_BUILD, 0, ALL, BASS_DRIVE, 0, ARP_EIGHTHS, 0, {}, 26, 0, true, -1},
+    {"Am F C G", DRUMS_DRIVE, 0, ALL, BASS_DRIVE, 0, ARP_EIGHTHS, 0, CLIMAX_THEME, 24, 0, true, -1},
+    {"C G Am F", DRUMS_DRIVE, 0, ALL, BASS_DRIVE, 0, ARP_EIGHTHS, 0, WAGON_THEME, 24, 0, true, -1},
+    {"F G Am Am Am", DRUMS_GROOVE, 0, 1, BASS_LONG, 0, ARP_NONE, 0, OUTRO_THEME, 32, 0, true, 4},
 };
-const SectionMood kMoods[kShowSectionCount] = {
-    {kTempo, 0, 0.6},   // tunnel opening
-    {kTempo, 0, 0.8},   // zombie, Phrygian
-    {kTempo, 0, 0.5},   // logo
-    {kTempo, 0, 0.95},  // hills
-    {kTempo, 0, 0.8},   // mushrooms
-    {kTempo, 0, 0.35},  // girl
-    {kSlow, 0, 0.7},    // way to the manor, harmonic minor
-    {kTempo, 0, 0.7},   // kitchen
-    {kTempo, 2, 1.0},   // trap, in B minor
-    {kFast, 0, 0.95},   // wagon, in C major
-    {kTempo, 0, 0.55},  // finale
+const SectionMood MOODS[SHOW_SECTION_COUNT] = {
+    {TEMPO, 0, 0.6},   // tunnel opening
+    {TEMPO, 0, 0.8},   // zombie, Phrygian
+    {TEMPO, 0, 0.5},   // logo
+    {TEMPO, 0, 0.95},  // hills
+    {TEMPO, 0, 0.8},   // mushrooms
+    {TEMPO, 0, 0.35},  // girl
+    {SLOW, 0, 0.7},    // way to the manor, harmonic minor
+    {TEMPO, 0, 0.7},   // kitchen
+    {TEMPO, 2, 1.0},   // trap, in B minor
+    {FAST, 0, 0.95},   // wagon, in C major
+    {TEMPO, 0, 0.55},  // finale
 };
 
 // ---- Writing cells
 
-constexpr uint8_t kKickVolume = 60, kGhostKickVolume = 40;
-constexpr uint8_t kSnareVolume = 46, kGhostSnareVolume = 22;
-constexpr uint8_t kClosedHatVolume = 30, kSoftHatVolume = 18, kOpenHatVolume = 26;
-constexpr uint8_t kBassVolume = 46;
-constexpr uint8_t kLeadVolume = 38;
-constexpr uint8_t kArpVolume = 22, kArpOffBeatVolume = 15;
-constexpr uint8_t kCrashVolume = 34;
-constexpr double kLeadEchoLevel = 0.45, kArpEchoLevel = 0.5;
+constexpr uint8_t KICK_VOLUME = 60, GHOST_KICK_VOLUME = 40;
+constexpr uint8_t SNARE_VOLUME = 46, GHOST_SNARE_VOLUME = 22;
+constexpr uint8_t CLOSED_HAT_VOLUME = 30, SOFT_HAT_VOLUME = 18, OPEN_HAT_VOLUME = 26;
+constexpr uint8_t BASS_VOLUME = 46;
+constexpr uint8_t LEAD_VOLUME = 38;
+constexpr uint8_t ARP_VOLUME = 22, ARP_OFF_BEAT_VOLUME = 15;
+constexpr uint8_t CRASH_VOLUME = 34;
+constexpr double LEAD_ECHO_LEVEL = 0.45, ARP_ECHO_LEVEL = 0.5;
 
 // The cells of one section.
 struct SongGrid {
@@ -246,15 +246,15 @@ struct SongGrid {
 
   SongGrid(int32_t totalRows, const SectionMood& mood)
       : rows(totalRows),
-        cells(static_cast<size_t>(totalRows) * kChannels),
+        cells(static_cast<size_t>(totalRows) * CHANNELS),
         level(mood.level),
         transpose(mood.transpose) {}
-  XmCell& At(int32_t row, int32_t channel) { return cells[static_cast<size_t>(row) * kChannels + channel]; }
+  XmCell& At(int32_t row, int32_t channel) { return cells[static_cast<size_t>(row) * CHANNELS + channel]; }
 
   void Play(int32_t row, int32_t channel, uint8_t note, uint8_t instrument, uint8_t volume) {
     const auto scaled = static_cast<uint8_t>(std::min(64.0, volume * level + 0.5));
     At(row, channel) = {note, instrument, static_cast<uint8_t>(XM_VOLUME_BASE + scaled), XM_EFFECT_PANNING,
-                        kPanning[channel]};
+                        PANNING[channel]};
   }
   // A note of the bass, pad, lead or arpeggio, in the section's key.
   void PlayPitched(int32_t row, int32_t channel, std::string_view note, uint8_t instrument, uint8_t volume,
@@ -272,31 +272,31 @@ struct Bar {
 };
 
 void WriteDrumBar(SongGrid& grid, const Bar& bar, DrumStyle style, int32_t sectionBars) {
-  const DrumBar& pattern = kDrumBars[style];
+  const DrumBar& pattern = DRUM_BARS[style];
   for (int32_t i = 0; i < bar.rows; ++i) {
     const int32_t row = bar.row + i;
     if (pattern.kick[i] != '.')
       grid.Play(row, CHANNEL_KICK, XmNote(4, 0), INSTRUMENT_KICK,
-                pattern.kick[i] == 'x' ? kKickVolume : kGhostKickVolume);
+                pattern.kick[i] == 'x' ? KICK_VOLUME : GHOST_KICK_VOLUME);
     if (style != DRUMS_BUILD && pattern.snare[i] != '.')
       grid.Play(row, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE,
-                pattern.snare[i] == 'x' ? kSnareVolume : kGhostSnareVolume);
+                pattern.snare[i] == 'x' ? SNARE_VOLUME : GHOST_SNARE_VOLUME);
     const char hat = pattern.hats[i];
     if (hat != '.')
       grid.Play(row, CHANNEL_HATS, XmNote(4, 0), hat == 'o' ? INSTRUMENT_OPEN_HAT : INSTRUMENT_CLOSED_HAT,
-                hat == 'o'   ? kOpenHatVolume
-                : hat == 'c' ? kClosedHatVolume
-                             : kSoftHatVolume);
+                hat == 'o'   ? OPEN_HAT_VOLUME
+                : hat == 'c' ? CLOSED_HAT_VOLUME
+                             : SOFT_HAT_VOLUME);
   }
   if (style == DRUMS_BUILD) {
     // Every other beat, then every beat, then every eighth over the last quarter of the build, ever louder.
-    const int32_t step = bar.index * 4 < sectionBars       ? 2 * kRowsPerBeat
-                         : bar.index * 4 < sectionBars * 3 ? kRowsPerBeat
+    const int32_t step = bar.index * 4 < sectionBars       ? 2 * ROWS_PER_BEAT
+                         : bar.index * 4 < sectionBars * 3 ? ROWS_PER_BEAT
                                                            : 1;
     for (int32_t i = 0; i < bar.rows; i += step) {
-      const int32_t progress = (bar.index * kRowsPerBar + i) * 30 / (sectionBars * kRowsPerBar);
+      const int32_t progress = (bar.index * ROWS_PER_BAR + i) * 30 / (sectionBars * ROWS_PER_BAR);
       grid.Play(bar.row + i, CHANNEL_SNARE, XmNote(4, 0), INSTRUMENT_SNARE,
-                static_cast<uint8_t>(kGhostSnareVolume + progress));
+                static_cast<uint8_t>(GHOST_SNARE_VOLUME + progress));
     }
   }
 }
@@ -304,10 +304,10 @@ void WriteDrumBar(SongGrid& grid, const Bar& bar, DrumStyle style, int32_t secti
 // The part of a bar that ends a section: toms falling from high to low between the strokes of a snare
 // roll, swelling into the next section.
 void WriteFill(SongGrid& grid, const Bar& bar) {
-  grid.Play(bar.row, CHANNEL_KICK, XmNote(4, 0), INSTRUMENT_KICK, kKickVolume);
+  grid.Play(bar.row, CHANNEL_KICK, XmNote(4, 0), INSTRUMENT_KICK, KICK_VOLUME);
   for (int32_t i = 0; i < bar.rows; ++i) {
     const auto swell =
-        static_cast<uint8_t>(kGhostSnareVolume + i * (kSnareVolume + 10 - kGhostSnareVolume) / bar.rows);
+        static_cast<uint8_t>(GHOST_SNARE_VOLUME + i * (SNARE_VOLUME + 10 - GHOST_SNARE_VOLUME) / bar.rows);
     if (i % 2 == 0) {
       grid.Play(bar.row + i, CHANNEL_TOM, static_cast<uint8_t>(XmNote(4, 9) - 9 * i / bar.rows),
                 INSTRUMENT_TOM, static_cast<uint8_t>(swell + 8));
@@ -319,9 +319,9 @@ void WriteFill(SongGrid& grid, const Bar& bar) {
 
 void WriteBassBar(SongGrid& grid, const Bar& bar, BassStyle style, const Chord& chord) {
   for (int32_t i = 0; i < bar.rows; ++i) {
-    const char step = kBassBars[style][i];
+    const char step = BASS_BARS[style][i];
     if (step == '.') continue;
-    grid.PlayPitched(bar.row + i, CHANNEL_BASS, chord.bass, INSTRUMENT_BASS, kBassVolume,
+    grid.PlayPitched(bar.row + i, CHANNEL_BASS, chord.bass, INSTRUMENT_BASS, BASS_VOLUME,
                      step == 'O'   ? 12
                      : step == 'F' ? 7
                                    : 0);
@@ -330,10 +330,10 @@ void WriteBassBar(SongGrid& grid, const Bar& bar, BassStyle style, const Chord& 
 
 void WriteArpBar(SongGrid& grid, const Bar& bar, ArpStyle style, const Chord& chord) {
   for (int32_t i = 0; i < bar.rows; ++i) {
-    const char step = kArpBars[style][i];
+    const char step = ARP_BARS[style][i];
     if (step == '.') continue;
     grid.PlayPitched(bar.row + i, CHANNEL_ARP, chord.arp[step - '0'], INSTRUMENT_PLUCK,
-                     i % kRowsPerBeat == 0 ? kArpVolume : kArpOffBeatVolume);
+                     i % ROWS_PER_BEAT == 0 ? ARP_VOLUME : ARP_OFF_BEAT_VOLUME);
   }
 }
 
@@ -352,7 +352,7 @@ void WriteLeadBar(SongGrid& grid, const Bar& bar, std::string_view line) {
     if (token == "^^") {
       grid.Release(bar.row + i, CHANNEL_LEAD);
     } else if (token != ".") {
-      grid.PlayPitched(bar.row + i, CHANNEL_LEAD, token, INSTRUMENT_LEAD, kLeadVolume);
+      grid.PlayPitched(bar.row + i, CHANNEL_LEAD, token, INSTRUMENT_LEAD, LEAD_VOLUME);
     }
     line.remove_prefix(std::min(end + 1, line.size()));
   }
@@ -366,10 +366,11 @@ void ReleaseEveryVoice(SongGrid& grid, int32_t row) {
 
 void WriteSection(SongGrid& grid, const SectionPlan& plan, int32_t firstRow, int32_t rows) {
   const std::vector<const Chord*> chords = ParseProgression(plan.progression);
-  const int32_t bars = (rows + kRowsPerBar - 1) / kRowsPerBar;
-  if (plan.crash) grid.Play(firstRow, CHANNEL_CRASH, XmNote(4, 0), INSTRUMENT_CRASH, kCrashVolume);
+  const int32_t bars = (rows + ROWS_PER_BAR - 1) / ROWS_PER_BAR;
+  if (plan.crash) grid.Play(firstRow, CHANNEL_CRASH, XmNote(4, 0), INSTRUMENT_CRASH, CRASH_VOLUME);
   for (int32_t index = 0; index < bars; ++index) {
-    const Bar bar{firstRow + index * kRowsPerBar, std::min(kRowsPerBar, rows - index * kRowsPerBar), index};
+    const Bar bar{firstRow + index * ROWS_PER_BAR, std::min(ROWS_PER_BAR, rows - index * ROWS_PER_BAR),
+                  index};
     if (plan.releaseBar >= 0 && index >= plan.releaseBar) {
       if (index == plan.releaseBar) ReleaseEveryVoice(grid, bar.row);
       continue;
@@ -377,7 +378,7 @@ void WriteSection(SongGrid& grid, const SectionPlan& plan, int32_t firstRow, int
     const Chord& chord = *chords[index % chords.size()];
     WritePadBar(grid, bar, plan, chord);
     if (index >= plan.drumsFrom && index < plan.drumsUntil) {
-      if (bar.rows < kRowsPerBar) {
+      if (bar.rows < ROWS_PER_BAR) {
         WriteFill(grid, bar);
       } else {
         WriteDrumBar(grid, bar, plan.drums, bars);
@@ -396,7 +397,7 @@ void WriteEcho(SongGrid& grid, int32_t from, int32_t to, int32_t delayRows, doub
     if (echo.note == 0) continue;
     if (echo.volume)
       echo.volume = static_cast<uint8_t>(XM_VOLUME_BASE + (echo.volume - XM_VOLUME_BASE) * level);
-    if (echo.effect == XM_EFFECT_PANNING) echo.parameter = kPanning[to];
+    if (echo.effect == XM_EFFECT_PANNING) echo.parameter = PANNING[to];
     grid.At(row + delayRows, to) = echo;
   }
 }
@@ -404,8 +405,8 @@ void WriteEcho(SongGrid& grid, int32_t from, int32_t to, int32_t delayRows, doub
 XmPattern CutPattern(SongGrid& grid, int32_t firstRow, int32_t rows) {
   XmPattern pattern;
   pattern.rows = rows;
-  const auto begin = grid.cells.begin() + static_cast<std::ptrdiff_t>(firstRow) * kChannels;
-  pattern.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows) * kChannels);
+  const auto begin = grid.cells.begin() + static_cast<std::ptrdiff_t>(firstRow) * CHANNELS;
+  pattern.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows) * CHANNELS);
   return pattern;
 }
 }  // namespace
@@ -414,29 +415,29 @@ ShowSong ComposeShowSong() {
   ShowSong song;
   XmModule& module = song.module;
   module.name = "Lumavo: mush";
-  module.channels = kChannels;
-  module.speed = kSpeed;
-  module.tempo = kTempo;
+  module.channels = CHANNELS;
+  module.speed = SPEED;
+  module.tempo = TEMPO;
   module.instruments = ShowInstruments();
 
   // Each section is written and cut into patterns on its own: patterns never straddle a section, so each
   // boundary is also a change of order, and the section's tempo is set on its first row.
   int32_t sectionStart = 0;
-  for (int32_t section = 0; section < kShowSectionCount; ++section) {
-    const SectionPlan& plan = kSections[section];
-    const SectionMood& mood = kMoods[section];
-    const int32_t rows = (kShowSectionEnds[section] - sectionStart) * RowsPerSecond(mood.tempo);
+  for (int32_t section = 0; section < SHOW_SECTION_COUNT; ++section) {
+    const SectionPlan& plan = SECTIONS[section];
+    const SectionMood& mood = MOODS[section];
+    const int32_t rows = (SHOW_SECTION_ENDS[section] - sectionStart) * RowsPerSecond(mood.tempo);
     SongGrid grid(rows, mood);
     WriteSection(grid, plan, 0, rows);
-    WriteEcho(grid, CHANNEL_LEAD, CHANNEL_LEAD_ECHO, kLeadEchoRows, kLeadEchoLevel);
-    WriteEcho(grid, CHANNEL_ARP, CHANNEL_ARP_ECHO, kArpEchoRows, kArpEchoLevel);
+    WriteEcho(grid, CHANNEL_LEAD, CHANNEL_LEAD_ECHO, LEAD_ECHO_ROWS, LEAD_ECHO_LEVEL);
+    WriteEcho(grid, CHANNEL_ARP, CHANNEL_ARP_ECHO, ARP_ECHO_ROWS, ARP_ECHO_LEVEL);
     grid.At(0, CHANNEL_TEMPO) = {0, 0, 0, XM_EFFECT_SPEED_TEMPO, mood.tempo};
-    for (int32_t row = 0; row < rows; row += kMaxPatternRows) {
+    for (int32_t row = 0; row < rows; row += MAX_PATTERN_ROWS) {
       module.orders.push_back(static_cast<uint8_t>(module.patterns.size()));
-      module.patterns.push_back(CutPattern(grid, row, std::min(kMaxPatternRows, rows - row)));
+      module.patterns.push_back(CutPattern(grid, row, std::min(MAX_PATTERN_ROWS, rows - row)));
       song.orderSections.push_back(section);
     }
-    sectionStart = kShowSectionEnds[section];
+    sectionStart = SHOW_SECTION_ENDS[section];
   }
   return song;
 }

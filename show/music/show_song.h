@@ -11,10 +11,10 @@
 
 #include "formats/xm_module.h"
 
-inline constexpr int32_t kShowSectionCount = 11;
+inline constexpr int32_t SHOW_SECTION_COUNT = 11;
 // Where each section ends, in seconds from the start of the music; the last end is the end of the song.
-inline constexpr std::array<int32_t, kShowSectionCount> kShowSectionEnds = {24,  37,  45,  73,  96, 103,
-                                                                            131, 147, 167, 200, 210};
+inline constexpr std::array<int32_t, SHOW_SECTION_COUNT> SHOW_SECTION_ENDS = {24,  37,  45,  73,  96, 103,
+                                                                              131, 147, 167, 200, 210};
 
 struct ShowSong {
   formats::XmModule module;

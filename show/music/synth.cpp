@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586476925;
+constexpr double TWO_PI = 6.283185307179586476925;
 }
 
 double SineTurns(double turns) {
@@ -13,7 +13,7 @@ double SineTurns(double turns) {
   } else if (x < -0.25) {
     x = -0.5 - x;
   }
-  const double r = x * kTwoPi;
+  const double r = x * TWO_PI;
   const double r2 = r * r;
   // Taylor series to r^17; on |r| <= pi/2 the first term left out is below 1e-10.
   double sum = 1.0;

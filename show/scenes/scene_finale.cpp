@@ -15,8 +15,8 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 260;  // 10.4 s for the 10 s segment
-constexpr int kFadeStart = 190, kBlack = 245;
+constexpr int LAST_FRAME = 260;  // 10.4 s for the 10 s segment
+constexpr int FADE_START = 190, BLACK = 245;
 
 Image FlareImage(Colour tint) {
   return Paint(128, 128, [tint](float u, float v) {
@@ -47,7 +47,7 @@ struct CreditLine {
 
 // The widest line, 18 letters, spans 7 units of the 9.4 the camera sees at the lines' distance, and
 // the column from the title's top to the last line's foot 4 of 7: all inside the middle 90 %.
-constexpr CreditLine kLines[] = {
+constexpr CreditLine LINES[] = {
     {"LUMAVO", 0.17f, 1.5f},
     {"BRAXEN AND QUILMOR", 0.065f, 0.2f},
     {"FROM OLDUR", 0.07f, -0.6f},
@@ -64,8 +64,8 @@ void BuildFinaleScene(ShowFiles& files) {
   title.name = "CreditTitle[FOREMOST]";
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
-  const Envelope dissolve = Track({{0, 0}, {kFadeStart, 0}, {kBlack, 1}});
+  scene.lastFrame = LAST_FRAME;
+  const Envelope dissolve = Track({{0, 0}, {FADE_START, 0}, {BLACK, 1}});
   LwoSurface cardSurface = SmoothSurface("CreditCard", 255, 255, 255);
   cardSurface.luminosity = 1;
   cardSurface.diffuse = 0;
@@ -76,31 +76,31 @@ void BuildFinaleScene(ShowFiles& files) {
   card.motion = Still({0, 0, 2.5});
   card.dissolve = Animated(dissolve);
   scene.Add(card);
-  for (size_t i = 0; i < std::size(kLines); ++i) {
-    const CreditLine& credit = kLines[i];
+  for (size_t i = 0; i < std::size(LINES); ++i) {
+    const CreditLine& credit = LINES[i];
     LwsObject line;
     line.file = AddObject(files, "finale/credits" + std::to_string(i),
                           MakeText(credit.text, credit.pixel, 0.08f, 0, 1), {i == 0 ? title : face, side});
     // Each line swings up into its place in turn and then drifts a hair, always within the safe area.
     line.motion = Motion({{0, {0, credit.y - 0.4, 1.5, 0, 25, 0}},
                           {40 + static_cast<int>(i) * 15, {0, credit.y, 0, 0, 0, 0}},
-                          {kLastFrame, {0, credit.y + 0.05, 0, 0, -3, 0}}});
+                          {LAST_FRAME, {0, credit.y + 0.05, 0, 0, -3, 0}}});
     line.dissolve = Animated(dissolve);
     scene.Add(line);
   }
   LwsObject fountain;
   fountain.file = AddObject(files, "finale/embers[SPARK_]", MakeSphere(0.1f, 6, 4), {face});
   fountain.motion = Motion(
-      {{0, {-3, 2.9, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}, {kLastFrame, {3, 2.9, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}},
+      {{0, {-3, 2.9, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}, {LAST_FRAME, {3, 2.9, -0.5, 0, 0, 0, 0.8, 0.7, 0.8}}},
       END_RESET);
   fountain.dissolve = Animated(dissolve);
   scene.Add(fountain);
 
   scene.ambientIntensity = OnTheBars(
       [](int frame) {
-        return frame <= kFadeStart ? 0.25 : 0.25 * std::fmax(0.0, kBlack - frame) / (kBlack - kFadeStart);
+        return frame <= FADE_START ? 0.25 : 0.25 * std::fmax(0.0, BLACK - frame) / (BLACK - FADE_START);
       },
-      1.0, 0.25, kLastFrame, 10, kLastFrame);  // the crash, then the fade
+      1.0, 0.25, LAST_FRAME, 10, LAST_FRAME);  // the crash, then the fade
   const Colour tints[] = {{80, 140, 255}, {255, 120, 60}};
   for (int i = 0; i < 2; ++i) {
     LwsLight light;
@@ -110,21 +110,21 @@ void BuildFinaleScene(ShowFiles& files) {
     light.type = LIGHT_POINT;
     light.red = static_cast<uint8_t>(tints[i].r), light.green = static_cast<uint8_t>(tints[i].g),
     light.blue = static_cast<uint8_t>(tints[i].b);
-    light.intensity = Track({{0, 1.4}, {kFadeStart, 1.4}, {kBlack, 0}});
+    light.intensity = Track({{0, 1.4}, {FADE_START, 1.4}, {BLACK, 0}});
     light.range = 12.0;
     const double phase = i * 180;
     std::vector<PoseKey> orbit;
     for (int k = 0; k <= 8; ++k) {
-      const double a = (phase + k * 90) * kPi / 180;
+      const double a = (phase + k * 90) * PI / 180;
       orbit.push_back(
-          {k * kLastFrame / 8, {4 * std::sin(a), 0.3 * std::cos(a * 2), -1.5 + 2.5 * std::cos(a)}});
+          {k * LAST_FRAME / 8, {4 * std::sin(a), 0.3 * std::cos(a * 2), -1.5 + 2.5 * std::cos(a)}});
     }
     light.motion = Motion(orbit);
     light.lensFlare = true;
-    light.flareIntensity = Track({{0, 0.6}, {kFadeStart, 0.8}, {kBlack, 0}});
+    light.flareIntensity = Track({{0, 0.6}, {FADE_START, 0.8}, {BLACK, 0}});
     scene.lights.push_back(light);
   }
-  scene.camera.motion = Motion({{0, {0, 0.1, -7, 0, 0, 0}}, {kLastFrame, {0, 0, -6.8, 0, 0, 0}}});
+  scene.camera.motion = Motion({{0, {0, 0.1, -7, 0, 0, 0}}, {LAST_FRAME, {0, 0, -6.8, 0, 0, 0}}});
   scene.camera.zoom = 2.0;
   AddScene(files, "d:/lumavo/9_quilmorFINAL.lws", scene);
 }

@@ -13,14 +13,14 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 720;  // 28.8 s for the 28 s segment
-constexpr float kSize = 160;
-constexpr int kCells = 80;
-constexpr Vec3 kHub = {0, 5.3f, -1.3f};
+constexpr int LAST_FRAME = 720;  // 28.8 s for the 28 s segment
+constexpr float SIZE = 160;
+constexpr int CELLS = 80;
+constexpr Vec3 HUB = {0, 5.3f, -1.3f};
 
 float Height(float x, float z) {
   // The land rises toward its borders, so that a view across it meets a ridge, never its edge.
-  const float border = std::fmax(std::fabs(x), std::fabs(z)) / (kSize / 2);
+  const float border = std::fmax(std::fabs(x), std::fabs(z)) / (SIZE / 2);
   const float ridge = border < 0.78f ? 0 : 14 * std::pow((border - 0.78f) / 0.22f, 2.0f);
   return 5.0f * Fractal(x / 40 + 10, z / 40 + 10, 1 << 12, 3, 17) +
          2.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + ridge;
@@ -34,12 +34,12 @@ Vec3 FlightAt(float t) {
 }
 
 Image HillsTexture() {
-  constexpr float kStep = kSize / 1024;
+  constexpr float STEP = SIZE / 1024;
   return Paint(1024, 1024, [](float u, float v) {
-    const float x = (u - 0.5f) * kSize, z = (0.5f - v) * kSize;
+    const float x = (u - 0.5f) * SIZE, z = (0.5f - v) * SIZE;
     const float h = Height(x, z);
     // Sun from the east-south-east: the slope toward it is lit.
-    const float slope = (Height(x + kStep * 4, z) - Height(x - kStep * 4, z)) / (kStep * 8);
+    const float slope = (Height(x + STEP * 4, z) - Height(x - STEP * 4, z)) / (STEP * 8);
     const float light = std::clamp(0.75f - slope * 0.9f, 0.35f, 1.15f);
     const int fieldX = static_cast<int>(std::floor(x / 14)), fieldZ = static_cast<int>(std::floor(z / 11));
     const Colour fields[] = {{90, 150, 60}, {150, 170, 70}, {200, 180, 90}, {70, 120, 50}};
@@ -56,7 +56,7 @@ Image HillsTexture() {
 Mesh Conifers() {
   Mesh forest;
   for (int i = 0; i < 260; ++i) {
-    const float x = (Hash(i, 1, 77) - 0.5f) * kSize * 0.9f, z = (Hash(i, 2, 77) - 0.5f) * kSize * 0.9f;
+    const float x = (Hash(i, 1, 77) - 0.5f) * SIZE * 0.9f, z = (Hash(i, 2, 77) - 0.5f) * SIZE * 0.9f;
     if (std::fabs(x - 6 * std::sin(z * 0.06f)) < 3) continue;  // keep the path clear
     // and the flight's corridor: the camera flies lower than the tallest trees
     if (z > -75 && z < 65 && std::fabs(x - FlightAt((z + 70) / 130).x) < 7) continue;
@@ -82,10 +82,10 @@ Mesh Sails() {
   Mesh sails;
   for (int k = 0; k < 4; ++k) {
     Mesh sail = MakeBox({-0.35f, 0.3f, -0.05f}, {0.35f, 4.0f, 0.05f});
-    sail.RotateZ(k * kPi / 2);
+    sail.RotateZ(k * PI / 2);
     sails.Append(sail);
   }
-  sails.Translate(kHub);  // modelled in place on the tower; the pivot turns them about the hub
+  sails.Translate(HUB);  // modelled in place on the tower; the pivot turns them about the hub
   return sails;
 }
 
@@ -107,8 +107,8 @@ void BuildHillsScene(ShowFiles& files) {
   hills.name = "Hills[WM]";
   hills.red = hills.green = hills.blue = 255;
   hills.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "hills_fields.jpg", HillsTexture()),
-                                     TEXTURE_AXIS_Y, {kSize, 1, kSize}));
-  hills.textures.back().wrapU = hills.textures.back().wrapV = kWrapClamp;
+                                     TEXTURE_AXIS_Y, {SIZE, 1, SIZE}));
+  hills.textures.back().wrapU = hills.textures.back().wrapV = LWO_WRAP_CLAMP;
   const LwoSurface pine = FlatSurface("Conifer", 40, 110, 50);
   const LwoSurface stone = FlatSurface("MillStone", 220, 210, 190);
   const LwoSurface wood = FlatSurface("MillWood", 120, 70, 40);
@@ -117,10 +117,10 @@ void BuildHillsScene(ShowFiles& files) {
   cloudSurface.luminosity = 0.5f;
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   scene.backdropRed = 150, scene.backdropGreen = 190, scene.backdropBlue = 240;
   LwsObject ground;
-  ground.file = AddObject(files, "hills/ground", MakeGrid(kCells, kCells, kSize, kSize, Height), {hills});
+  ground.file = AddObject(files, "hills/ground", MakeGrid(CELLS, CELLS, SIZE, SIZE, Height), {hills});
   scene.Add(ground);
   LwsObject forest;
   forest.file = AddObject(files, "hills/conifers", Conifers(), {pine});
@@ -134,14 +134,14 @@ void BuildHillsScene(ShowFiles& files) {
   LwsObject sails;
   sails.file = AddObject(files, "hills/sails", Sails(), {sailcloth});
   sails.parent = towerSlot;
-  sails.pivot = kHub;
-  sails.motion = Motion(
-      {{0, {kHub.x, kHub.y, kHub.z, 0, 0, 0}, 1}, {90, {kHub.x, kHub.y, kHub.z, 0, 0, 360}, 1}}, END_REPEAT);
+  sails.pivot = HUB;
+  sails.motion =
+      Motion({{0, {HUB.x, HUB.y, HUB.z, 0, 0, 0}, 1}, {90, {HUB.x, HUB.y, HUB.z, 0, 0, 360}, 1}}, END_REPEAT);
   scene.Add(sails);
 
   LwsObject flock;
   flock.nullName = "CloudFlock";
-  flock.motion = Motion({{0, {-40, 22, 20}, 1}, {kLastFrame, {30, 22, 40}, 1}});
+  flock.motion = Motion({{0, {-40, 22, 20}, 1}, {LAST_FRAME, {30, 22, 40}, 1}});
   const int flockSlot = scene.Add(flock);
   for (int c = 0; c < 4; ++c) {
     LwsObject cloud;
@@ -154,26 +154,26 @@ void BuildHillsScene(ShowFiles& files) {
   scene.ambientRed = 255, scene.ambientGreen = 230, scene.ambientBlue = 200;
   // Dawn, day and dusk, keyed straight, with the opening crash's flash on top.
   const auto dayAt = [](int frame) {
-    const std::pair<int, double> keys[] = {{0, 0.15}, {200, 0.55}, {450, 0.7}, {kLastFrame, 0.25}};
+    const std::pair<int, double> keys[] = {{0, 0.15}, {200, 0.55}, {450, 0.7}, {LAST_FRAME, 0.25}};
     int k = 0;
     while (keys[k + 1].first < frame) ++k;
     const double s = static_cast<double>(frame - keys[k].first) / (keys[k + 1].first - keys[k].first);
     return keys[k].second + (keys[k + 1].second - keys[k].second) * s;
   };
-  scene.ambientIntensity = OnTheBars(dayAt, 0.75, 0, kLastFrame, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars(dayAt, 0.75, 0, LAST_FRAME, 10, LAST_FRAME);
   LwsLight sun;
   sun.name = "Sun";
   sun.red = 255, sun.green = 240, sun.blue = 210;
   // The sun swells on every bar, over its own climb and fall.
   sun.intensity = OnTheBars(
       [](int frame) {
-        return frame < 300 ? 0.4 + 0.6 * frame / 300 : 1.0 - 0.4 * (frame - 300) / (kLastFrame - 300.0);
+        return frame < 300 ? 0.4 + 0.6 * frame / 300 : 1.0 - 0.4 * (frame - 300) / (LAST_FRAME - 300.0);
       },
-      0, 0.35, kBar, 8, kLastFrame);
-  sun.motion = Motion({{0, {0, 30, 0, 90, 15, 0}}, {kLastFrame, {0, 30, 0, 110, 40, 0}}});
+      0, 0.35, BAR, 8, LAST_FRAME);
+  sun.motion = Motion({{0, {0, 30, 0, 90, 15, 0}}, {LAST_FRAME, {0, 30, 0, 110, 40, 0}}});
   scene.lights.push_back(sun);
 
-  scene.camera.motion = FlyAlong(FlightAt, 0, kLastFrame, 30, 0.05f);
+  scene.camera.motion = FlyAlong(FlightAt, 0, LAST_FRAME, 30, 0.05f);
   scene.camera.zoom = 1.5;
   AddScene(files, "d:/lumavo/3_colline.lws", scene);
 }

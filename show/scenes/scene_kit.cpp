@@ -46,7 +46,7 @@ LwoSurface SmoothSurface(const std::string& name, uint8_t r, uint8_t g, uint8_t 
   surface.green = g;
   surface.blue = b;
   surface.flags = SURFACE_SMOOTH;
-  surface.smoothAngle = kPi / 3;
+  surface.smoothAngle = PI / 3;
   return surface;
 }
 
@@ -77,8 +77,8 @@ namespace show {
 
 std::pair<double, double> Aim(Vec3 from, Vec3 to) {
   const Vec3 d = to - from;
-  const double heading = std::atan2(d.x, d.z) * 180 / kPi;
-  const double pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180 / kPi;  // positive looks down
+  const double heading = std::atan2(d.x, d.z) * 180 / PI;
+  const double pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180 / PI;  // positive looks down
   return {heading, pitch};
 }
 
@@ -123,7 +123,7 @@ Envelope PresentOver(int first, int last, int lastFrame) {
 
 namespace show {
 
-constexpr int kBaseStep = 10;
+constexpr int BASE_STEP = 10;
 
 Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
                    int decay, int lastFrame) {
@@ -135,7 +135,7 @@ Envelope OnTheBars(const std::function<double(int)>& base, double crash, double 
     keys.push_back({start, base(start) + (bar == 0 ? crash : beat), 1});
     // The base between the rises, keyed often enough to follow its own course.
     const int until = std::min(next - 1, lastFrame - 1);
-    for (int frame = std::min(start + decay, lastFrame); frame <= until; frame += kBaseStep)
+    for (int frame = std::min(start + decay, lastFrame); frame <= until; frame += BASE_STEP)
       keys.push_back({frame, base(frame), 1});
   }
   if (keys.back().frame < lastFrame) keys.push_back({lastFrame, base(lastFrame), 1});

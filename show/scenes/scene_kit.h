@@ -21,7 +21,7 @@ namespace show {
 // The scenes are written in the file formats' vocabulary: surfaces, envelopes, scene records, images.
 using namespace formats;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float PI = 3.14159265358979f;
 
 // Stores "d:/lumavo/objects/NAME.lwo"; returns its content name.
 std::string AddObject(ShowFiles& files, const std::string& name, const Mesh& mesh,
@@ -58,7 +58,7 @@ Envelope PresentOver(int first, int last, int lastFrame);
 
 // The music's bar in frames at 25 frames a second: 2 s at the show's tempo, 2.4 s at the slow one,
 // 12/7 s at the fast one. Every section starts on a bar, with a crash, where its scene's frame 0 is.
-constexpr double kBar = 50, kSlowBar = 60, kFastBar = 300.0 / 7;
+constexpr double BAR = 50, SLOW_BAR = 60, FAST_BAR = 300.0 / 7;
 
 // A light's or the ambient's level on the music: base(frame), raised by crash at frame 0 and by beat at
 // the start of every later bar, each rise falling back within decay frames; lastFrame is the scene's.

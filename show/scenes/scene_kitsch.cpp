@@ -15,7 +15,7 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 420;  // 16.8 s for the 16 s segment
+constexpr int LAST_FRAME = 420;  // 16.8 s for the 16 s segment
 
 Image Wallpaper() {
   // Flat-coloured flowers on stripes: long runs of equal pixels, which the TGA packets shrink.
@@ -57,7 +57,7 @@ Image Fern(bool mask) {
 
 Image Bumps() {
   return Paint(256, 256, [](float u, float v) {
-    return Colour{255, 255, 255} * (0.5f + 0.5f * std::sin(u * 2 * kPi * 8) * std::sin(v * 2 * kPi * 8));
+    return Colour{255, 255, 255} * (0.5f + 0.5f * std::sin(u * 2 * PI * 8) * std::sin(v * 2 * PI * 8));
   });
 }
 
@@ -74,7 +74,7 @@ Image Portrait() {
 
 Image Lace(bool mask) {
   return Paint(128, 128, [mask](float u, float v) {
-    const float a = std::sin(u * 2 * kPi * 8) * std::sin(v * 2 * kPi * 8);
+    const float a = std::sin(u * 2 * PI * 8) * std::sin(v * 2 * PI * 8);
     const float hole = std::sqrt(std::pow(u * 8 - std::floor(u * 8) - 0.5f, 2.0f) +
                                  std::pow(v * 8 - std::floor(v * 8) - 0.5f, 2.0f));
     const bool thread = hole > 0.3f || std::fabs(a) < 0.15f;
@@ -83,7 +83,7 @@ Image Lace(bool mask) {
   });
 }
 
-constexpr float kRoomHeight = 3.2f;
+constexpr float ROOM_HEIGHT = 3.2f;
 
 // A wall of the room from corner along the direction along, in upright strips between the cuts (in
 // metres from the room's centre line), facing inward; its polygons carry surface 0.
@@ -91,7 +91,7 @@ void AddWallStrips(Mesh& room, Vec3 corner, Vec3 along, const std::vector<float>
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     const Vec3 a = corner + along * (cuts[i] - cuts.front()),
                b = corner + along * (cuts[i + 1] - cuts.front());
-    const Vec3 up = {0, kRoomHeight, 0};
+    const Vec3 up = {0, ROOM_HEIGHT, 0};
     AddFacing(room, {room.AddPoint(a), room.AddPoint(b), room.AddPoint(b + up), room.AddPoint(a + up)},
               inward);
   }
@@ -143,7 +143,7 @@ void BuildKitschScene(ShowFiles& files) {
   fern.name = "PlasticFern";
   LwoTexture fronds = ColourMap("Planar Image Map", AddImage(files, "kitsch_fern.jpg", Fern(false)),
                                 TEXTURE_AXIS_Z, {1.2f, 1.6f, 1}, {0, 0.8f, 0});
-  fronds.wrapU = fronds.wrapV = kWrapClamp;
+  fronds.wrapU = fronds.wrapV = LWO_WRAP_CLAMP;
   LwoTexture frondMask = fronds;
   frondMask.role = TextureRole::Transparency;
   frondMask.image = AddImage(files, "kitsch_fern_mask.jpg", Fern(true));
@@ -159,7 +159,7 @@ void BuildKitschScene(ShowFiles& files) {
   portrait.textures.push_back(ColourMap("Planar Image Map",
                                         AddImage(files, "kitsch_portrait.jpg", Portrait()),
                                         TEXTURE_AXIS_Z | TEXTURE_NEGATIVE, {1.0f, 1.25f, 1}));
-  portrait.textures.back().wrapU = portrait.textures.back().wrapV = kWrapClamp;
+  portrait.textures.back().wrapU = portrait.textures.back().wrapV = LWO_WRAP_CLAMP;
   LwoSurface curtain;
   curtain.name = "LaceCurtain";
   LwoTexture laceColour = ColourMap("Planar Image Map", AddImage(files, "kitsch_lace.jpg", Lace(false)),
@@ -182,12 +182,12 @@ void BuildKitschScene(ShowFiles& files) {
   const LwoSurface table = FlatSurface("TeakTable LGT_123", 110, 60, 30);
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   // The floor and the ceiling in panels of a metre: one quad each mapped its texture affinely across the
   // frame (the ceiling's grid bent and swam) and lay cut by the near plane under the camera. The walls
   // in upright strips, so that none reaches round beside the camera; the strips behind the portrait and
   // the window are wider than they are, so that, keyed by their far corners, they still sort behind them.
-  Mesh panels = MakePanelledBox({-5, 0, -5}, {5, kRoomHeight, 5}, 10);
+  Mesh panels = MakePanelledBox({-5, 0, -5}, {5, ROOM_HEIGHT, 5}, 10);
   panels.FlipFaces();
   Mesh room;
   for (const MeshPolygon& polygon : panels.polygons) {
@@ -226,7 +226,7 @@ void BuildKitschScene(ShowFiles& files) {
   Mesh kettleMesh = MakeSphere(0.22f, 16, 10);
   kettleMesh.Scale({1, 0.8f, 1});
   kettleObject.file = AddObject(files, "kitsch/kettle", kettleMesh, {kettle});
-  kettleObject.motion = Motion({{0, {-0.35, 0.63, 2, 0, 0, 0}}, {kLastFrame, {-0.35, 0.63, 2, 360, 0, 0}}});
+  kettleObject.motion = Motion({{0, {-0.35, 0.63, 2, 0, 0, 0}}, {LAST_FRAME, {-0.35, 0.63, 2, 360, 0, 0}}});
   scene.Add(kettleObject);
   LwsObject plant;
   Mesh card = MakeQuad(1.2f, 1.6f);
@@ -258,7 +258,7 @@ void BuildKitschScene(ShowFiles& files) {
     scene.Add(lamp);
   }
 
-  scene.ambientIntensity = OnTheBars(0.3, 0.7, 0, kBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars(0.3, 0.7, 0, BAR, 10, LAST_FRAME);
   LwsLight ceilingLight;
   ceilingLight.name = "CeilingLight";
   ceilingLight.type = LIGHT_POINT;
@@ -271,7 +271,7 @@ void BuildKitschScene(ShowFiles& files) {
   pink.type = LIGHT_POINT;
   pink.red = 255, pink.green = 100, pink.blue = 180;
   // Flickers up on every bar, strongly enough to throw a pink pool on the parquet under it.
-  pink.intensity = OnTheBars(0.4, 2.5, 2.5, kBar, 25, kLastFrame);
+  pink.intensity = OnTheBars(0.4, 2.5, 2.5, BAR, 25, LAST_FRAME);
   pink.range = 6.0;
   pink.motion = Still({-2.6, 1.3, 4.2});
   scene.lights.push_back(pink);
@@ -292,7 +292,7 @@ void BuildKitschScene(ShowFiles& files) {
                                 {228, {-1.2, 1.6, 0.2, -90, 0, 0}, 0, 1.0},
                                 {252, {-1.2, 1.6, 0.2, -90, 0, 0}, 0, 1.0},
                                 {300, {-1.0, 1.4, 0.8, -60, 8, 0}},
-                                {kLastFrame, {0.5, 1.1, 0.3, 0, 25, 0}}});
+                                {LAST_FRAME, {0.5, 1.1, 0.3, 0, 25, 0}}});
   scene.camera.zoom = 1.5;
   AddScene(files, "d:/lumavo/6_HOUSEofTHEkitCH.lws", scene);
 }

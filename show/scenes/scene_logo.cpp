@@ -13,10 +13,10 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 60;  // the segment lasts 2 s; the letters have landed by frame 30
-constexpr float kPixel = 0.15f;
-constexpr int kLetterGap = 2;  // blank columns between letters: at one, M and A run together
-const std::string kTitle = "LUMAVO";
+constexpr int LAST_FRAME = 60;  // the segment lasts 2 s; the letters have landed by frame 30
+constexpr float PIXEL = 0.15f;
+constexpr int LETTER_GAP = 2;  // blank columns between letters: at one, M and A run together
+const std::string TITLE = "LUMAVO";
 
 Image Backdrop() {
   return Paint(640, 480, [](float u, float v) {
@@ -46,8 +46,8 @@ Image Chrome() {
 // A letter whose front face swells toward the viewer like a cushion: each pixel of it then faces a
 // little away from the others and picks its own part of the environment map.
 Mesh CushionedLetter(char character) {
-  Mesh letter = MakeText(std::string(1, character), kPixel, 0.15f, 0, 1);
-  const float halfWidth = kGlyphWidth * kPixel / 2 + kPixel, halfHeight = kGlyphHeight * kPixel / 2 + kPixel;
+  Mesh letter = MakeText(std::string(1, character), PIXEL, 0.15f, 0, 1);
+  const float halfWidth = GLYPH_WIDTH * PIXEL / 2 + PIXEL, halfHeight = GLYPH_HEIGHT * PIXEL / 2 + PIXEL;
   for (Vec3& p : letter.points) {
     if (p.z > 0.01f) continue;
     const float sx = p.x / halfWidth, sy = p.y / halfHeight;
@@ -66,24 +66,24 @@ void BuildLogoScene(ShowFiles& files) {
   const LwoSurface side = SmoothSurface("LogoSide", 70, 25, 60);
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   scene.backdropImage = AddImage(files, "logo_backdrop.jpg", Backdrop());
-  const float width = (kTitle.size() * (kGlyphWidth + kLetterGap) - kLetterGap) * kPixel;
-  for (size_t i = 0; i < kTitle.size(); ++i) {
+  const float width = (TITLE.size() * (GLYPH_WIDTH + LETTER_GAP) - LETTER_GAP) * PIXEL;
+  for (size_t i = 0; i < TITLE.size(); ++i) {
     // Each letter is modelled about its own centre so it spins in place.
     LwsObject object;
     object.file =
-        AddObject(files, std::string("logo/letter_") + kTitle[i], CushionedLetter(kTitle[i]), {face, side});
-    const double x = -width / 2 + (i * (kGlyphWidth + kLetterGap) + kGlyphWidth / 2.0) * kPixel;
+        AddObject(files, std::string("logo/letter_") + TITLE[i], CushionedLetter(TITLE[i]), {face, side});
+    const double x = -width / 2 + (i * (GLYPH_WIDTH + LETTER_GAP) + GLYPH_WIDTH / 2.0) * PIXEL;
     const int land = 10 + static_cast<int>(i) * 4;
     object.motion =
         Motion({{0, {x * 3, 4.0 - i, 14, 180, 60, 0}},
                 {land - 10, {x * 2, 2.0, 8, 120, 30, 0}},
                 {land, {x, 0, 0, 0, 0, 0}, 0, 1.0},  // full tension: no overshoot past the landing
-                {kLastFrame, {x, 0, 0, 0, 0, 0}}});
+                {LAST_FRAME, {x, 0, 0, 0, 0, 0}}});
     scene.Add(object);
   }
-  scene.ambientIntensity = OnTheBars(0.3, 0.9, 0, kBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars(0.3, 0.9, 0, BAR, 10, LAST_FRAME);
   LwsLight key;
   key.name = "Key";
   key.motion = Still({0, 0, 0, 20, 30, 0});
@@ -93,12 +93,12 @@ void BuildLogoScene(ShowFiles& files) {
   rim.name = "Rim";
   rim.type = LIGHT_POINT;
   rim.red = 255, rim.green = 170, rim.blue = 90;
-  rim.motion = Motion({{0, {-4, 2, -2}}, {kLastFrame, {4, 1, -2}}});
+  rim.motion = Motion({{0, {-4, 2, -2}}, {LAST_FRAME, {4, 1, -2}}});
   scene.lights.push_back(rim);
   // Far enough back that the landed word keeps a margin on both sides; square on to it at the end,
   // the picture that stands while the next group loads.
   scene.camera.motion = Motion(
-      {{0, {0, 0.3, -11.5, 0, 2, 0}}, {36, {0, 0, -9.1, 0, 0, 0}}, {kLastFrame, {0, 0, -9.1, 0, 0, 0}}});
+      {{0, {0, 0.3, -11.5, 0, 2, 0}}, {36, {0, 0, -9.1, 0, 0, 0}}, {LAST_FRAME, {0, 0, -9.1, 0, 0, 0}}});
   scene.camera.zoom =
       3.2;  // a long lens: little perspective, so the letters show their faces, not their sides
   AddScene(files, "d:/lumavo/2_LogoLUMAVO.lws", scene);

@@ -13,7 +13,7 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 720;  // 28.8 s for the 28 s segment
+constexpr int LAST_FRAME = 720;  // 28.8 s for the 28 s segment
 
 Image Bricks() {
   return Paint(256, 256, [](float u, float v) {
@@ -90,17 +90,17 @@ Mesh Fireflies() {
 float LawnHeight(float x, float z) {
   return 0.6f * Fractal(x * 0.1f + 5, z * 0.1f + 5, 64, 2, 4) - 0.3f;
 }
-constexpr float kLawnCell = 2, kLawnWidth = 60, kLawnDepth = 80;
+constexpr float LAWN_CELL = 2, LAWN_WIDTH = 60, LAWN_DEPTH = 80;
 
 // The lawn's surface between its corners, as its quads are drawn near enough.
 float LawnSurface(float x, float z) {
-  const float i = std::floor((x + kLawnWidth / 2) / kLawnCell),
-              j = std::floor((z + kLawnDepth / 2) / kLawnCell);
-  const float x0 = i * kLawnCell - kLawnWidth / 2, z0 = j * kLawnCell - kLawnDepth / 2;
-  const float fx = (x - x0) / kLawnCell, fz = (z - z0) / kLawnCell;
-  const float near = LawnHeight(x0, z0) * (1 - fx) + LawnHeight(x0 + kLawnCell, z0) * fx;
+  const float i = std::floor((x + LAWN_WIDTH / 2) / LAWN_CELL),
+              j = std::floor((z + LAWN_DEPTH / 2) / LAWN_CELL);
+  const float x0 = i * LAWN_CELL - LAWN_WIDTH / 2, z0 = j * LAWN_CELL - LAWN_DEPTH / 2;
+  const float fx = (x - x0) / LAWN_CELL, fz = (z - z0) / LAWN_CELL;
+  const float near = LawnHeight(x0, z0) * (1 - fx) + LawnHeight(x0 + LAWN_CELL, z0) * fx;
   const float far =
-      LawnHeight(x0, z0 + kLawnCell) * (1 - fx) + LawnHeight(x0 + kLawnCell, z0 + kLawnCell) * fx;
+      LawnHeight(x0, z0 + LAWN_CELL) * (1 - fx) + LawnHeight(x0 + LAWN_CELL, z0 + LAWN_CELL) * fx;
   return near * (1 - fz) + far * fz;
 }
 
@@ -109,15 +109,15 @@ float LawnSurface(float x, float z) {
 // than the cell does, so it is always drawn after the grass under it and before the cells nearer by.
 Mesh FlagstonePath(float from, float to) {
   Mesh path;
-  constexpr float kGap = 0.06f, kLift = 0.08f;
-  for (float z = from; z < to; z += kLawnCell / 2) {
-    for (float x : {-kLawnCell / 2, 0.0f}) {
-      const Vec3 corners[] = {{x + kGap, 0, z + kGap},
-                              {x + kLawnCell / 2 - kGap, 0, z + kGap},
-                              {x + kLawnCell / 2 - kGap, 0, z + kLawnCell / 2 - kGap},
-                              {x + kGap, 0, z + kLawnCell / 2 - kGap}};
+  constexpr float GAP = 0.06f, LIFT = 0.08f;
+  for (float z = from; z < to; z += LAWN_CELL / 2) {
+    for (float x : {-LAWN_CELL / 2, 0.0f}) {
+      const Vec3 corners[] = {{x + GAP, 0, z + GAP},
+                              {x + LAWN_CELL / 2 - GAP, 0, z + GAP},
+                              {x + LAWN_CELL / 2 - GAP, 0, z + LAWN_CELL / 2 - GAP},
+                              {x + GAP, 0, z + LAWN_CELL / 2 - GAP}};
       std::vector<uint16_t> stone;
-      for (Vec3 c : corners) stone.push_back(path.AddPoint({c.x, LawnSurface(c.x, c.z) + kLift, c.z}));
+      for (Vec3 c : corners) stone.push_back(path.AddPoint({c.x, LawnSurface(c.x, c.z) + LIFT, c.z}));
       AddFacing(path, stone, {0, 1, 0});
     }
   }
@@ -155,10 +155,10 @@ void BuildManorScene(ShowFiles& files) {
   ghost.specular = 0.8f;
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   scene.backdropRed = 34, scene.backdropGreen = 44, scene.backdropBlue = 92;  // a moonlit night sky
   LwsObject lawn;
-  Mesh ground = MakeGrid(kLawnWidth / kLawnCell, kLawnDepth / kLawnCell, kLawnWidth, kLawnDepth, LawnHeight);
+  Mesh ground = MakeGrid(LAWN_WIDTH / LAWN_CELL, LAWN_DEPTH / LAWN_CELL, LAWN_WIDTH, LAWN_DEPTH, LawnHeight);
   ground.Append(FlagstonePath(-40, 24), 1);
   lawn.file = AddObject(files, "manor/grounds", ground, {grass, gravel});
   lawn.motion = Still({0, 0, -20});
@@ -186,16 +186,16 @@ void BuildManorScene(ShowFiles& files) {
   flies.file = AddObject(files, "manor/fireflies", Fireflies(), {});
   // Big enough to show as glowing sprites of the flare image, not as specks, and twinkling on the beat.
   flies.polygonSize = Track({{0, 0.3}, {12, 0.55}, {25, 0.3}}, END_REPEAT);
-  flies.motion = Motion({{0, {0, 0, 0}}, {360, {0.8, 0.5, 2}}, {kLastFrame, {0, 0, 4}}});
+  flies.motion = Motion({{0, {0, 0, 0}}, {360, {0.8, 0.5, 2}}, {LAST_FRAME, {0, 0, 4}}});
   scene.Add(flies);
 
   LwsObject lookAt;
   lookAt.nullName = "CameraTarget";
-  lookAt.motion = Motion({{0, {0, 1.5, -30}}, {400, {0.6, 2.5, -8}}, {kLastFrame, {0, 6, 4}}});
+  lookAt.motion = Motion({{0, {0, 1.5, -30}}, {400, {0.6, 2.5, -8}}, {LAST_FRAME, {0, 6, 4}}});
   const int targetSlot = scene.Add(lookAt);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 220;
-  scene.ambientIntensity = OnTheBars(0.5, 0.6, 0, kSlowBar, 12, kLastFrame);
+  scene.ambientIntensity = OnTheBars(0.5, 0.6, 0, SLOW_BAR, 12, LAST_FRAME);
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 170, moon.green = 190, moon.blue = 255;
@@ -206,7 +206,7 @@ void BuildManorScene(ShowFiles& files) {
   hall.name = "HallLight";
   hall.type = LIGHT_POINT;
   hall.red = 255, hall.green = 190, hall.blue = 90;
-  hall.intensity = OnTheBars(1.2, 0, 1.2, kSlowBar, 10, kLastFrame);  // the hall light swells on the bars
+  hall.intensity = OnTheBars(1.2, 0, 1.2, SLOW_BAR, 10, LAST_FRAME);  // the hall light swells on the bars
   hall.range = 16.0;
   hall.motion = Still({0, 3, 2});
   scene.lights.push_back(hall);
@@ -214,7 +214,7 @@ void BuildManorScene(ShowFiles& files) {
   scene.camera.motion = Motion({{0, PoseFrom(PathPoint(0), 1.6f)},
                                 {240, PoseFrom(PathPoint(0.35f), 1.7f)},
                                 {480, PoseFrom(PathPoint(0.7f), 1.8f)},
-                                {kLastFrame, PoseFrom(PathPoint(0.95f), 2.2f)}});
+                                {LAST_FRAME, PoseFrom(PathPoint(0.95f), 2.2f)}});
   scene.camera.target = targetSlot;
   scene.camera.zoom = 1.7;
   AddScene(files, "d:/lumavo/55_tothemanor.lws", scene);

@@ -13,7 +13,7 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 600;  // 24 s for the 23 s segment
+constexpr int LAST_FRAME = 600;  // 24 s for the 23 s segment
 
 Mesh Mushroom(float height, float capRadius) {
   const float stem = capRadius * 0.22f;
@@ -58,7 +58,7 @@ void BuildMushroomScene(ShowFiles& files) {
   cap.specular = 0.4f;
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   scene.backdropRed = 95, scene.backdropGreen = 65, scene.backdropBlue = 130;
   LwsObject floor;
   floor.file = AddObject(
@@ -70,12 +70,12 @@ void BuildMushroomScene(ShowFiles& files) {
   scene.Add(floor);
   // Both sides of the walk, one mushroom every metre and a bit, so that no view down it is empty;
   // stems stand clear of the camera's sway and caps that reach over the walk hang above its head.
-  constexpr int kMushrooms = 44;
-  for (int i = 0; i < kMushrooms; ++i) {
+  constexpr int MUSHROOMS = 44;
+  for (int i = 0; i < MUSHROOMS; ++i) {
     const float side = i % 2 ? 1.0f : -1.0f;
     const float radius = 1 + Hash(i, 4, 21) * 2.5f;
     const float x = side * (3.4f + radius * 0.22f + Hash(i, 1, 21) * 11);
-    const float z = -4 + (i + Hash(i, 2, 21)) * 55.0f / kMushrooms;
+    const float z = -4 + (i + Hash(i, 2, 21)) * 55.0f / MUSHROOMS;
     float height = 1.5f + Hash(i, 3, 21) * 5;
     if (std::fabs(x) - radius < 1.8f) height = std::fmax(height, 3.8f);
     LwsObject mushroom;
@@ -100,16 +100,16 @@ void BuildMushroomScene(ShowFiles& files) {
   spores.file = AddObject(files, "champi/spores", Spores(), {});
   spores.unaffectedByFog = true;
   spores.polygonSize = Track({{0, 0.12}, {40, 0.2}, {80, 0.12}}, END_REPEAT);
-  spores.motion = Motion({{0, {0, 0, 0}, 1}, {kLastFrame, {0, 4, 6}, 1}});
+  spores.motion = Motion({{0, {0, 0, 0}, 1}, {LAST_FRAME, {0, 4, 6}, 1}});
   scene.Add(spores);
 
   scene.ambientRed = 180, scene.ambientGreen = 150, scene.ambientBlue = 255;
-  scene.ambientIntensity = OnTheBars(0.5, 0.6, 0, kBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars(0.5, 0.6, 0, BAR, 10, LAST_FRAME);
   LwsLight glow;
   glow.name = "CapGlow";
   glow.type = LIGHT_POINT;
   glow.red = 255, glow.green = 120, glow.blue = 200;
-  glow.intensity = OnTheBars(1.5, 1.5, 1.1, kBar, 8, kLastFrame);  // the giant cap glows up on the bars
+  glow.intensity = OnTheBars(1.5, 1.5, 1.1, BAR, 8, LAST_FRAME);  // the giant cap glows up on the bars
   glow.range = 30.0;
   glow.motion = Still({4, 7, 44});
   scene.lights.push_back(glow);
@@ -118,21 +118,21 @@ void BuildMushroomScene(ShowFiles& files) {
   lantern.type = LIGHT_POINT;
   lantern.red = 255, lantern.green = 220, lantern.blue = 150;
   lantern.range = 12.0;
-  lantern.motion = Motion({{0, {0.5, 2.5, 2}}, {kLastFrame, {0.5, 2.5, 38}}});
+  lantern.motion = Motion({{0, {0.5, 2.5, 2}}, {LAST_FRAME, {0.5, 2.5, 38}}});
   scene.lights.push_back(lantern);
 
   scene.fog = LwsFog{1,
                      95,
                      65,
                      130,
-                     Track({{0, 2}, {250, 0.5}, {kLastFrame, 6}}),
-                     Track({{0, 18}, {250, 12}, {450, 30}, {kLastFrame, 40}})};
+                     Track({{0, 2}, {250, 0.5}, {LAST_FRAME, 6}}),
+                     Track({{0, 18}, {250, 12}, {450, 30}, {LAST_FRAME, 40}})};
   scene.camera.motion = FlyAlong(
       [](float t) {
         const float z = -6 + t * 40;
         return Vec3{0.8f * std::sin(t * 7), 1.9f + 0.15f * std::sin(t * 60), z};
       },
-      0, kLastFrame, 25, 0.08f);
+      0, LAST_FRAME, 25, 0.08f);
   for (EnvelopeKey& key : scene.camera.motion.keys) key.values[4] -= 4;  // look a little up at the caps
   scene.camera.zoom = 1.6;
   AddScene(files, "d:/lumavo/4_SceneChampi.lws", scene);

@@ -11,8 +11,8 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 50;  // the segment shows 1.5 s
-constexpr int kWidth = 576, kHeight = 432;
+constexpr int LAST_FRAME = 50;  // the segment shows 1.5 s
+constexpr int WIDTH = 576, HEIGHT = 432;
 
 float Disc(float u, float v, float cu, float cv, float ru, float rv) {
   const float du = (u - cu) / ru, dv = (v - cv) / rv;
@@ -20,7 +20,7 @@ float Disc(float u, float v, float cu, float cv, float ru, float rv) {
 }
 
 Image Painting() {
-  return Paint(kWidth, kHeight, [](float u, float v) {
+  return Paint(WIDTH, HEIGHT, [](float u, float v) {
     Colour c = Mix(Colour{20, 10, 60}, Colour{200, 90, 120}, v);
     if (Hash(static_cast<int>(u * 300), static_cast<int>(v * 220), 5) > 0.992f && v < 0.6f)
       c = {255, 250, 220};
@@ -50,21 +50,21 @@ void BuildPictureScene(ShowFiles& files) {
   LwoSurface picture;
   picture.name = "Painting[WM]";
   picture.red = picture.green = picture.blue = 255;
-  const float width = 4, height = width * kHeight / kWidth;
+  const float width = 4, height = width * HEIGHT / WIDTH;
   picture.textures.push_back(ColourMap("Planar Image Map", AddImage(files, "champi_girl.iff", Painting()),
                                        TEXTURE_AXIS_Z | TEXTURE_PIXEL_BLEND, {width, height, 1}));
-  picture.textures.back().wrapU = picture.textures.back().wrapV = kWrapClamp;
+  picture.textures.back().wrapU = picture.textures.back().wrapV = LWO_WRAP_CLAMP;
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   LwsObject canvas;
   canvas.file = AddObject(files, "picture/canvas", MakeQuad(width, height), {picture});
   scene.Add(canvas);
   scene.ambientIntensity = 1.0;
   // At zoom 2 the frame's height spans the picture exactly at distance 2 x height / 2.
-  scene.camera.motion = Motion({{0, {0, 0, -height * 1.0 - 0.1}}, {kLastFrame, {0, 0, -height * 0.92}}});
+  scene.camera.motion = Motion({{0, {0, 0, -height * 1.0 - 0.1}}, {LAST_FRAME, {0, 0, -height * 0.92}}});
   scene.camera.zoom = 2.0;
-  scene.camera.customSize = std::pair{kWidth, kHeight};
+  scene.camera.customSize = std::pair{WIDTH, HEIGHT};
   AddScene(files, "d:/lumavo/5_ChampiGIRLgfx.lws", scene);
 }
 

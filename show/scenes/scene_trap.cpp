@@ -13,14 +13,14 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 500;  // 20 s for the 19 s segment
+constexpr int LAST_FRAME = 500;  // 20 s for the 19 s segment
 // The segment ends at frame 475 and its last frame stands while the last group loads: the cave's lights
-// go down from kDimFrom and are out by then, so what stands is a designed black.
-constexpr int kDimFrom = 440, kDark = 472;
+// go down from DIM_FROM and are out by then, so what stands is a designed black.
+constexpr int DIM_FROM = 440, DARK = 472;
 
 // How much of every light is left at a frame.
 double LightLeft(int frame) {
-  return frame <= kDimFrom ? 1.0 : std::fmax(0.0, static_cast<double>(kDark - frame) / (kDark - kDimFrom));
+  return frame <= DIM_FROM ? 1.0 : std::fmax(0.0, static_cast<double>(DARK - frame) / (DARK - DIM_FROM));
 }
 
 Mesh Worm() {
@@ -31,7 +31,7 @@ Mesh Worm() {
       [](int ring, float) {
         const float t = ring / 48.0f;
         // Thick in the middle, blunt at both ends: the sine stays above 0.15, so the root is real.
-        return 0.55f * std::sqrt(std::sin(kPi * (0.05f + 0.9f * t))) * (1 + 0.12f * std::cos(ring * 1.6f));
+        return 0.55f * std::sqrt(std::sin(PI * (0.05f + 0.9f * t))) * (1 + 0.12f * std::cos(ring * 1.6f));
       },
       false);
 }
@@ -45,7 +45,7 @@ Mesh Trap(float open) {
     if (side < 0) jaw.FlipFaces();
     Mesh teeth;
     for (int k = 0; k < 10; ++k) {
-      const float a = 2 * kPi * k / 10;
+      const float a = 2 * PI * k / 10;
       Mesh tooth = MakeLathe({{0.09f, 0}, {0, 0.35f}}, 4);
       tooth.Scale({1, static_cast<float>(side), 1});
       if (side < 0) tooth.FlipFaces();
@@ -81,7 +81,7 @@ void BuildTrapScene(ShowFiles& files) {
                                     TEXTURE_AXIS_Y, {1, 6, 1}));
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   LwsObject cavern;
   // Rings close enough for the spot's pool to show on floor and walls, which are lit per corner.
   Profile caveProfile = {{0, -1}};
@@ -110,12 +110,12 @@ void BuildTrapScene(ShowFiles& files) {
   scene.objects[trapSlot - 1].morphTarget = scene.Add(closed);
 
   scene.ambientRed = 255, scene.ambientGreen = 180, scene.ambientBlue = 150;
-  scene.ambientIntensity = OnTheBars([](int f) { return 0.6 * LightLeft(f); }, 0.6, 0, kBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars([](int f) { return 0.6 * LightLeft(f); }, 0.6, 0, BAR, 10, LAST_FRAME);
   LwsLight spot;
   spot.name = "PitSpot";
   spot.type = LIGHT_SPOT;
   spot.red = 255, spot.green = 230, spot.blue = 200;
-  spot.intensity = Track({{0, 1.8}, {kDimFrom, 1.8}, {kDark, 0}}, END_STOP);
+  spot.intensity = Track({{0, 1.8}, {DIM_FROM, 1.8}, {DARK, 0}}, END_STOP);
   // The reach breathes from short of the pit's far side to past the walls, so the pool visibly swells.
   spot.range = Animated(Track({{0, 7}, {100, 20}, {200, 7}}, END_REPEAT));
   const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 3, 3});
@@ -128,8 +128,8 @@ void BuildTrapScene(ShowFiles& files) {
   ember.type = LIGHT_POINT;
   ember.red = 255, ember.green = 90, ember.blue = 30;
   ember.intensity =
-      OnTheBars([](int f) { return 0.8 * LightLeft(f); }, 0.8, 1, kBar / 4, 5, kDimFrom);  // every beat
-  ember.intensity.envelope->keys.push_back({kDark, {0}, 1});
+      OnTheBars([](int f) { return 0.8 * LightLeft(f); }, 0.8, 1, BAR / 4, 5, DIM_FROM);  // every beat
+  ember.intensity.envelope->keys.push_back({DARK, {0}, 1});
   ember.range = 10.0;
   ember.motion = Still({3, 0.5, 6});
   scene.lights.push_back(ember);
@@ -137,7 +137,7 @@ void BuildTrapScene(ShowFiles& files) {
   LwsLight fill;
   fill.name = "CaveFill";
   fill.red = 150, fill.green = 180, fill.blue = 255;
-  fill.intensity = Track({{0, 0.7}, {kDimFrom, 0.7}, {kDark, 0}});
+  fill.intensity = Track({{0, 0.7}, {DIM_FROM, 0.7}, {DARK, 0}});
   fill.motion = Still({0, 0, 0, 20, 25, 0});
   scene.lights.push_back(fill);
 
@@ -153,7 +153,7 @@ void BuildTrapScene(ShowFiles& files) {
                                 {240, high, 1},
                                 {359, {5, 8.5, -3, -44, 38, 0}, 1},
                                 {360, wide, 1},
-                                {kLastFrame, {0, 4.5, -8, 0, 12, 0}, 1}});
+                                {LAST_FRAME, {0, 4.5, -8, 0, 12, 0}, 1}});
   scene.camera.zoom = 1.6;
   AddScene(files, "d:/lumavo/7_thetrap!.lws", scene);
 }

@@ -15,26 +15,26 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 620;  // 24.8 s at 25 frames per second: longer than the 24 s segment
-constexpr float kLength = 170;   // tunnel length in LightWave units
-constexpr float kRadius = 2.2f;
-constexpr int kChunks = 24;
-constexpr int kRingsPerChunk = 18;
-constexpr int kSegments = 40;
-constexpr float kCameraStart = 2;  // where along the tunnel the camera starts
+constexpr int LAST_FRAME = 620;  // 24.8 s at 25 frames per second: longer than the 24 s segment
+constexpr float LENGTH = 170;    // tunnel length in LightWave units
+constexpr float RADIUS = 2.2f;
+constexpr int CHUNKS = 24;
+constexpr int RINGS_PER_CHUNK = 18;
+constexpr int SEGMENTS = 40;
+constexpr float CAMERA_START = 2;  // where along the tunnel the camera starts
 // The camera sees the chunks in full from this many ahead of its own to one behind it, and the rest
-// of the tunnel ahead in chunks of every kFarStep-th ring and segment: the whole tunnel in full would
+// of the tunnel ahead in chunks of every FAR_STEP-th ring and segment: the whole tunnel in full would
 // not fit the player's polygon pool.
-constexpr int kNearAhead = 6;
-constexpr int kFarStep = 3;
+constexpr int NEAR_AHEAD = 6;
+constexpr int FAR_STEP = 3;
 
 Vec3 TunnelCentre(float z) {
-  return {2.6f * std::sin(z * 2 * kPi / 44), 1.2f * std::sin(z * 2 * kPi / 29 + 1), z};
+  return {2.6f * std::sin(z * 2 * PI / 44), 1.2f * std::sin(z * 2 * PI / 29 + 1), z};
 }
 
 float WallRadius(int ring, float angle) {
   const float z = static_cast<float>(ring);
-  return kRadius + 0.18f * std::sin(angle * 6 + z * 0.3f) + 0.1f * std::sin(z * 0.9f);
+  return RADIUS + 0.18f * std::sin(angle * 6 + z * 0.3f) + 0.1f * std::sin(z * 0.9f);
 }
 
 Image WallTexture() {
@@ -54,13 +54,13 @@ Image WallTexture() {
 
 // Where a chunk's wall map has its centre line: the tunnel's centre halfway along the chunk.
 Vec3 ChunkAxis(int chunk) {
-  return TunnelCentre((chunk + 0.5f) * kLength / kChunks);
+  return TunnelCentre((chunk + 0.5f) * LENGTH / CHUNKS);
 }
 
 // The angle about ring's centre where the half-plane straight along -x from the chunk's axis cuts the wall.
 float SeamAngle(int ring, Vec3 axis, Vec3 centre) {
-  float seam = kPi;
-  for (int i = 0; i < 4; ++i) seam = kPi - std::asin((axis.y - centre.y) / WallRadius(ring, seam));
+  float seam = PI;
+  for (int i = 0; i < 4; ++i) seam = PI - std::asin((axis.y - centre.y) / WallRadius(ring, seam));
   return seam;
 }
 
@@ -77,19 +77,19 @@ float SeamAngle(int ring, Vec3 axis, Vec3 centre) {
 //
 // step > 1 keeps every step-th ring and segment: the same wall, coarser, for the far chunks.
 Mesh TunnelChunk(int chunk, int step) {
-  constexpr float kSeamGap = 0.0005f;  // radians
+  constexpr float SEAM_GAP = 0.0005f;  // radians
   const Vec3 axis = ChunkAxis(chunk);
   Mesh mesh;
   std::vector<std::vector<uint16_t>> rings;
   std::vector<Vec3> centres;
   std::vector<float> seams;
-  const int segments = kSegments / step, ringCount = kRingsPerChunk / step;
+  const int segments = SEGMENTS / step, ringCount = RINGS_PER_CHUNK / step;
   const auto angleAt = [&](int r, int s) {
-    return seams[r] + kSeamGap + (2 * kPi - 2 * kSeamGap) * s / segments;
+    return seams[r] + SEAM_GAP + (2 * PI - 2 * SEAM_GAP) * s / segments;
   };
-  for (int r = 0; r <= kRingsPerChunk; r += step) {
-    const int ring = chunk * kRingsPerChunk + r;
-    const Vec3 centre = TunnelCentre(ring * kLength / (kChunks * kRingsPerChunk));
+  for (int r = 0; r <= RINGS_PER_CHUNK; r += step) {
+    const int ring = chunk * RINGS_PER_CHUNK + r;
+    const Vec3 centre = TunnelCentre(ring * LENGTH / (CHUNKS * RINGS_PER_CHUNK));
     seams.push_back(SeamAngle(ring, axis, centre));
     std::vector<uint16_t> points;
     for (int s = 0; s <= segments; ++s) {
@@ -111,14 +111,14 @@ Mesh TunnelChunk(int chunk, int step) {
     }
   };
   for (int r = 0; r < ringCount; ++r) stitch(rings[r], rings[r + 1], (centres[r] + centres[r + 1]) * 0.5f, 0);
-  if (chunk + 1 == kChunks) return mesh;
+  if (chunk + 1 == CHUNKS) return mesh;
 
   // The rib's cross-section: how far in from the wall and how far before the joint each of its edges lies.
-  constexpr std::pair<float, float> kRibEdges[] = {
+  constexpr std::pair<float, float> RIB_EDGES[] = {
       {0.02f, 0.1f}, {0.14f, 0.28f}, {0.26f, 0.17f}, {0.22f, 0.09f}};
-  const int last = ringCount, ring = (chunk + 1) * kRingsPerChunk;
+  const int last = ringCount, ring = (chunk + 1) * RINGS_PER_CHUNK;
   std::vector<std::vector<uint16_t>> edges;
-  for (const auto& [in, before] : kRibEdges) {
+  for (const auto& [in, before] : RIB_EDGES) {
     std::vector<uint16_t> points;
     for (int s = 0; s <= segments; ++s) {
       const float angle = angleAt(last, s);
@@ -138,7 +138,7 @@ Mesh TunnelChunk(int chunk, int step) {
 
 // The frame at which the camera passes z along the tunnel.
 int FrameAt(float z) {
-  return static_cast<int>(std::lround((z - kCameraStart) / (kLength - 12) * kLastFrame));
+  return static_cast<int>(std::lround((z - CAMERA_START) / (LENGTH - 12) * LAST_FRAME));
 }
 
 }  // namespace
@@ -149,12 +149,12 @@ void BuildTunnelScene(ShowFiles& files) {
   // round the tube however far the tunnel has swung from the z axis.
   const auto wallSurface = [&](int chunk) {
     LwoSurface wall = SmoothSurface("TunnelWall" + std::to_string(chunk), 255, 255, 255);
-    wall.smoothAngle = kPi / 2;
+    wall.smoothAngle = PI / 2;
     const Vec3 axis = ChunkAxis(chunk);
     // One image length per chunk, so that every joint falls on a seam between rings of plates; the
     // plates turn round the wall, never along it, which would carry the seams off the joints.
     LwoTexture map = ColourMap("Cylindrical Image Map", wallImage, TEXTURE_AXIS_Z | TEXTURE_PERSPECTIVE,
-                               {1, 1, kLength / kChunks}, {axis.x, axis.y, 0});
+                               {1, 1, LENGTH / CHUNKS}, {axis.x, axis.y, 0});
     map.velocity = {0.0015f, 0, 0};
     wall.textures.push_back(map);
     return wall;
@@ -162,29 +162,30 @@ void BuildTunnelScene(ShowFiles& files) {
 
   LwoSurface rib = SmoothSurface("TunnelRib", 200, 200, 220);
   rib.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
-  rib.specular = 0.15f;  // a gleam only: the device's highlight pass, which software leaves out, would whiten the ribs
+  rib.specular =
+      0.15f;  // a gleam only: the device's highlight pass, which software leaves out, would whiten the ribs
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
-  constexpr float kChunkLength = kLength / kChunks;
-  for (int chunk = 0; chunk < kChunks; ++chunk) {
-    const int near = FrameAt((chunk - kNearAhead) * kChunkLength),
-              passed = FrameAt((chunk + 2) * kChunkLength);
+  scene.lastFrame = LAST_FRAME;
+  constexpr float CHUNK_LENGTH = LENGTH / CHUNKS;
+  for (int chunk = 0; chunk < CHUNKS; ++chunk) {
+    const int near = FrameAt((chunk - NEAR_AHEAD) * CHUNK_LENGTH),
+              passed = FrameAt((chunk + 2) * CHUNK_LENGTH);
     const std::string number = std::to_string(chunk);
     LwsObject full, far;
     full.file = AddObject(files, "tunnel/chunk" + number, TunnelChunk(chunk, 1), {wallSurface(chunk), rib});
-    full.motion = PresentOver(near, passed, kLastFrame);
+    full.motion = PresentOver(near, passed, LAST_FRAME);
     far.file =
-        AddObject(files, "tunnel/far" + number, TunnelChunk(chunk, kFarStep), {wallSurface(chunk), rib});
-    far.motion = PresentOver(0, near, kLastFrame);
+        AddObject(files, "tunnel/far" + number, TunnelChunk(chunk, FAR_STEP), {wallSurface(chunk), rib});
+    far.motion = PresentOver(0, near, LAST_FRAME);
     scene.Add(full);
     scene.Add(far);
   }
-  scene.ambientIntensity = OnTheBars(0.12, 0.88, 0, kBar, 10, kLastFrame);  // the opening crash
-  const auto along = [](float t) { return TunnelCentre(kCameraStart + t * (kLength - 12)); };
+  scene.ambientIntensity = OnTheBars(0.12, 0.88, 0, BAR, 10, LAST_FRAME);  // the opening crash
+  const auto along = [](float t) { return TunnelCentre(CAMERA_START + t * (LENGTH - 12)); };
   const auto lightPath = [](float offset, float swing) {
     return [offset, swing](float t) {
-      const float z = 2 + offset + t * (kLength - 12);
+      const float z = 2 + offset + t * (LENGTH - 12);
       return TunnelCentre(z) + Vec3{swing * std::sin(z * 0.7f), swing * std::cos(z * 0.5f), 0};
     };
   };
@@ -192,9 +193,9 @@ void BuildTunnelScene(ShowFiles& files) {
   amber.name = "Amber";
   amber.type = LIGHT_POINT;
   amber.red = 255, amber.green = 150, amber.blue = 60;
-  amber.intensity = OnTheBars(1.4, 1.2, 1, kBar, 8, kLastFrame);  // flares up on every bar
+  amber.intensity = OnTheBars(1.4, 1.2, 1, BAR, 8, LAST_FRAME);  // flares up on every bar
   amber.range = 14.0;
-  amber.motion = FlyAlong(lightPath(7, 1.0f), 0, kLastFrame, 20, 0.01f);
+  amber.motion = FlyAlong(lightPath(7, 1.0f), 0, LAST_FRAME, 20, 0.01f);
   amber.lensFlare = true;
   amber.flareIntensity = 0.35;
   scene.lights.push_back(amber);
@@ -205,21 +206,21 @@ void BuildTunnelScene(ShowFiles& files) {
   cyan.red = 60, cyan.green = 180, cyan.blue = 255;
   cyan.intensity = 1.2;
   cyan.range = 12.0;
-  cyan.motion = FlyAlong(lightPath(4, -1.2f), 0, kLastFrame, 20, 0.01f);
+  cyan.motion = FlyAlong(lightPath(4, -1.2f), 0, LAST_FRAME, 20, 0.01f);
   scene.lights.push_back(cyan);
 
   LwsLight exit;
   exit.name = "TunnelEnd";
   exit.type = LIGHT_POINT;
-  exit.intensity = Track({{0, 0.4}, {kLastFrame - 60, 0.8}, {kLastFrame, 2.0}});
+  exit.intensity = Track({{0, 0.4}, {LAST_FRAME - 60, 0.8}, {LAST_FRAME, 2.0}});
   exit.range = 30.0;
-  const Vec3 end = TunnelCentre(kLength - 3);
+  const Vec3 end = TunnelCentre(LENGTH - 3);
   exit.motion = Still({end.x, end.y, end.z});
   exit.lensFlare = true;
-  exit.flareIntensity = Track({{0, 0.6}, {kLastFrame - 40, 1.2}, {kLastFrame, 3.0}});
+  exit.flareIntensity = Track({{0, 0.6}, {LAST_FRAME - 40, 1.2}, {LAST_FRAME, 3.0}});
   scene.lights.push_back(exit);
 
-  scene.camera.motion = FlyAlong(along, 0, kLastFrame, 10, 0.02f);
+  scene.camera.motion = FlyAlong(along, 0, LAST_FRAME, 10, 0.02f);
   for (size_t k = 0; k < scene.camera.motion.keys.size(); ++k) {
     scene.camera.motion.keys[k].values[5] = 12 * std::sin(k * 0.35);  // a slow roll
   }

@@ -14,20 +14,20 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 840;  // 33.6 s for the 33 s segment
-constexpr float kLength = 300;
+constexpr int LAST_FRAME = 840;  // 33.6 s for the 33 s segment
+constexpr float LENGTH = 300;
 
 Vec3 RailCentre(float z) {
   return {8 * std::sin(z * 0.02f) + 3 * std::sin(z * 0.07f), 1.5f * std::sin(z * 0.03f), z};
 }
 
 // The wagon's place on the rails over the ride, t in 0..1, and how often its motion is keyed.
-constexpr float kRideStart = 4;
+constexpr float RIDE_START = 4;
 Vec3 WagonAt(float t) {
-  return RailCentre(kRideStart + t * (kLength - 12)) + Vec3{0, 0.15f, 0};
+  return RailCentre(RIDE_START + t * (LENGTH - 12)) + Vec3{0, 0.15f, 0};
 }
-constexpr int kRideStep = 10;
-constexpr float kLookAhead = 0.01f;
+constexpr int RIDE_STEP = 10;
+constexpr float LOOK_AHEAD = 0.01f;
 
 // The rider's seat in the wagon's axes: looking down the rails, then swung out over the left side to
 // look back along the wagon at its wheels, and back in.
@@ -35,23 +35,23 @@ struct Seat {
   int frame;
   Vec3 at, lookAt;
 };
-constexpr Vec3 kAhead = {0, 1.2f, 12};
-constexpr Vec3 kLeftWheels = {-0.6f, 0.35f, -0.2f};
-constexpr Seat kSeats[] = {{0, {0, 1.9f, -2.4f}, kAhead},
-                           {230, {0.3f, 2.2f, -2.6f}, kAhead},
-                           {290, {-1.4f, 1.9f, 0.6f}, {-0.4f, 0.5f, -0.6f}},
-                           {340, {-1.45f, 0.65f, 2.4f}, kLeftWheels},
-                           {540, {-1.45f, 0.5f, 1.8f}, kLeftWheels},
-                           {620, {-1.5f, 1.9f, 0.4f}, {-0.4f, 0.8f, 3}},
-                           {690, {-0.3f, 1.8f, -2.2f}, kAhead},
-                           {kLastFrame, {0, 2.4f, -3.2f}, kAhead}};
+constexpr Vec3 AHEAD = {0, 1.2f, 12};
+constexpr Vec3 LEFT_WHEELS = {-0.6f, 0.35f, -0.2f};
+constexpr Seat SEATS[] = {{0, {0, 1.9f, -2.4f}, AHEAD},
+                          {230, {0.3f, 2.2f, -2.6f}, AHEAD},
+                          {290, {-1.4f, 1.9f, 0.6f}, {-0.4f, 0.5f, -0.6f}},
+                          {340, {-1.45f, 0.65f, 2.4f}, LEFT_WHEELS},
+                          {540, {-1.45f, 0.5f, 1.8f}, LEFT_WHEELS},
+                          {620, {-1.5f, 1.9f, 0.4f}, {-0.4f, 0.8f, 3}},
+                          {690, {-0.3f, 1.8f, -2.2f}, AHEAD},
+                          {LAST_FRAME, {0, 2.4f, -3.2f}, AHEAD}};
 
 // The seat at a frame, eased from one to the next.
 std::pair<Vec3, Vec3> SeatAt(int frame) {
   int k = 0;
-  while (kSeats[k + 1].frame < frame) ++k;
-  const Seat& from = kSeats[k];
-  const Seat& to = kSeats[k + 1];
+  while (SEATS[k + 1].frame < frame) ++k;
+  const Seat& from = SEATS[k];
+  const Seat& to = SEATS[k + 1];
   float s = static_cast<float>(frame - from.frame) / (to.frame - from.frame);
   s = s * s * (3 - 2 * s);
   return {from.at + (to.at - from.at) * s, from.lookAt + (to.lookAt - from.lookAt) * s};
@@ -60,11 +60,11 @@ std::pair<Vec3, Vec3> SeatAt(int frame) {
 // The camera in world axes: the seat turned with the wagon's heading and placed at the wagon.
 Envelope RideCamera() {
   std::vector<PoseKey> keys;
-  for (int frame = 0; frame <= kLastFrame; frame += kRideStep) {
-    const float t = static_cast<float>(frame) / kLastFrame;
+  for (int frame = 0; frame <= LAST_FRAME; frame += RIDE_STEP) {
+    const float t = static_cast<float>(frame) / LAST_FRAME;
     const Vec3 wagon = WagonAt(t);
-    const double heading = Aim(wagon, WagonAt(t + kLookAhead)).first;
-    const float c = std::cos(heading * kPi / 180), s = std::sin(heading * kPi / 180);
+    const double heading = Aim(wagon, WagonAt(t + LOOK_AHEAD)).first;
+    const float c = std::cos(heading * PI / 180), s = std::sin(heading * PI / 180);
     const auto [seat, lookAt] = SeatAt(frame);
     const Vec3 at = wagon + Vec3{seat.x * c + seat.z * s, seat.y, seat.z * c - seat.x * s};
     const auto [seatHeading, seatPitch] = Aim(seat, lookAt);
@@ -73,16 +73,16 @@ Envelope RideCamera() {
   return Motion(keys);
 }
 
-constexpr float kSleeperGap = 1.2f, kSleeperHalf = 0.15f;
+constexpr float SLEEPER_GAP = 1.2f, SLEEPER_HALF = 0.15f;
 
 // The track between from and to along the rails, with sleepers or without. With sleepers the rails are
 // jointed at both edges of every sleeper: the depth sort keys a polygon by its farthest corner, and a
 // stretch of rail reaching past a sleeper would be drawn before it and vanish under it.
 Mesh Railway(float from, float to, bool sleepers) {
   std::vector<float> joints = {from};
-  for (float z = from + kSleeperGap / 2; sleepers && z < to; z += kSleeperGap) {
-    joints.push_back(z - kSleeperHalf);
-    joints.push_back(z + kSleeperHalf);
+  for (float z = from + SLEEPER_GAP / 2; sleepers && z < to; z += SLEEPER_GAP) {
+    joints.push_back(z - SLEEPER_HALF);
+    joints.push_back(z + SLEEPER_HALF);
   }
   for (float z = from + 10; !sleepers && z < to; z += 10) joints.push_back(z);
   joints.push_back(to);
@@ -93,8 +93,8 @@ Mesh Railway(float from, float to, bool sleepers) {
     railway.Append(MakeTube(
         rail, 4, [](int, float) { return 0.06f; }, false));
   }
-  for (float z = from + kSleeperGap / 2; sleepers && z < to; z += kSleeperGap) {
-    Mesh sleeper = MakeBox({-0.9f, -0.1f, -kSleeperHalf}, {0.9f, 0.02f, kSleeperHalf});
+  for (float z = from + SLEEPER_GAP / 2; sleepers && z < to; z += SLEEPER_GAP) {
+    Mesh sleeper = MakeBox({-0.9f, -0.1f, -SLEEPER_HALF}, {0.9f, 0.02f, SLEEPER_HALF});
     sleeper.Translate(RailCentre(z));
     sleeper.SetSurface(1);
     railway.Append(sleeper);
@@ -111,7 +111,7 @@ Mesh Canyon(float from, float to, int cellsY, int cellsZ) {
     Mesh wall = MakeGrid(cellsY, cellsZ, 10, to - from, [side, middle](float x, float z) {
       return -4 * Fractal(x * 0.2f + side * 9, (z + middle) * 0.05f + 40, 256, 4, 61);
     });
-    wall.RotateZ(side * kPi / 2);
+    wall.RotateZ(side * PI / 2);
     wall.Translate({side * 6, 4, middle});
     for (Vec3& p : wall.points) p.x += RailCentre(p.z).x;
     canyon.Append(wall);
@@ -121,7 +121,7 @@ Mesh Canyon(float from, float to, int cellsY, int cellsZ) {
 
 Mesh Arches() {
   Mesh arches;
-  for (float z = 20; z < kLength; z += 24) {
+  for (float z = 20; z < LENGTH; z += 24) {
     const Vec3 c = RailCentre(z);
     Mesh left = MakeBox({-2.2f, -0.2f, -0.2f}, {-1.8f, 3.6f, 0.2f});
     Mesh right = MakeBox({1.8f, -0.2f, -0.2f}, {2.2f, 3.6f, 0.2f});
@@ -138,7 +138,7 @@ Mesh Arches() {
 // painter's order and lose pieces to it.
 Mesh Wheel() {
   Mesh wheel = MakeLathe({{0, -0.06f}, {0.3f, -0.06f}, {0.3f, 0.06f}, {0, 0.06f}}, 12);
-  wheel.RotateZ(kPi / 2);  // axle along x
+  wheel.RotateZ(PI / 2);  // axle along x
   return wheel;
 }
 
@@ -175,26 +175,26 @@ void BuildWagonScene(ShowFiles& files) {
                                     TEXTURE_AXIS_X, {0.6f, 0.6f, 0.6f}));
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   scene.backdropRed = 240, scene.backdropGreen = 170, scene.backdropBlue = 110;
   // The ride in pieces: each shown in full from a little behind the wagon to a stretch ahead of it,
   // and in a coarse copy, without sleepers, further ahead.
-  constexpr float kPiece = 20, kFullBehind = 40, kFullAhead = 60;
+  constexpr float PIECE = 20, FULL_BEHIND = 40, FULL_AHEAD = 60;
   const auto frameAt = [](float z) {
-    return static_cast<int>(std::lround((z - kRideStart) / (kLength - 12) * kLastFrame));
+    return static_cast<int>(std::lround((z - RIDE_START) / (LENGTH - 12) * LAST_FRAME));
   };
-  for (int piece = 0; piece * kPiece < kLength; ++piece) {
-    const float from = piece * kPiece, to = from + kPiece;
+  for (int piece = 0; piece * PIECE < LENGTH; ++piece) {
+    const float from = piece * PIECE, to = from + PIECE;
     const std::string number = std::to_string(piece);
-    const int near = frameAt(from - kFullAhead), passed = frameAt(to + kFullBehind);
+    const int near = frameAt(from - FULL_AHEAD), passed = frameAt(to + FULL_BEHIND);
     Mesh full = Canyon(from, to, 8, 10), coarse = Canyon(from, to, 4, 3);
     full.Append(Railway(from, to, true), 1);
     coarse.Append(Railway(from, to, false), 1);
     LwsObject fullPiece, coarsePiece;
     fullPiece.file = AddObject(files, "wagon/ride" + number, full, {rock, iron, sleeper});
-    fullPiece.motion = PresentOver(near, passed, kLastFrame);
+    fullPiece.motion = PresentOver(near, passed, LAST_FRAME);
     coarsePiece.file = AddObject(files, "wagon/far" + number, coarse, {rock, iron, sleeper});
-    coarsePiece.motion = PresentOver(0, near, kLastFrame);
+    coarsePiece.motion = PresentOver(0, near, LAST_FRAME);
     scene.Add(fullPiece);
     scene.Add(coarsePiece);
   }
@@ -206,7 +206,7 @@ void BuildWagonScene(ShowFiles& files) {
   // Narrower than the wheel track, so the wheels stand clear of the body and sort in front of it.
   Mesh body = MakePanelledBox({-0.65f, 0.35f, -1.2f}, {0.65f, 1.2f, 1.2f}, 6);
   wagon.file = AddObject(files, "wagon/wagon", body, {planks});
-  wagon.motion = FlyAlong(WagonAt, 0, kLastFrame, kRideStep, kLookAhead);
+  wagon.motion = FlyAlong(WagonAt, 0, LAST_FRAME, RIDE_STEP, LOOK_AHEAD);
   const int wagonSlot = scene.Add(wagon);
   for (int axle = 0; axle < 2; ++axle) {
     LwsObject axleNull;
@@ -224,7 +224,7 @@ void BuildWagonScene(ShowFiles& files) {
   }
 
   scene.ambientRed = 255, scene.ambientGreen = 220, scene.ambientBlue = 190;
-  scene.ambientIntensity = OnTheBars(0.4, 0.6, 0, kFastBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars(0.4, 0.6, 0, FAST_BAR, 10, LAST_FRAME);
   LwsLight sun;
   sun.name = "DesertSun";
   sun.red = 255, sun.green = 230, sun.blue = 180;
@@ -243,7 +243,7 @@ void BuildWagonScene(ShowFiles& files) {
   lamp.type = LIGHT_POINT;
   lamp.red = 255, lamp.green = 200, lamp.blue = 120;
   lamp.range = 10.0;
-  lamp.intensity = OnTheBars(1.0, 0, 1.2, kFastBar, 5, kLastFrame);  // on every bar
+  lamp.intensity = OnTheBars(1.0, 0, 1.2, FAST_BAR, 5, LAST_FRAME);  // on every bar
   lamp.parent = wagonSlot;
   lamp.motion = Still({0, 1.6, 1.6});
   scene.lights.push_back(lamp);
@@ -252,7 +252,7 @@ void BuildWagonScene(ShowFiles& files) {
   // along with the wagon here, key by key.
   scene.camera.parent = wagonSlot;
   scene.camera.motion = RideCamera();
-  scene.camera.zoom = Track({{0, 1.4}, {200, 1.0}, {420, 2.0}, {640, 1.1}, {kLastFrame, 1.6}});
+  scene.camera.zoom = Track({{0, 1.4}, {200, 1.0}, {420, 2.0}, {640, 1.1}, {LAST_FRAME, 1.6}});
   AddScene(files, "d:/lumavo/8_wgon.lws", scene);
 }
 

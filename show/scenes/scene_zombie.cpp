@@ -13,7 +13,7 @@
 namespace show {
 namespace {
 
-constexpr int kLastFrame = 340;  // 13.6 s at 25 frames per second for the 13 s segment
+constexpr int LAST_FRAME = 340;  // 13.6 s at 25 frames per second for the 13 s segment
 
 enum HeadSurface { HEAD_SKIN, HEAD_EYE, HEAD_MOUTH };
 
@@ -78,7 +78,7 @@ Mesh Torso() {
 // An arm segment from its joint at the origin out along +z, the axis the IK solver turns and tilts.
 Mesh ArmSegment(float length, float radius) {
   Mesh segment = MakeLathe({{0, 0}, {radius, 0.03f}, {radius * 0.8f, length - 0.03f}, {0, length}}, 8);
-  segment.RotateX(kPi / 2);  // +y becomes +z
+  segment.RotateX(PI / 2);  // +y becomes +z
   return segment;
 }
 
@@ -132,7 +132,7 @@ void BuildZombieScene(ShowFiles& files) {
   glow.luminosity = 0.8f;
 
   LwsScene scene;
-  scene.lastFrame = kLastFrame;
+  scene.lastFrame = LAST_FRAME;
   scene.backdropRed = 44, scene.backdropGreen = 52, scene.backdropBlue = 96;  // a moonlit night sky
   LwsObject yard;
   yard.file = AddObject(files, "zombie/graveyard", Graveyard(), {ground, stone, bark});
@@ -141,7 +141,7 @@ void BuildZombieScene(ShowFiles& files) {
   LwsObject torso;
   torso.file = AddObject(files, "zombie/torso", Torso(), {rags});
   torso.motion =
-      Motion({{0, {0, 0, 0, 0, 0, 0}}, {170, {0, 0, 0, -6, 4, 3}}, {kLastFrame, {0, 0, 0, 5, 2, -3}}});
+      Motion({{0, {0, 0, 0, 0, 0, 0}}, {170, {0, 0, 0, -6, 4, 3}}, {LAST_FRAME, {0, 0, 0, 5, 2, -3}}});
   torso.ikAnchor = true;
   torso.boneFalloff = 4;
   torso.bones.push_back({"Spine",
@@ -151,28 +151,28 @@ void BuildZombieScene(ShowFiles& files) {
                          1.0,
                          0.1,
                          1.2,
-                         Motion({{0, {0, 0.9, 0, 0, -90, 0}}, {kLastFrame, {0, 0.9, 0, 0, -80, 0}}})});
+                         Motion({{0, {0, 0.9, 0, 0, -90, 0}}, {LAST_FRAME, {0, 0.9, 0, 0, -80, 0}}})});
   torso.bones.push_back(
       {"Neck", {0, 1.8f, 0}, {0, -90, 0}, 0.25, 0.6, 0.05, 0.4, Still({0, 1.8, 0, 0, -90, 0})});
   const int torsoSlot = scene.Add(torso);
 
   const std::string headFile = AddObject(files, "zombie/head", Head(), headSurfaces);
   GizmoProject face;
-  face.lastFrame = kLastFrame;
+  face.lastFrame = LAST_FRAME;
   face.targets = {AddObject(files, "zombie/head_jaw", FaceTarget(FACE_JAW), headSurfaces),
                   AddObject(files, "zombie/head_eyes", FaceTarget(FACE_EYES), headSurfaces),
                   AddObject(files, "zombie/head_cheeks", FaceTarget(FACE_CHEEKS), headSurfaces)};
   const double weights[][3] = {{0, 0, 0},     {1, 0, 0.2}, {0.1, 1, 0}, {0.8, 0.2, 1},
                                {0, 0.9, 0.4}, {1, 1, 0},   {0.3, 0, 1}, {0, 0, 0}};
   for (int k = 0; k < 8; ++k) {
-    face.keys.push_back({k * kLastFrame / 7, 0, 0, 0, 0, {weights[k][0], weights[k][1], weights[k][2]}});
+    face.keys.push_back({k * LAST_FRAME / 7, 0, 0, 0, 0, {weights[k][0], weights[k][1], weights[k][2]}});
   }
   LwsObject head;
   head.file = headFile;
   head.motion = Motion({{0, {0, 2.28, 0, 0, 0, 0}},
                         {120, {0, 2.28, 0, 20, -10, 8}},
                         {220, {0, 2.28, 0, -25, 5, -6}},
-                        {kLastFrame, {0, 2.28, 0, 0, 15, 0}}});
+                        {LAST_FRAME, {0, 2.28, 0, 0, 15, 0}}});
   head.parent = torsoSlot;
   head.gizmo = GizmoPlugin{AddGizmoProject(files, "zombie_face", face), 0, 25};
   scene.Add(head);
@@ -210,7 +210,7 @@ void BuildZombieScene(ShowFiles& files) {
                         {130, {1.3, 1.3, -0.7}},
                         {200, {0.2, 2.6, -0.9}},
                         {270, {1.0, 1.7, -1.1}},
-                        {kLastFrame, {1.2, 2.4, -0.6}}},
+                        {LAST_FRAME, {1.2, 2.4, -0.6}}},
                        END_REPEAT);
   const int goalSlot = scene.Add(goal);
   scene.objects[handSlot - 1].goal = goalSlot;
@@ -222,7 +222,7 @@ void BuildZombieScene(ShowFiles& files) {
   scene.Add(orb);
 
   scene.ambientRed = 120, scene.ambientGreen = 140, scene.ambientBlue = 200;
-  scene.ambientIntensity = OnTheBars(0.38, 0.62, 0, kBar, 10, kLastFrame);
+  scene.ambientIntensity = OnTheBars(0.38, 0.62, 0, BAR, 10, LAST_FRAME);
   LwsLight moon;
   moon.name = "Moon";
   moon.red = 140, moon.green = 160, moon.blue = 255;
@@ -238,15 +238,15 @@ void BuildZombieScene(ShowFiles& files) {
   // Warm against the blue moonlight; the narrow cone first lights the face alone, then opens over the body.
   const auto [heading, pitch] = Aim({0.5f, 6, -4}, {0.1f, 2.1f, 0});
   spot.motion = Still({0.5, 6, -4, heading, pitch, 0});
-  spot.coneAngle = Track({{0, 4}, {100, 30}, {220, 12}, {kLastFrame, 34}});
-  spot.edgeAngle = Track({{0, 2}, {150, 12}, {kLastFrame, 6}});
+  spot.coneAngle = Track({{0, 4}, {100, 30}, {220, 12}, {LAST_FRAME, 34}});
+  spot.edgeAngle = Track({{0, 2}, {150, 12}, {LAST_FRAME, 6}});
   scene.lights.push_back(spot);
 
   LwsLight orbLight;
   orbLight.name = "OrbGlow";
   orbLight.type = LIGHT_POINT;
   orbLight.red = 190, orbLight.green = 255, orbLight.blue = 120;
-  orbLight.intensity = OnTheBars(1.0, 0, 1.4, kBar, 6, kLastFrame);  // the orb throbs on the bars
+  orbLight.intensity = OnTheBars(1.0, 0, 1.4, BAR, 6, LAST_FRAME);  // the orb throbs on the bars
   orbLight.range = 4.0;
   orbLight.parent = goalSlot;
   scene.lights.push_back(orbLight);
@@ -256,7 +256,7 @@ void BuildZombieScene(ShowFiles& files) {
   std::vector<PoseKey> shots;
   for (const auto& [frame, at] :
        {std::pair{0, Vec3{-0.9f, 2.2f, -3.2f}}, std::pair{170, Vec3{0.2f, 2.0f, -2.8f}},
-        std::pair{kLastFrame, Vec3{1.3f, 2.1f, -2.9f}}}) {
+        std::pair{LAST_FRAME, Vec3{1.3f, 2.1f, -2.9f}}}) {
     const auto [h, p] = Aim(at, look);
     shots.push_back({frame, {at.x, at.y, at.z, h, p, 0}});
   }

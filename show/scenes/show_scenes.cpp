@@ -3,7 +3,7 @@
 namespace show {
 namespace {
 
-constexpr ShowScene kScenes[] = {
+constexpr ShowScene SCENES[] = {
     {"d:/lumavo/0_sceneTunnelAnim.lws", "d:/lumavo/0_sceneTunnelAnim.moa", BuildTunnelScene},
     {"d:/lumavo/1_ZomBie.lws", "d:/lumavo/1_ZomBie.moa", BuildZombieScene},
     {"d:/lumavo/2_LogoLUMAVO.lws", nullptr, BuildLogoScene},
@@ -20,7 +20,7 @@ constexpr ShowScene kScenes[] = {
 }  // namespace
 
 std::span<const ShowScene> ShowScenes() {
-  return kScenes;
+  return SCENES;
 }
 
 }  // namespace show

@@ -17,7 +17,7 @@
 #include "tests/dialog/scripted_dialog_host.h"
 
 namespace {
-constexpr const char* kWarning = "WARNING! D3D can render windowed but NOT in this bit depth!";
+constexpr const char* WARNING = "WARNING! D3D can render windowed but NOT in this bit depth!";
 
 std::string Label(int32_t width, int32_t height, int32_t depth) {
   return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) +
@@ -36,7 +36,7 @@ ScriptedDriver Driver(const char* description, std::vector<ScriptedMode> modes,
   return driver;
 }
 
-const std::vector<ScriptedMode> kClassicModes = {
+const std::vector<ScriptedMode> CLASSIC_MODES = {
     {320, 240, 16}, {320, 240, 32}, {640, 480, 16}, {640, 480, 32}, {800, 600, 32}};
 
 }  // namespace
@@ -77,11 +77,11 @@ class SetupDialogTest : public ::testing::Test {
 };
 
 TEST_F(SetupDialogTest, DefaultsChooseTheDefaultModes) {
-  Enumerate({{Driver("card", kClassicModes, {16, 32})}});
+  Enumerate({{Driver("card", CLASSIC_MODES, {16, 32})}});
   Init();
   EXPECT_EQ(Control(ID_DRIVER_LIST).items, std::vector<std::string>{"card"});
   EXPECT_EQ(Control(ID_DRIVER_LIST).selection, 0);
-  EXPECT_EQ(Control(ID_MODE_LIST).items.size(), kClassicModes.size());
+  EXPECT_EQ(Control(ID_MODE_LIST).items.size(), CLASSIC_MODES.size());
   EXPECT_EQ(host_.Selected(ID_MODE_LIST), Label(640, 480, 32));
   EXPECT_TRUE(Control(ID_HARDWARE).checked);
   EXPECT_FALSE(Control(ID_SOFTWARE).checked);
@@ -143,9 +143,9 @@ TEST_F(SetupDialogTest, SelectionFallsBackFromExactToDepthToSizeToSecondEntry) {
 }
 
 TEST_F(SetupDialogTest, NoHardwareRenderingForcesSoftware) {
-  ScriptedDriver without3D = Driver("2D card", kClassicModes, {32});
+  ScriptedDriver without3D = Driver("2D card", CLASSIC_MODES, {32});
   without3D.has3D = false;
-  ScriptedDriver withoutDevice = Driver("no device", kClassicModes, {});
+  ScriptedDriver withoutDevice = Driver("no device", CLASSIC_MODES, {});
   withoutDevice.devices.clear();
   for (const ScriptedDriver& driver : {without3D, withoutDevice}) {
     settings = ShowSettings{};
@@ -158,7 +158,7 @@ TEST_F(SetupDialogTest, NoHardwareRenderingForcesSoftware) {
       EXPECT_FALSE(Control(ID_HARDWARE).enabled) << driver.description;
       EXPECT_TRUE(Control(ID_SOFTWARE).checked) << driver.description;
       // The software rasterizer's list: every mode, whatever the device renders.
-      EXPECT_EQ(Control(ID_MODE_LIST).items.size(), kClassicModes.size()) << driver.description;
+      EXPECT_EQ(Control(ID_MODE_LIST).items.size(), CLASSIC_MODES.size()) << driver.description;
       EXPECT_EQ(host_.Selected(ID_MODE_LIST), Label(320, 240, 32)) << driver.description;
       EXPECT_TRUE(Control(ID_FULLSCREEN).enabled) << driver.description;
       Command(ID_HARDWARE);  // as if the viewer got to click it
@@ -167,7 +167,7 @@ TEST_F(SetupDialogTest, NoHardwareRenderingForcesSoftware) {
 }
 
 TEST_F(SetupDialogTest, WindowedHardwareNeedsTheDesktopDepth) {
-  ScriptedDriver driver = Driver("card", kClassicModes, {32});
+  ScriptedDriver driver = Driver("card", CLASSIC_MODES, {32});
   driver.desktopDepth = 16;
   Enumerate({{driver}});
   Init();
@@ -180,7 +180,7 @@ TEST_F(SetupDialogTest, WindowedHardwareNeedsTheDesktopDepth) {
   EXPECT_FALSE(settings.windowed);
   EXPECT_TRUE(Control(ID_FULLSCREEN).checked);
   EXPECT_FALSE(Control(ID_FULLSCREEN).enabled);
-  EXPECT_EQ(Control(ID_WINDOWED_NOTE).text, kWarning);
+  EXPECT_EQ(Control(ID_WINDOWED_NOTE).text, WARNING);
 
   // Software can always go windowed: the box is given back, the note stays.
   Command(ID_SOFTWARE);
@@ -188,7 +188,7 @@ TEST_F(SetupDialogTest, WindowedHardwareNeedsTheDesktopDepth) {
   Toggle(ID_FULLSCREEN);
   EXPECT_TRUE(settings.windowed);
   EXPECT_FALSE(Control(ID_FULLSCREEN).checked);
-  EXPECT_EQ(Control(ID_WINDOWED_NOTE).text, kWarning);
+  EXPECT_EQ(Control(ID_WINDOWED_NOTE).text, WARNING);
 
   // Switching back to hardware while windowed: warned and forced to full screen again.
   Command(ID_HARDWARE);
@@ -198,7 +198,7 @@ TEST_F(SetupDialogTest, WindowedHardwareNeedsTheDesktopDepth) {
 }
 
 TEST_F(SetupDialogTest, DriverWithoutWindowedRenderingForcesFullScreen) {
-  ScriptedDriver driver = Driver("add-on", kClassicModes, {16, 32});
+  ScriptedDriver driver = Driver("add-on", CLASSIC_MODES, {16, 32});
   driver.canRenderWindowed = false;
   Enumerate({{driver}});
   settings.windowed = true;
@@ -215,7 +215,7 @@ TEST_F(SetupDialogTest, ChoosingADriverShowsItsModesAndKeepsItsChoices) {
   second.guid = Guid{{2}};
   second.devices.push_back(second.devices[0]);
   second.devices[1].name = "later accelerator";
-  Enumerate({{Driver("first", kClassicModes, {16, 32}), second}});
+  Enumerate({{Driver("first", CLASSIC_MODES, {16, 32}), second}});
   Init();
   Choose(ID_DRIVER_LIST, 1);
   EXPECT_EQ(settings.driverIndex, 1);
@@ -234,7 +234,7 @@ TEST_F(SetupDialogTest, ChoosingADriverShowsItsModesAndKeepsItsChoices) {
 }
 
 TEST_F(SetupDialogTest, InitShowsTheSettings) {
-  Enumerate({{Driver("card", kClassicModes, {16, 32})}});
+  Enumerate({{Driver("card", CLASSIC_MODES, {16, 32})}});
   settings.soundEnabled = false;
   settings.force16BitTextures = true;
   settings.windowed = true;
@@ -265,7 +265,7 @@ TEST_F(SetupDialogTest, CommandsAndTheirEffects) {
       {"Enter", 1, DIALOG_CLICKED, SHOW_LOADING, false, true, false},
       {"Escape", 2, DIALOG_CLICKED, SHOW_LOADING, false, true, false},
   };
-  Enumerate({{Driver("card", kClassicModes, {16, 32})}});
+  Enumerate({{Driver("card", CLASSIC_MODES, {16, 32})}});
   for (const Case& c : cases) {
     settings = ShowSettings{};
     host_ = ScriptedDialogHost{};

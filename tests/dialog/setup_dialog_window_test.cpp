@@ -17,8 +17,8 @@
 #include "tests/display/private_xvfb.h"
 
 namespace {
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-constexpr int kClosedListHeight = 13;  // dialog units of a drop-down list before it opens
+constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
+constexpr int CLOSED_LIST_HEIGHT = 13;  // dialog units of a drop-down list before it opens
 
 const DialogControl& TemplateControl(int32_t id) {
   for (const DialogControl& control : setupDialogTemplate.controls) {
@@ -76,7 +76,8 @@ class SetupDialogWindowTest : public ::testing::Test {
 
   void Click(int32_t id) {
     const DialogControl& control = TemplateControl(id);
-    const int height = control.kind == DialogControlKind::DROP_DOWN_LIST ? kClosedListHeight : control.height;
+    const int height =
+        control.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : control.height;
     MoveTo(control.x + control.width / 2.0, control.y + height / 2.0);
     ASSERT_EQ(Xdo("click 1"), 0);
   }
@@ -104,8 +105,8 @@ TEST_F(SetupDialogWindowTest, UndecoratedCentredAboveAndShowsItsControls) {
   // Dialog units of an 8-point font: about one and a half pixels across, one and a half down.
   EXPECT_NEAR(width_, setupDialogTemplate.width * 1.5, setupDialogTemplate.width * 0.25);
   EXPECT_NEAR(height_, setupDialogTemplate.height * 1.5, setupDialogTemplate.height * 0.25);
-  EXPECT_NEAR(x_, (kScreenWidth - width_) / 2, 1);
-  EXPECT_NEAR(y_, (kScreenHeight - height_) / 2, 1);
+  EXPECT_NEAR(x_, (SCREEN_WIDTH - width_) / 2, 1);
+  EXPECT_NEAR(y_, (SCREEN_HEIGHT - height_) / 2, 1);
   EXPECT_NE(WindowProperty("_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
   EXPECT_NE(WindowProperty("_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
 

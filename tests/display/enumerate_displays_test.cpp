@@ -245,8 +245,8 @@ TEST_F(EnumerateDisplaysTest, LongDescriptionsAreCutToTheRecord) {
 }
 
 TEST_F(EnumerateDisplaysTest, FailingStepsNameThemselves) {
-  constexpr const char* kDirectX = "Please make sure you have at least M$ DirectX 7";
-  constexpr const char* kExtraInfos = "Could not retrieve extra infos for device.";
+  constexpr const char* DIRECTX = "Please make sure you have at least M$ DirectX 7";
+  constexpr const char* EXTRA_INFOS = "Could not retrieve extra infos for device.";
   struct Case {
     int32_t failingDriver;  // -1: the driver list itself
     ScriptedStep step;
@@ -254,15 +254,15 @@ TEST_F(EnumerateDisplaysTest, FailingStepsNameThemselves) {
     const char* deviceErrorText;  // nullptr: not reached
   };
   const Case cases[] = {
-      {-1, ScriptedStep::NONE, kDirectX, nullptr},
-      {1, ScriptedStep::OPEN, kDirectX, "Failed to enumerate devices!"},
-      {0, ScriptedStep::COOPERATION, kDirectX, nullptr},
+      {-1, ScriptedStep::NONE, DIRECTX, nullptr},
+      {1, ScriptedStep::OPEN, DIRECTX, "Failed to enumerate devices!"},
+      {0, ScriptedStep::COOPERATION, DIRECTX, nullptr},
       {0, ScriptedStep::DESKTOP_DEPTH, "Failed to create desktop surface", nullptr},
-      {0, ScriptedStep::IDENTIFIER, kExtraInfos, nullptr},
-      {1, ScriptedStep::CAPS, kExtraInfos, "Failed to enumerate devices!"},
-      {0, ScriptedStep::OPEN_3D, kExtraInfos,
+      {0, ScriptedStep::IDENTIFIER, EXTRA_INFOS, nullptr},
+      {1, ScriptedStep::CAPS, EXTRA_INFOS, "Failed to enumerate devices!"},
+      {0, ScriptedStep::OPEN_3D, EXTRA_INFOS,
        "Could not retrieve a D3D interface for this board...\nMaybe it has no 3D capabilities"},
-      {0, ScriptedStep::DEVICES, kExtraInfos, "Failed to enumerate devices!"},
+      {0, ScriptedStep::DEVICES, EXTRA_INFOS, "Failed to enumerate devices!"},
       {1, ScriptedStep::MODES, "Failed to enumerate display modes.", "Failed to enumerate devices!"},
   };
   for (const Case& c : cases) {

@@ -15,8 +15,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr size_t kLimit = 16;  // bytes: less than every output of the cases
-const std::string kOld = "the output of an earlier run";
+constexpr size_t LIMIT = 16;  // bytes: less than every output of the cases
+const std::string OLD = "the output of an earlier run";
 
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -97,16 +97,16 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
     SCOPED_TRACE(c.what);
     fs::remove_all(root / "out");
     const fs::path output = root / c.output;
-    WriteText(output, kOld);
+    WriteText(output, OLD);
     for (std::string& arg : c.args)
       if (arg == "@") arg = (c.named ? root / c.named : output).string();
-    const VrnResult result = RunVrn(c.args, kLimit);
+    const VrnResult result = RunVrn(c.args, LIMIT);
     EXPECT_EQ(result.status, 1) << result.errors;
     const fs::path failing = c.failing ? root / c.failing : output;
     EXPECT_NE(result.errors.find(failing.string() + ": cannot be written (" + c.cause), std::string::npos)
         << result.errors;
     const std::vector<uint8_t> kept = ReadBytes(output);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), kOld);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), OLD);
     EXPECT_EQ(FilesIn(output.parent_path()), std::vector<std::string>{output.filename().string()});
   }
 
@@ -114,9 +114,8 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
   fs::remove_all(root / "out");
   fs::create_directories(root / "out");
   const std::string film = (root / "out/film.y4m").string(), sound = (root / "out/sound.wav").string();
-  const VrnResult both =
-      RunVrn({"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--y4m", film, "--wav", sound},
-             kLimit);
+  const VrnResult both = RunVrn(
+      {"capture", "--data", data, "--partial", "--quiet", "--to", "1", "--y4m", film, "--wav", sound}, LIMIT);
   EXPECT_EQ(both.status, 1);
   EXPECT_NE(both.errors.find(film + ": cannot be written (File too large); " + sound + " not written"),
             std::string::npos)

@@ -39,7 +39,7 @@ void FakeUnlock(const LockedTexture&) {
   ++fake->unlocks;
 }
 
-constexpr TextureUploader kFakeUploader = {FakeCreate, FakeUnlock};
+constexpr TextureUploader FAKE_UPLOADER = {FakeCreate, FakeUnlock};
 
 constexpr TexelFormat F565 = {16, 0xF800, 0x7E0, 0x1F, 0};
 constexpr TexelFormat F4444 = {16, 0xF00, 0xF0, 0xF, 0xF000};
@@ -51,7 +51,7 @@ class TextureUpload : public testing::Test {
  protected:
   TextureUpload() {
     fake = &device;
-    SetTextureUploader(&kFakeUploader);
+    SetTextureUploader(&FAKE_UPLOADER);
   }
   ~TextureUpload() override {
     SetTextureUploader(nullptr);

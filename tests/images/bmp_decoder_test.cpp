@@ -3,7 +3,7 @@
 #include "tests/images/image_fixtures.h"
 
 namespace {
-constexpr uint8_t kRowPadding = 0xAA;  // must not leak into pixels
+constexpr uint8_t ROW_PADDING = 0xAA;  // must not leak into pixels
 
 struct BmpCase {
   const char* label;
@@ -18,7 +18,7 @@ TEST_P(BmpLayout, DecodesEveryPixelInPlace) {
   const Image picture = TestPattern(c.width, c.height);
   ImageReader reader;
   ASSERT_EQ(DecodeBytes(DecodeBmp,
-                        formats::EncodeBmp(picture, {.coreHeader = c.coreHeader, .rowPadding = kRowPadding}),
+                        formats::EncodeBmp(picture, {.coreHeader = c.coreHeader, .rowPadding = ROW_PADDING}),
                         reader),
             DECODE_OK);
   EXPECT_TRUE(SamePicture(PictureOf(reader), picture));
@@ -51,7 +51,7 @@ TEST(BmpDecoder, MatchesImageMagickFiles) {
 
 TEST(BmpDecoder, LastRowMayLackItsPadding) {
   const Image picture = TestPattern(5, 3);
-  Bytes file = formats::EncodeBmp(picture, {.rowPadding = kRowPadding});
+  Bytes file = formats::EncodeBmp(picture, {.rowPadding = ROW_PADDING});
   file.resize(file.size() - 1);
   ImageReader reader;
   ASSERT_EQ(DecodeBytes(DecodeBmp, file, reader), DECODE_OK);
@@ -67,7 +67,7 @@ struct DamagedBmp {
 class BmpDamage : public testing::TestWithParam<DamagedBmp> {};
 
 TEST_P(BmpDamage, GivesStatus) {
-  Bytes file = formats::EncodeBmp(TestPattern(5, 4), {.rowPadding = kRowPadding});
+  Bytes file = formats::EncodeBmp(TestPattern(5, 4), {.rowPadding = ROW_PADDING});
   GetParam().damage(file);
   ImageReader reader;
   EXPECT_EQ(DecodeBytes(DecodeBmp, file, reader), GetParam().expected);

@@ -8,7 +8,7 @@
 #include "tests/images/image_fixtures.h"
 
 namespace {
-const char* const kCaption = "GENERIC::DecodeBuffer() (error)";
+const char* const CAPTION = "GENERIC::DecodeBuffer() (error)";
 
 // A 2 x 1 uncompressed bottom-left TGA: the smallest file every test below can tell apart.
 Bytes TinyTga(uint32_t left, uint32_t right) {
@@ -89,7 +89,7 @@ TEST_P(UndecodableFile, ShowsTheDecoderMessage) {
   EXPECT_FALSE(GENERIC::DecodeBuffer(texmap_, GetParam().name));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].first, DecoderMessage(GetParam().name));
-  EXPECT_EQ(messages_[0].second, kCaption);
+  EXPECT_EQ(messages_[0].second, CAPTION);
   EXPECT_EQ(texmap_.texels, nullptr);
 }
 

@@ -21,7 +21,7 @@
 using formats::XmNote;
 
 namespace {
-constexpr int32_t kRate = 44100;
+constexpr int32_t RATE = 44100;
 
 std::vector<int16_t> RenderAll(ModuleRenderer& renderer, size_t chunkFrames, size_t limitFrames = SIZE_MAX) {
   std::vector<int16_t> samples, chunk(2 * chunkFrames);
@@ -42,26 +42,26 @@ double Rms(const std::vector<int16_t>& samples) {
 TEST(ModuleRenderer, RendersAModuleAsSoundToItsEnd) {
   const std::vector<uint8_t> module = ToneModuleFile(2, 12, XmNote(4, 0));
   ModuleRenderer renderer;
-  ASSERT_TRUE(renderer.Load(module.data(), module.size(), kRate));
+  ASSERT_TRUE(renderer.Load(module.data(), module.size(), RATE));
   EXPECT_NEAR(renderer.DurationSeconds(), 24.0 / 6, 0.01);
   const std::vector<int16_t> samples = RenderAll(renderer, 4096);
-  const size_t songFrames = 24 * kTestRowFrames;
+  const size_t songFrames = 24 * TEST_ROW_FRAMES;
   EXPECT_GE(samples.size() / 2, songFrames);
-  EXPECT_LT(samples.size() / 2, songFrames + kRate / 5) << "no more than a short tail after the end";
+  EXPECT_LT(samples.size() / 2, songFrames + RATE / 5) << "no more than a short tail after the end";
   EXPECT_GT(Rms(std::vector<int16_t>(samples.begin(), samples.begin() + 2 * songFrames)), 1000.0);
 }
 
 TEST(ModuleRenderer, TheSoundDoesNotDependOnHowItIsCut) {
   const std::vector<uint8_t> module = ToneModuleFile(2, 12, XmNote(4, 7));
   ModuleRenderer whole, pieces;
-  ASSERT_TRUE(whole.Load(module.data(), module.size(), kRate));
-  ASSERT_TRUE(pieces.Load(module.data(), module.size(), kRate));
+  ASSERT_TRUE(whole.Load(module.data(), module.size(), RATE));
+  ASSERT_TRUE(pieces.Load(module.data(), module.size(), RATE));
   EXPECT_EQ(RenderAll(whole, 1 << 20), RenderAll(pieces, 997));
 }
 
 TEST(ModuleRenderer, FlagBitFourPlaysOnceAndBitZeroSmoothsTheMix) {
   const std::vector<uint8_t> module = ToneModuleFile(1, 12, XmNote(5, 0));
-  const size_t songFrames = 12 * kTestRowFrames;
+  const size_t songFrames = 12 * TEST_ROW_FRAMES;
   struct Case {
     uint32_t flags;
     bool ends;
@@ -70,13 +70,13 @@ TEST(ModuleRenderer, FlagBitFourPlaysOnceAndBitZeroSmoothsTheMix) {
   for (const Case& c :
        {Case{MUSIC_SMOOTH | MUSIC_PLAY_ONCE, true}, Case{MUSIC_SMOOTH, false}, Case{MUSIC_PLAY_ONCE, true}}) {
     ModuleRenderer renderer;
-    ASSERT_TRUE(renderer.Load(module.data(), module.size(), kRate, c.flags));
+    ASSERT_TRUE(renderer.Load(module.data(), module.size(), RATE, c.flags));
     mixes.push_back(RenderAll(renderer, 4096, 3 * songFrames));
     EXPECT_EQ(mixes.back().size() / 2 < 3 * songFrames, c.ends) << "flags " << c.flags;
   }
   // The first note sounds the same length in every mix; only its interpolation differs.
   const auto firstRow = [](const std::vector<int16_t>& mix) {
-    return std::vector<int16_t>(mix.begin(), mix.begin() + 2 * kTestRowFrames);
+    return std::vector<int16_t>(mix.begin(), mix.begin() + 2 * TEST_ROW_FRAMES);
   };
   EXPECT_EQ(firstRow(mixes[0]), firstRow(mixes[1]));
   EXPECT_NE(firstRow(mixes[0]), firstRow(mixes[2]));
@@ -86,8 +86,8 @@ TEST(ModuleRenderer, RefusesWhatIsNoModule) {
   const std::vector<uint8_t> noise(2048, 0x41);
   const std::vector<uint8_t> module = ToneModuleFile(1, 12, XmNote(4, 0));
   ModuleRenderer renderer;
-  EXPECT_FALSE(renderer.Load(noise.data(), noise.size(), kRate));
-  EXPECT_FALSE(renderer.Load(nullptr, 0, kRate));
+  EXPECT_FALSE(renderer.Load(noise.data(), noise.size(), RATE));
+  EXPECT_FALSE(renderer.Load(nullptr, 0, RATE));
   EXPECT_FALSE(renderer.Load(module.data(), module.size(), 0));
   int16_t samples[64];
   EXPECT_EQ(renderer.Render(samples, 32), 0u);

@@ -21,7 +21,7 @@
 using formats::XmNote;
 
 namespace {
-constexpr uint32_t kShowFlags = MUSIC_SMOOTH | MUSIC_PLAY_ONCE;
+constexpr uint32_t SHOW_FLAGS = MUSIC_SMOOTH | MUSIC_PLAY_ONCE;
 
 struct DiskOutput {
   std::string file = testing::TempDir() + "music_output_" + std::to_string(getpid()) + ".raw";
@@ -62,7 +62,7 @@ TEST(MusicPlayer, TheMusicPlaysOnAfterItsBufferIsFreed) {
   ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));
   ASSERT_TRUE(BASS_Start());
   const MusicHandle music =
-      BASS_MusicLoad(true, buffer.get(), 0, static_cast<uint32_t>(module.size()), kShowFlags);
+      BASS_MusicLoad(true, buffer.get(), 0, static_cast<uint32_t>(module.size()), SHOW_FLAGS);
   ASSERT_NE(music, 0u);
   std::memset(buffer.get(), 0x5A, module.size());  // a stale copy would now play noise, a kept pointer fault
   buffer.reset();
@@ -81,7 +81,7 @@ TEST(MusicPlayer, BeforeStartAndAfterFreeNothingIsHeard) {
   ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr));
   EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr)) << "the output is open already";
   const MusicHandle music =
-      BASS_MusicLoad(true, module.data(), 0, static_cast<uint32_t>(module.size()), kShowFlags);
+      BASS_MusicLoad(true, module.data(), 0, static_cast<uint32_t>(module.size()), SHOW_FLAGS);
   ASSERT_TRUE(BASS_MusicPlay(music));
   SDL_Delay(100);  // paused: the disk driver writes nothing
   ASSERT_TRUE(BASS_Free());
@@ -103,13 +103,13 @@ TEST(MusicPlayer, LoadsOnlyWholeModulesInMemory) {
     bool loads;
   };
   const Case cases[] = {
-      {"a module", BASS_MusicLoad(true, module.data(), 0, size, kShowFlags), true},
-      {"a module at an offset", BASS_MusicLoad(true, padded.data(), 7, size, kShowFlags), true},
-      {"length 0", BASS_MusicLoad(true, module.data(), 0, 0, kShowFlags), false},
-      {"from a file", BASS_MusicLoad(false, "mush.mo3", 0, 0, kShowFlags), false},
-      {"no buffer", BASS_MusicLoad(true, nullptr, 0, size, kShowFlags), false},
-      {"not a module", BASS_MusicLoad(true, noise.data(), 0, 4096, kShowFlags), false},
-      {"a cut module", BASS_MusicLoad(true, module.data(), 0, 40, kShowFlags), false},
+      {"a module", BASS_MusicLoad(true, module.data(), 0, size, SHOW_FLAGS), true},
+      {"a module at an offset", BASS_MusicLoad(true, padded.data(), 7, size, SHOW_FLAGS), true},
+      {"length 0", BASS_MusicLoad(true, module.data(), 0, 0, SHOW_FLAGS), false},
+      {"from a file", BASS_MusicLoad(false, "mush.mo3", 0, 0, SHOW_FLAGS), false},
+      {"no buffer", BASS_MusicLoad(true, nullptr, 0, size, SHOW_FLAGS), false},
+      {"not a module", BASS_MusicLoad(true, noise.data(), 0, 4096, SHOW_FLAGS), false},
+      {"a cut module", BASS_MusicLoad(true, module.data(), 0, 40, SHOW_FLAGS), false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.handle != 0, c.loads) << c.what;
   EXPECT_FALSE(BASS_MusicPlay(0));
@@ -123,7 +123,7 @@ TEST(MusicPlayer, WithoutAnAudioDeviceEveryCallFailsQuietly) {
   EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr));
   EXPECT_FALSE(BASS_Start());
   const MusicHandle music =
-      BASS_MusicLoad(true, module.data(), 0, static_cast<uint32_t>(module.size()), kShowFlags);
+      BASS_MusicLoad(true, module.data(), 0, static_cast<uint32_t>(module.size()), SHOW_FLAGS);
   EXPECT_EQ(music, 0u);
   EXPECT_FALSE(BASS_MusicPlay(music));
   EXPECT_FALSE(BASS_Free());

@@ -55,12 +55,12 @@ struct ShowMusicTest : testing::Test {
   // The whole song mixed as the show mixes it, 44 100 Hz stereo.
   static std::vector<int16_t> Mixed() {
     ModuleRenderer renderer;
-    EXPECT_TRUE(renderer.Load(file->data(), file->size(), kRate));
-    std::vector<int16_t> samples(2 * static_cast<size_t>(kShowSectionEnds.back()) * kRate);
+    EXPECT_TRUE(renderer.Load(file->data(), file->size(), RATE));
+    std::vector<int16_t> samples(2 * static_cast<size_t>(SHOW_SECTION_ENDS.back()) * RATE);
     EXPECT_EQ(renderer.Render(samples.data(), samples.size() / 2), samples.size() / 2);
     return samples;
   }
-  static constexpr int32_t kRate = 44100;
+  static constexpr int32_t RATE = 44100;
   static ShowSong* song;
   static std::vector<uint8_t>* file;
 };
@@ -84,14 +84,13 @@ TEST_F(ShowMusicTest, SectionsChangeAtTheSegmentBoundaries) {
   ASSERT_TRUE(module);
   openmpt_module_set_repeat_count(module.get(), 0);
   // The show's rate: the tempo makes whole samples per tick there and nowhere near it.
-  constexpr int32_t kRate = 44100, kStep = 44;  // a millisecond at a time
-  int16_t samples[2 * kStep];
+  constexpr int32_t RATE = 44100, STEP = 44;  // a millisecond at a time
+  int16_t samples[2 * STEP];
   std::vector<double> changes;  // seconds at which the playing section changed
   std::set<int32_t> tempos;
   int32_t section = 0;
   size_t frames = 0;
-  while (const size_t rendered =
-             openmpt_module_read_interleaved_stereo(module.get(), kRate, kStep, samples)) {
+  while (const size_t rendered = openmpt_module_read_interleaved_stereo(module.get(), RATE, STEP, samples)) {
     frames += rendered;
     const int32_t order = openmpt_module_get_current_order(module.get());
     // After the last row the position falls back to the start: the song is over.
@@ -100,12 +99,12 @@ TEST_F(ShowMusicTest, SectionsChangeAtTheSegmentBoundaries) {
     if (song->orderSections[order] != section) {
       EXPECT_EQ(song->orderSections[order], section + 1) << "sections play in order";
       section = song->orderSections[order];
-      changes.push_back(static_cast<double>(frames) / kRate);
+      changes.push_back(static_cast<double>(frames) / RATE);
     }
   }
-  ASSERT_EQ(changes.size(), kShowSectionEnds.size() - 1);
+  ASSERT_EQ(changes.size(), SHOW_SECTION_ENDS.size() - 1);
   for (size_t i = 0; i < changes.size(); ++i)
-    EXPECT_NEAR(changes[i], kShowSectionEnds[i], 0.0015) << "boundary " << i;
+    EXPECT_NEAR(changes[i], SHOW_SECTION_ENDS[i], 0.0015) << "boundary " << i;
   EXPECT_GE(tempos.size(), 2u) << "the song changes its tempo, and keeps time through the changes";
 }
 
@@ -116,7 +115,7 @@ TEST_F(ShowMusicTest, HasQuietAndLoudSections) {
   const std::vector<int16_t> samples = Mixed();
   const std::filesystem::path wav =
       std::filesystem::temp_directory_path() / ("vrn_show_music_" + std::to_string(getpid()) + ".wav");
-  const std::vector<uint8_t> bytes = EncodeWav(samples.data(), samples.size() / 2, kRate);
+  const std::vector<uint8_t> bytes = EncodeWav(samples.data(), samples.size() / 2, RATE);
   std::ofstream(wav, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   const std::string command =
@@ -134,11 +133,11 @@ TEST_F(ShowMusicTest, HasQuietAndLoudSections) {
 TEST_F(ShowMusicTest, EverySectionIsAudibleAndNothingClips) {
   const std::vector<int16_t> samples = Mixed();
   int32_t start = 0;
-  for (int32_t section = 0; section < kShowSectionCount; ++section) {
+  for (int32_t section = 0; section < SHOW_SECTION_COUNT; ++section) {
     double energy = 0.0;
     int32_t peak = 0;
-    const size_t from = 2 * static_cast<size_t>(start) * kRate,
-                 to = 2 * static_cast<size_t>(kShowSectionEnds[section]) * kRate;
+    const size_t from = 2 * static_cast<size_t>(start) * RATE,
+                 to = 2 * static_cast<size_t>(SHOW_SECTION_ENDS[section]) * RATE;
     for (size_t i = from; i < to; ++i) {
       energy += static_cast<double>(samples[i]) * samples[i];
       peak = std::max(peak, std::abs(static_cast<int32_t>(samples[i])));
@@ -146,7 +145,7 @@ TEST_F(ShowMusicTest, EverySectionIsAudibleAndNothingClips) {
     const double rmsDb = 10.0 * std::log10(energy / static_cast<double>(to - from) / (32768.0 * 32768.0));
     EXPECT_GT(rmsDb, -32.0) << "section " << section;
     EXPECT_LT(peak, 29000) << "section " << section << " leaves headroom";
-    start = kShowSectionEnds[section];
+    start = SHOW_SECTION_ENDS[section];
   }
 }
 
@@ -177,16 +176,16 @@ TEST(ShowInstruments, PlayInConcertPitch) {
       {INSTRUMENT_PAD, XmNote(3, 9), 220.0},
   };
   const std::vector<XmInstrument> instruments = ShowInstruments();
-  constexpr int32_t kRate = 44100;
+  constexpr int32_t RATE = 44100;
   for (const Case& c : cases) {
     SCOPED_TRACE(instruments[c.instrument - 1].name);
     const std::vector<uint8_t> file = WriteXm(ToneModule(1, 12, c.note, instruments[c.instrument - 1]));
     ModuleRenderer renderer;
-    ASSERT_TRUE(renderer.Load(file.data(), file.size(), kRate, MUSIC_SMOOTH | MUSIC_PLAY_ONCE));
-    std::vector<int16_t> samples(2 * kRate / 2);  // the first half second, past the attack
+    ASSERT_TRUE(renderer.Load(file.data(), file.size(), RATE, MUSIC_SMOOTH | MUSIC_PLAY_ONCE));
+    std::vector<int16_t> samples(2 * RATE / 2);  // the first half second, past the attack
     renderer.Render(samples.data(), samples.size() / 2);
-    samples.erase(samples.begin(), samples.begin() + 2 * kRate / 10);
-    EXPECT_NEAR(PitchOf(samples, kRate, c.hz / 1.5, c.hz * 1.5) / c.hz, 1.0, 0.01);
+    samples.erase(samples.begin(), samples.begin() + 2 * RATE / 10);
+    EXPECT_NEAR(PitchOf(samples, RATE, c.hz / 1.5, c.hz * 1.5) / c.hz, 1.0, 0.01);
   }
 }
 
@@ -228,16 +227,16 @@ TEST(ShowInstruments, DrumsRingAtAPitch) {
       {INSTRUMENT_TOM, 0.1, 0.3, 110.0, 170.0},
   };
   const std::vector<XmInstrument> instruments = ShowInstruments();
-  constexpr int32_t kRate = 44100;
+  constexpr int32_t RATE = 44100;
   for (const Case& c : cases) {
     SCOPED_TRACE(instruments[c.instrument - 1].name + " from " + std::to_string(c.fromSeconds));
     const std::vector<uint8_t> file = WriteXm(ToneModule(1, 12, XmNote(4, 0), instruments[c.instrument - 1]));
     ModuleRenderer renderer;
-    ASSERT_TRUE(renderer.Load(file.data(), file.size(), kRate, MUSIC_SMOOTH | MUSIC_PLAY_ONCE));
-    std::vector<int16_t> samples(2 * static_cast<size_t>(c.toSeconds * kRate));
+    ASSERT_TRUE(renderer.Load(file.data(), file.size(), RATE, MUSIC_SMOOTH | MUSIC_PLAY_ONCE));
+    std::vector<int16_t> samples(2 * static_cast<size_t>(c.toSeconds * RATE));
     renderer.Render(samples.data(), samples.size() / 2);
-    samples.erase(samples.begin(), samples.begin() + 2 * static_cast<ptrdiff_t>(c.fromSeconds * kRate));
-    const Periodicity tone = PeriodicityOf(samples, kRate, c.lowestHz, c.highestHz);
+    samples.erase(samples.begin(), samples.begin() + 2 * static_cast<ptrdiff_t>(c.fromSeconds * RATE));
+    const Periodicity tone = PeriodicityOf(samples, RATE, c.lowestHz, c.highestHz);
     EXPECT_GT(tone.strength, 0.5) << "at " << tone.hz << " Hz";
     EXPECT_GT(tone.hz, c.lowestHz);
     EXPECT_LT(tone.hz, c.highestHz);
@@ -278,13 +277,13 @@ TEST(XmWriter, LibopenmptReadsBackWhatWasWritten) {
   };
   // libopenmpt counts notes from an octave below XM's C-0.
   const auto note = [](uint8_t xmNote) { return xmNote + 12; };
-  constexpr uint8_t kLibopenmptKeyOff = 0xFF;
+  constexpr uint8_t LIBOPENMPT_KEY_OFF = 0xFF;
   EXPECT_EQ(command(0, 0, 0, OPENMPT_MODULE_COMMAND_NOTE), note(XmNote(4, 0)));
   EXPECT_EQ(command(0, 0, 0, OPENMPT_MODULE_COMMAND_VOLUME), 64);
   EXPECT_EQ(command(0, 0, 0, OPENMPT_MODULE_COMMAND_PARAMETER), 0x40);
   EXPECT_EQ(command(0, 1, 1, OPENMPT_MODULE_COMMAND_NOTE), note(XmNote(6, 11)));
   EXPECT_EQ(command(0, 1, 1, OPENMPT_MODULE_COMMAND_INSTRUMENT), 2);
-  EXPECT_EQ(command(0, 2, 2, OPENMPT_MODULE_COMMAND_NOTE), kLibopenmptKeyOff);
+  EXPECT_EQ(command(0, 2, 2, OPENMPT_MODULE_COMMAND_NOTE), LIBOPENMPT_KEY_OFF);
   EXPECT_EQ(command(0, 2, 0, OPENMPT_MODULE_COMMAND_NOTE), 0) << "an empty cell";
   EXPECT_EQ(command(1, 4, 2, OPENMPT_MODULE_COMMAND_NOTE), note(XmNote(0, 0)));
   EXPECT_EQ(command(1, 4, 2, OPENMPT_MODULE_COMMAND_VOLUME), 5);

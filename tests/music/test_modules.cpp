@@ -11,12 +11,12 @@ using formats::XmModule;
 using formats::XmPattern;
 
 XmInstrument SineInstrument() {
-  constexpr int32_t kPeriod = 64;
+  constexpr int32_t PERIOD = 64;
   XmInstrument sine;
   sine.name = "sine";
-  for (int32_t i = 0; i < kPeriod; ++i)
-    sine.sample.push_back(static_cast<int16_t>(std::lround(24000.0 * std::sin(2.0 * M_PI * i / kPeriod))));
-  sine.loopLength = kPeriod;
+  for (int32_t i = 0; i < PERIOD; ++i)
+    sine.sample.push_back(static_cast<int16_t>(std::lround(24000.0 * std::sin(2.0 * M_PI * i / PERIOD))));
+  sine.loopLength = PERIOD;
   return sine;
 }
 
@@ -24,8 +24,8 @@ XmModule ToneModule(int32_t orders, int32_t rows, uint8_t note, XmInstrument ins
   XmModule module;
   module.name = "tone";
   module.channels = 1;
-  module.speed = kTestSpeed;
-  module.tempo = kTestTempo;
+  module.speed = TEST_SPEED;
+  module.tempo = TEST_TEMPO;
   module.instruments.push_back(std::move(instrument));
   for (int32_t order = 0; order < orders; ++order) {
     XmPattern pattern;

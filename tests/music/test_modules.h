@@ -6,8 +6,8 @@
 
 #include "formats/xm_module.h"
 
-inline constexpr uint16_t kTestSpeed = 6, kTestTempo = 90;  // 1225 samples a tick at 44 100 Hz
-inline constexpr int32_t kTestRowFrames = 6 * 1225;
+inline constexpr uint16_t TEST_SPEED = 6, TEST_TEMPO = 90;  // 1225 samples a tick at 44 100 Hz
+inline constexpr int32_t TEST_ROW_FRAMES = 6 * 1225;
 
 // A looped sine of 64 samples a period, played at its base rate by C-4.
 formats::XmInstrument SineInstrument();

@@ -9,8 +9,8 @@
 #include "platform/scripted_window_host.h"
 
 namespace {
-constexpr WindowMetrics kMetrics = {1024, 768, 0, 0, 0};
-constexpr int32_t kRenderWidth = 640, kRenderHeight = 480;
+constexpr WindowMetrics METRICS = {1024, 768, 0, 0, 0};
+constexpr int32_t RENDER_WIDTH = 640, RENDER_HEIGHT = 480;
 
 WindowEvent Key(WindowKey key, bool alt = false) {
   return {WINDOW_KEY_DOWN, key, alt, 0, 0};
@@ -28,7 +28,7 @@ WindowEvent Close() {
 // The show as the window sees it: a running show with its display, whose rebuilds are recorded.
 struct AppWindowTest : testing::Test {
   VirtualClock clock;
-  ScriptedWindowHost host{clock, kMetrics};
+  ScriptedWindowHost host{clock, METRICS};
   ShowSettings settings;
   AppWindow window;
   WindowRect srcRect, destRect;
@@ -48,7 +48,7 @@ struct AppWindowTest : testing::Test {
     window.displaySwitch.resumeFrames = [this] { calls.push_back("resume"); };
     settings.showState = SHOW_PLAY;
     settings.showRunning = true;
-    ASSERT_TRUE(CreateAppWindow(window, kRenderWidth, kRenderHeight, true));
+    ASSERT_TRUE(CreateAppWindow(window, RENDER_WIDTH, RENDER_HEIGHT, true));
   }
 
   void Deliver(const WindowEvent& event) {
@@ -115,7 +115,7 @@ TEST_F(AppWindowTest, KeysAndCloseRequests) {
     settings.showState = SHOW_PLAY;
     settings.showRunning = true;
     if (!host.IsOpen()) {
-      ASSERT_TRUE(CreateAppWindow(window, kRenderWidth, kRenderHeight, true));
+      ASSERT_TRUE(CreateAppWindow(window, RENDER_WIDTH, RENDER_HEIGHT, true));
     }
     Deliver(c.event);
     EXPECT_EQ(settings.showState, c.stops ? SHOW_STOP : SHOW_PLAY);
@@ -148,7 +148,7 @@ TEST_F(AppWindowTest, MovesKeepThePresentationRectanglesOnlyWhileRunningWindowed
     Deliver(Move(host.rect.left + 30, host.rect.top + 20));
     if (c.follows) {
       EXPECT_EQ(window.savedWindowRect, host.rect);
-      EXPECT_EQ(srcRect, (WindowRect{0, 0, kRenderWidth, kRenderHeight}));
+      EXPECT_EQ(srcRect, (WindowRect{0, 0, RENDER_WIDTH, RENDER_HEIGHT}));
       EXPECT_EQ(destRect, host.rect);
     } else {
       EXPECT_EQ(window.savedWindowRect, savedBefore);
@@ -185,8 +185,8 @@ TEST_F(AppWindowTest, TwoSwitchesFromHardwareFullscreenEndAtTheScreenOriginWithT
   Deliver(AltEnter());
   EXPECT_FALSE(settings.windowed);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "setup"), 2);
-  EXPECT_EQ(host.rect, (WindowRect{0, 0, kRenderWidth, kRenderHeight}));
-  EXPECT_EQ(destRect, (WindowRect{0, 0, kRenderWidth, kRenderHeight}));
+  EXPECT_EQ(host.rect, (WindowRect{0, 0, RENDER_WIDTH, RENDER_HEIGHT}));
+  EXPECT_EQ(destRect, (WindowRect{0, 0, RENDER_WIDTH, RENDER_HEIGHT}));
   EXPECT_FALSE(host.cursorVisible);
 }
 
@@ -199,7 +199,7 @@ TEST_F(AppWindowTest, TheWindowReturnsToWhereItWasMovedBeforeFullscreen) {
   EXPECT_EQ(host.placeCount, 0);
   Deliver(AltEnter());
   EXPECT_TRUE(settings.windowed);
-  EXPECT_EQ(host.rect, (WindowRect{10, 20, 10 + kRenderWidth, 20 + kRenderHeight}));
+  EXPECT_EQ(host.rect, (WindowRect{10, 20, 10 + RENDER_WIDTH, 20 + RENDER_HEIGHT}));
 }
 
 TEST_F(AppWindowTest, AFailedRebuildStopsTheShowAndNoFurtherSwitchRuns) {

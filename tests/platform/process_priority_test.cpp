@@ -16,7 +16,7 @@
 #include <cstdio>
 
 namespace {
-constexpr uid_t kNobody = 65534;
+constexpr uid_t NOBODY = 65534;
 
 struct Outcome {
   bool raised = false;
@@ -34,7 +34,7 @@ struct Case {
 };
 
 enum ChildRun { RAN, LIMIT_REFUSED, BROKEN };
-constexpr int kLimitRefused = 2;
+constexpr int EXIT_LIMIT_REFUSED = 2;
 
 // Runs the raise in a child set up as `c` asks and reports what it did.
 ChildRun RaiseInChild(const Case& c, Outcome& outcome) {
@@ -47,9 +47,9 @@ ChildRun RaiseInChild(const Case& c, Outcome& outcome) {
     if (c.dropToNobody) {
       // Raising the limit needs CAP_SYS_RESOURCE, which a container may withhold even from root.
       const rlimit limit{static_cast<rlim_t>(20 - c.lowestNice), static_cast<rlim_t>(20 - c.lowestNice)};
-      if (setrlimit(RLIMIT_NICE, &limit) != 0) _exit(kLimitRefused);
-      ready = ready && setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-              setresuid(kNobody, kNobody, kNobody) == 0;
+      if (setrlimit(RLIMIT_NICE, &limit) != 0) _exit(EXIT_LIMIT_REFUSED);
+      ready = ready && setgroups(0, nullptr) == 0 && setresgid(NOBODY, NOBODY, NOBODY) == 0 &&
+              setresuid(NOBODY, NOBODY, NOBODY) == 0;
     }
     Outcome result;
     if (ready) {
@@ -66,7 +66,7 @@ ChildRun RaiseInChild(const Case& c, Outcome& outcome) {
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kLimitRefused) return LIMIT_REFUSED;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_LIMIT_REFUSED) return LIMIT_REFUSED;
   return received && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RAN : BROKEN;
 }
 

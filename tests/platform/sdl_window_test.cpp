@@ -12,7 +12,7 @@
 #include "tests/platform/x_session.h"
 
 namespace {
-constexpr int32_t kRenderWidth = 320, kRenderHeight = 240;
+constexpr int32_t RENDER_WIDTH = 320, RENDER_HEIGHT = 240;
 
 struct SdlWindowTest : testing::Test {
   SdlWindowHost host;
@@ -36,7 +36,7 @@ struct SdlWindowTest : testing::Test {
     settings.showState = SHOW_PLAY;
     settings.showRunning = true;
     settings.windowed = true;
-    ASSERT_TRUE(CreateAppWindow(window, kRenderWidth, kRenderHeight, false));
+    ASSERT_TRUE(CreateAppWindow(window, RENDER_WIDTH, RENDER_HEIGHT, false));
     xWindow = XWindowOf(host.window());
     ASSERT_NE(xWindow, 0u) << SDL_GetError() << " driver "
                            << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
@@ -58,7 +58,7 @@ TEST_F(SdlWindowTest, ShowsTheTitleTheIconAndTheRenderSize) {
   EXPECT_NE(CommandOutput("xprop -id " + id + " WM_NAME").find("\"BRAXEN/QUILMOR' Lumavo [from OLDUR]\""),
             std::string::npos);
   EXPECT_NE(CommandOutput("xprop -id " + id + " _NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos);
-  EXPECT_EQ(host.ClientRectangle(), (WindowRect{0, 0, kRenderWidth, kRenderHeight}));
+  EXPECT_EQ(host.ClientRectangle(), (WindowRect{0, 0, RENDER_WIDTH, RENDER_HEIGHT}));
 }
 
 TEST_F(SdlWindowTest, EscapeStopsTheShow) {
@@ -91,8 +91,8 @@ TEST_F(SdlWindowTest, AltF4ClosesTheWindow) {
 TEST_F(SdlWindowTest, MovingTheWindowMovesThePresentation) {
   ASSERT_EQ(std::system(("xdotool windowmove " + std::to_string(xWindow) + " 200 150").c_str()), 0);
   EXPECT_TRUE(PumpUntil([this] { return destRect.left == 200 && destRect.top == 150; }));
-  EXPECT_EQ(destRect, (WindowRect{200, 150, 200 + kRenderWidth, 150 + kRenderHeight}));
-  EXPECT_EQ(srcRect, (WindowRect{0, 0, kRenderWidth, kRenderHeight}));
+  EXPECT_EQ(destRect, (WindowRect{200, 150, 200 + RENDER_WIDTH, 150 + RENDER_HEIGHT}));
+  EXPECT_EQ(srcRect, (WindowRect{0, 0, RENDER_WIDTH, RENDER_HEIGHT}));
   EXPECT_EQ(window.savedWindowRect, destRect);
 }
 
@@ -119,7 +119,7 @@ TEST(SdlGlWindowTest, AWindowWithAGlContextOnItGoesWithTheContext) {
   window.host = &host;
   for (const bool withContext : {false, true}) {
     SCOPED_TRACE(withContext ? "with a context" : "without one");
-    ASSERT_TRUE(CreateAppWindow(window, kRenderWidth, kRenderHeight, true));
+    ASSERT_TRUE(CreateAppWindow(window, RENDER_WIDTH, RENDER_HEIGHT, true));
     const Uint32 id = SDL_GetWindowID(host.window());
     std::unique_ptr<GlContext> context = withContext ? CreateGlContext(&host) : nullptr;
     if (withContext) {

@@ -21,9 +21,9 @@
 #include "tests/player/test_show.h"
 
 namespace {
-constexpr int32_t kWidth = 160, kHeight = 120;
-constexpr WindowMetrics kMetrics = {1024, 768, 0, 0, 0};
-const WindowRect kCentred = {432, 324, 432 + kWidth, 324 + kHeight};  // where the window opens
+constexpr int32_t WIDTH = 160, HEIGHT = 120;
+constexpr WindowMetrics METRICS = {1024, 768, 0, 0, 0};
+const WindowRect CENTRED = {432, 324, 432 + WIDTH, 324 + HEIGHT};  // where the window opens
 
 WindowEvent AltEnter() {
   return {WINDOW_KEY_DOWN, KEY_RETURN, true, 0, 0};
@@ -49,7 +49,7 @@ struct DisplaySwitchTest : testing::Test {
       return true;
     };
     ShowChoice choice;
-    choice.render = {kWidth, kHeight, 32};
+    choice.render = {WIDTH, HEIGHT, 32};
     choice.canRenderWindowed = canRenderWindowed;
     RunShow(settings, choice, {clock, window, display, music, &pacer});
   }
@@ -62,7 +62,7 @@ struct DisplaySwitchTest : testing::Test {
   TestShow data;
   ShowSettings settings;
   VirtualClock clock;
-  ScriptedWindowHost window{clock, kMetrics};
+  ScriptedWindowHost window{clock, METRICS};
   MemoryScreen screen{window};
   SoftwareShowDisplay display{screen, window, settings, "Failed to enumerate display modes."};
   RenderedMusic music;
@@ -85,7 +85,7 @@ TEST_F(DisplaySwitchTest, AltEnterSwitchesBothWaysAndTheShowGoesOn) {
     EXPECT_EQ(p.windowUpdates, static_cast<int32_t>(k < 10 ? k + 1 : k < 20 ? 10 : k - 9));
     EXPECT_EQ(p.fullscreenShows, static_cast<int32_t>(k < 10 ? 0 : k < 20 ? k - 9 : 10));
   }
-  EXPECT_EQ(window.rect, kCentred);  // back where it was
+  EXPECT_EQ(window.rect, CENTRED);  // back where it was
   EXPECT_EQ(settings.showState, SHOW_STOP);
   EXPECT_TRUE(settings.windowed);
 }
@@ -127,17 +127,17 @@ TEST_F(DisplaySwitchTest, WithoutWindowedRenderingAltEnterDoesNothing) {
 TEST_F(DisplaySwitchTest, AMovedWindowKeepsItsPictureInPlace) {
   window.Schedule(500, {WINDOW_MOVED, KEY_OTHER, false, 40, 30});
   Run(1000);
-  EXPECT_EQ(display.display().destRect, (WindowRect{40, 30, 40 + kWidth, 30 + kHeight}));
-  EXPECT_EQ(display.display().srcRect, (WindowRect{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(display.display().destRect, (WindowRect{40, 30, 40 + WIDTH, 30 + HEIGHT}));
+  EXPECT_EQ(display.display().srcRect, (WindowRect{0, 0, WIDTH, HEIGHT}));
   // The box drew into the client area: not everything is the backdrop there.
   int32_t drawn = 0;
-  for (int32_t i = 0; i < kWidth * kHeight; ++i) {
+  for (int32_t i = 0; i < WIDTH * HEIGHT; ++i) {
     uint32_t pixel;
     std::memcpy(&pixel, screen.windowPixels.data() + 4 * i, 4);
     drawn += (pixel & 0xFFFFFF) != TEST_BACKDROP;
   }
   EXPECT_GT(drawn, 100);
-  EXPECT_LT(drawn, kWidth * kHeight / 2);
+  EXPECT_LT(drawn, WIDTH * HEIGHT / 2);
 }
 
 TEST_F(DisplaySwitchTest, AFailedStartIsTornDownAndReported) {

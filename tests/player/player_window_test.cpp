@@ -24,8 +24,8 @@
 #include "tests/player/x11_windows.h"
 
 namespace {
-constexpr int kClosedListHeight = 13;  // dialog units of a drop-down list before it opens
-constexpr char kShowWindow[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
+constexpr int CLOSED_LIST_HEIGHT = 13;  // dialog units of a drop-down list before it opens
+constexpr char SHOW_WINDOW[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
 
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -130,7 +130,8 @@ class PlayerWindowTest : public testing::Test {
   void ClickDialog(int32_t id) {
     const Geometry dialog = WindowGeometry(dialog_);
     const DialogControl& control = TemplateControl(id);
-    const int height = control.kind == DialogControlKind::DROP_DOWN_LIST ? kClosedListHeight : control.height;
+    const int height =
+        control.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : control.height;
     const int x = dialog.x + static_cast<int>((control.x + control.width / 2.0) * dialog.width /
                                               setupDialogTemplate.width);
     const int y =
@@ -156,7 +157,7 @@ class PlayerWindowTest : public testing::Test {
     if (software) ClickDialog(ID_SOFTWARE);
     if (windowed) ClickDialog(ID_FULLSCREEN);
     ClickDialog(ID_START);
-    return TitledWindow(kShowWindow);
+    return TitledWindow(SHOW_WINDOW);
   }
 
   void Keys(const std::string& window, const std::string& keys) {
@@ -245,7 +246,7 @@ TEST_F(PlayerWindowTest, TheInstalledPlayerPlaysTheInstalledShowFromAnotherDirec
   ClickDialog(ID_SOFTWARE);
   ClickDialog(ID_FULLSCREEN);
   ClickDialog(ID_START);  // "SCARE ME MAAAN!"
-  const std::string window = TitledWindow(kShowWindow);
+  const std::string window = TitledWindow(SHOW_WINDOW);
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(WindowClass(server_.display(), window), expected);
   Pause(1500);
@@ -386,11 +387,11 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   Pause(1000);
   EXPECT_TRUE(player_.Running());
   ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_") + name()));
-  window = TitledWindow(kShowWindow);
+  window = TitledWindow(SHOW_WINDOW);
   Keys(window, "alt+Return");
   Pause(1000);
   EXPECT_TRUE(player_.Running());
-  window = TitledWindow(kShowWindow);
+  window = TitledWindow(SHOW_WINDOW);
   const Geometry after = WindowGeometry(window);
   // Back where it was, give or take the window manager's frame, which SDL does not always know of yet
   // when the window leaves full screen.
@@ -411,7 +412,7 @@ TEST_P(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
   EXPECT_TRUE(player_.Running());
   ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_start_") + name()));
   // SDL may have made the window anew to take it full screen: look for it again.
-  Keys(TitledWindow(kShowWindow), "Escape");
+  Keys(TitledWindow(SHOW_WINDOW), "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
 
@@ -425,7 +426,7 @@ TEST_F(PlayerWindowTest, ExitInTheDialogEndsAtOnceWithoutAWindow) {
   ClickDialog(ID_EXIT);
   EXPECT_EQ(Exit(10), 0) << player_.output();
   EXPECT_EQ(player_.output(), "");
-  EXPECT_FALSE(HasTitledWindow(server_.display(), kShowWindow));
+  EXPECT_FALSE(HasTitledWindow(server_.display(), SHOW_WINDOW));
 }
 
 TEST_F(PlayerWindowTest, AMissingOrUnreadableDataFileIsReportedAndNothingElseOpens) {

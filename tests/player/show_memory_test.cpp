@@ -33,7 +33,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 constexpr size_t MiB = 1024 * 1024;
-constexpr size_t kReturnTolerance = 2 * MiB;  // what may stay behind a freed group: allocator slack
+constexpr size_t RETURN_TOLERANCE = 2 * MiB;  // what may stay behind a freed group: allocator slack
 
 // Bytes the program holds on the heap now.
 size_t HeapInUse() {
@@ -98,11 +98,11 @@ void PlayAndMeasure(const char* what) {
     EXPECT_GT(watch.peak[group], watch.before[group]);
     if (group == SHOW_GROUP_COUNT) continue;  // the last group goes in the shut-down
     ASSERT_TRUE(watch.freed[group]);
-    EXPECT_LT(watch.after[group], watch.before[group] + kReturnTolerance)
+    EXPECT_LT(watch.after[group], watch.before[group] + RETURN_TOLERANCE)
         << watch.after[group] << " bytes after the free, " << watch.before[group] << " before the load";
   }
   // The whole run gives back what it took.
-  EXPECT_LT(end, start + kReturnTolerance) << end << " bytes at the end, " << start << " at the start";
+  EXPECT_LT(end, start + RETURN_TOLERANCE) << end << " bytes at the end, " << start << " at the start";
 }
 
 TEST(ShowMemoryTest, EveryGroupGivesItsMemoryBack) {

@@ -18,7 +18,7 @@
 #include "tests/player/test_show.h"
 
 namespace {
-constexpr uint32_t kStart = 5000;  // the virtual clock's tick when the show starts: times are relative
+constexpr uint32_t START = 5000;  // the virtual clock's tick when the show starts: times are relative
 
 struct ShowSequenceTest : testing::Test {
   void SetUp() override {
@@ -33,7 +33,7 @@ struct ShowSequenceTest : testing::Test {
   // Runs the show offline at `framesPerSecond`, recorded.
   void Run(OfflineShowOptions options = {}) {
     show = std::make_unique<OfflineShow>(options);
-    show->clock.now = kStart;
+    show->clock.now = START;
     script(*show);
     show->Run(&recorder);
   }
@@ -99,12 +99,12 @@ TEST_F(ShowSequenceTest, ScenesRestartAtTheirScheduledTicks) {
   Run(options);
   const uint32_t resets[] = {0, 24000, 37000, 45000, 73000, 96000, 103000, 131000, 147000, 167000, 200000};
   for (int32_t segment = 1; segment <= SHOW_SEGMENT_COUNT; ++segment)
-    EXPECT_EQ(recorder.segmentStartTicks[segment], static_cast<float>(kStart + resets[segment - 1]))
+    EXPECT_EQ(recorder.segmentStartTicks[segment], static_cast<float>(START + resets[segment - 1]))
         << segment;
 }
 
 TEST_F(ShowSequenceTest, EscapeStopsAfterTheCurrentFrame) {
-  script = [this](OfflineShow& run) { run.window.Schedule(kStart + 30000, Key(KEY_ESCAPE)); };
+  script = [this](OfflineShow& run) { run.window.Schedule(START + 30000, Key(KEY_ESCAPE)); };
   Run(AtRate(10));
   ASSERT_FALSE(recorder.frames.empty());
   // The clock moves on to the next frame before the frame's messages are pumped: the key at 30000 is
@@ -120,9 +120,9 @@ TEST_F(ShowSequenceTest, EscapeStopsAfterTheCurrentFrame) {
 
 TEST_F(ShowSequenceTest, OtherKeysDoNothing) {
   script = [this](OfflineShow& run) {
-    run.window.Schedule(kStart + 1000, Key(KEY_OTHER));
-    run.window.Schedule(kStart + 1000, Key(KEY_RETURN));
-    run.window.Schedule(kStart + 1000, Key(KEY_F4));
+    run.window.Schedule(START + 1000, Key(KEY_OTHER));
+    run.window.Schedule(START + 1000, Key(KEY_RETURN));
+    run.window.Schedule(START + 1000, Key(KEY_F4));
   };
   OfflineShowOptions options = AtRate(10);
   options.to = 3000;
@@ -133,7 +133,7 @@ TEST_F(ShowSequenceTest, OtherKeysDoNothing) {
 
 TEST_F(ShowSequenceTest, ClosingTheWindowStopsLikeEscape) {
   script = [this](OfflineShow& run) {
-    run.window.Schedule(kStart + 50000, {WINDOW_CLOSE, KEY_OTHER, false, 0, 0});
+    run.window.Schedule(START + 50000, {WINDOW_CLOSE, KEY_OTHER, false, 0, 0});
   };
   Run(AtRate(10));
   EXPECT_EQ(recorder.frames.back().showTime, 49900u);
@@ -144,7 +144,7 @@ TEST_F(ShowSequenceTest, ClosingTheWindowStopsLikeEscape) {
 }
 
 TEST_F(ShowSequenceTest, AltF4ClosesTheWindow) {
-  script = [this](OfflineShow& run) { run.window.Schedule(kStart + 2000, Key(KEY_F4, true)); };
+  script = [this](OfflineShow& run) { run.window.Schedule(START + 2000, Key(KEY_F4, true)); };
   Run(AtRate(10));
   EXPECT_EQ(recorder.frames.back().showTime, 1900u);
   EXPECT_FALSE(show->window.IsOpen());
@@ -251,7 +251,7 @@ TEST_F(ShowSequenceTest, EscapeInSegmentFiveStillFreesTheDepthBuffer) {
 
 TEST_F(ShowSequenceTest, ALateGroupLoadStartsTheNextSegmentAheadInItsScene) {
   recorder.onGroupLoaded = [this](int32_t group) {
-    if (group == 2) show->clock.now = kStart + 47000;  // a load that took two seconds too long
+    if (group == 2) show->clock.now = START + 47000;  // a load that took two seconds too long
   };
   OfflineShowOptions options = AtRate(10);
   options.to = 60000;
@@ -259,7 +259,7 @@ TEST_F(ShowSequenceTest, ALateGroupLoadStartsTheNextSegmentAheadInItsScene) {
   const std::vector<FrameRecord> frames = recorder.Segment(4);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.front().showTime, 47000u);
-  EXPECT_EQ(frames.front().startTick, static_cast<float>(kStart + 45000));
+  EXPECT_EQ(frames.front().startTick, static_cast<float>(START + 45000));
   EXPECT_FLOAT_EQ(frames.front().currentFrame, 50.0f);  // 2 s of 25 frames
   EXPECT_NEAR(frames.front().boxX, TestBoxX(50), 1e-4);
 }
@@ -269,7 +269,7 @@ TEST_F(ShowSequenceTest, TheWaitBeforeSegmentFourIgnoresAStop) {
     if (group == 2) show->settings.showState = SHOW_STOP;
   };
   Run(AtRate(10));
-  EXPECT_EQ(show->clock.now, kStart + 45000);
+  EXPECT_EQ(show->clock.now, START + 45000);
   EXPECT_FALSE(recorder.Has("segment 4"));
 }
 
@@ -282,7 +282,7 @@ TEST_F(ShowSequenceTest, TheWaitsBeforeSegmentsSevenAndTenEndWithAStop) {
     };
     Run(AtRate(10));
     const uint32_t gapStart = stopAfter == 3 ? 97500 : 166000;
-    EXPECT_EQ(show->clock.now, kStart + gapStart);
+    EXPECT_EQ(show->clock.now, START + gapStart);
     EXPECT_FALSE(recorder.Has(stopAfter == 3 ? "segment 7" : "segment 10"));
   }
 }
@@ -292,7 +292,7 @@ TEST_F(ShowSequenceTest, AStopWhileFreeingLoadsNoMoreGroups) {
   Run(AtRate(10));
   EXPECT_TRUE(recorder.Has("freed 1"));
   EXPECT_FALSE(recorder.Has("loading 2"));
-  EXPECT_EQ(show->clock.now, kStart + 39000);
+  EXPECT_EQ(show->clock.now, START + 39000);
 }
 
 TEST_F(ShowSequenceTest, AnOfflineRangeReportsOnlyItsFrames) {

@@ -18,7 +18,7 @@
 using namespace ddraw2d;
 
 namespace {
-constexpr int32_t kWidth = 32, kHeight = 24;
+constexpr int32_t WIDTH = 32, HEIGHT = 24;
 
 struct ConversionCase {
   uint32_t pixel;
@@ -65,7 +65,7 @@ TEST(FrameConversionTest, OtherDepthsAreLeftAlone) {
 // A software display on a scripted window and a screen in memory, at 32 x 24.
 struct SoftwareDisplayTest : testing::Test {
   void SetUp() override {
-    window.Create({"show", {100, 50, 100 + kWidth, 50 + kHeight}});
+    window.Create({"show", {100, 50, 100 + WIDTH, 50 + HEIGHT}});
     ASSERT_EQ(DirectDrawCreateEx(screen, nullptr, &display.directDraw), DD_OK);
     display.window = &window;
   }
@@ -75,7 +75,7 @@ struct SoftwareDisplayTest : testing::Test {
   }
 
   void SetupAt(int32_t depth, bool windowed) {
-    display.render = {kWidth, kHeight, depth};
+    display.render = {WIDTH, HEIGHT, depth};
     ASSERT_TRUE(SetupSoftwareDisplay(display, windowed));
   }
 
@@ -112,16 +112,16 @@ TEST_F(SoftwareDisplayTest, FullScreenSixteenBitsConvertsExactlyAndFlips) {
   EXPECT_FALSE(display.is555);
   EXPECT_NE(display.conversionSurface, nullptr);
   EXPECT_NE(display.backBuffer, nullptr);
-  EXPECT_EQ(display.srcRect, (WindowRect{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(display.srcRect, (WindowRect{0, 0, WIDTH, HEIGHT}));
   EXPECT_EQ(display.destRect, display.srcRect);
   EXPECT_EQ(display.pitch, 0);
   Frame(0xFFFFFF, 3, 2, 0xFF0000, false);
   ASSERT_EQ(screen.fullscreenShows, 1);
-  EXPECT_EQ(screen.fullscreenFrame.width, kWidth);
+  EXPECT_EQ(screen.fullscreenFrame.width, WIDTH);
   EXPECT_EQ(screen.fullscreenFrame.format.bitCount, 16u);
   EXPECT_EQ(Shown16(3, 2), 0xF800);
   EXPECT_EQ(Shown16(0, 0), 0xFFFF);
-  EXPECT_EQ(Shown16(kWidth - 1, kHeight - 1), 0xFFFF);
+  EXPECT_EQ(Shown16(WIDTH - 1, HEIGHT - 1), 0xFFFF);
   // The next frame goes through the other buffer of the chain.
   Frame(0x000000, 0, 0, 0x00FF00, false);
   EXPECT_EQ(screen.fullscreenShows, 2);
@@ -153,13 +153,13 @@ TEST_F(SoftwareDisplayTest, WindowedOnA32BitDesktopBlitsTheRenderSurfaceIntoTheC
   EXPECT_EQ(display.displayDepth, 32);
   EXPECT_EQ(display.conversionSurface, nullptr);
   EXPECT_EQ(display.backBuffer, nullptr);
-  EXPECT_EQ(display.srcRect, (WindowRect{0, 0, kWidth, kHeight}));
-  EXPECT_EQ(display.destRect, (WindowRect{100, 50, 100 + kWidth, 50 + kHeight}));
+  EXPECT_EQ(display.srcRect, (WindowRect{0, 0, WIDTH, HEIGHT}));
+  EXPECT_EQ(display.destRect, (WindowRect{100, 50, 100 + WIDTH, 50 + HEIGHT}));
   Frame(0x0A1428, 5, 7, 0x123456, true);
   EXPECT_EQ(screen.windowUpdates, 1);
   EXPECT_EQ(Window32(5, 7), 0x123456u);
   EXPECT_EQ(Window32(0, 0), 0x0A1428u);
-  EXPECT_EQ(Window32(kWidth - 1, kHeight - 1), 0x0A1428u);
+  EXPECT_EQ(Window32(WIDTH - 1, HEIGHT - 1), 0x0A1428u);
 }
 
 TEST_F(SoftwareDisplayTest, WindowedOnA16BitDesktopConverts) {
@@ -167,7 +167,7 @@ TEST_F(SoftwareDisplayTest, WindowedOnA16BitDesktopConverts) {
   ReleaseSoftwareDisplay(display);
   display.directDraw->Release();
   ASSERT_EQ(DirectDrawCreateEx(desktop16, nullptr, &display.directDraw), DD_OK);
-  display.render = {kWidth, kHeight, 32};
+  display.render = {WIDTH, HEIGHT, 32};
   ASSERT_TRUE(SetupSoftwareDisplay(display, true));
   EXPECT_EQ(display.displayDepth, 16);
   ASSERT_NE(display.conversionSurface, nullptr);
@@ -185,8 +185,8 @@ TEST_F(SoftwareDisplayTest, TheColourFillIsTheFrameStartWhenAsked) {
   EXPECT_EQ(display.pitch, 0);
   BeginSoftwareFrame(display, true, 0x445566);
   ASSERT_NE(display.pixels, nullptr);
-  EXPECT_EQ(display.pitch, kWidth);
-  for (int32_t i = 0; i < kWidth * kHeight; ++i) ASSERT_EQ(display.pixels[i], 0x445566u) << i;
+  EXPECT_EQ(display.pitch, WIDTH);
+  for (int32_t i = 0; i < WIDTH * HEIGHT; ++i) ASSERT_EQ(display.pixels[i], 0x445566u) << i;
   display.pixels[0] = 0x010203;
   PresentSoftwareFrame(display, true, true);
   EXPECT_EQ(display.pixels, nullptr);  // unlocked
@@ -211,7 +211,7 @@ TEST_F(SoftwareDisplayTest, WithTheShowPausedTheFrameIsConvertedButNotShown) {
 
 TEST_F(SoftwareDisplayTest, AMovedWindowShowsWhereItsRectanglesSay) {
   SetupAt(32, true);
-  window.Place({300, 200, 300 + kWidth, 200 + kHeight}, false);
+  window.Place({300, 200, 300 + WIDTH, 200 + HEIGHT}, false);
   Frame(0x000000, 0, 0, 0xFFFFFF, true);  // still aimed at the old place: the picture misses the window
   EXPECT_EQ(Window32(0, 0), 0u);
   display.destRect = window.ClientToScreen(display.srcRect);  // what the window does on a move
@@ -256,10 +256,10 @@ TEST_F(SoftwareDisplayTest, ReleaseLeavesOnlyTheDirectDrawObject) {
 
 TEST_F(SoftwareDisplayTest, FailingStepsLeaveWhatWasMadeForTheRelease) {
   screen.fullscreenRefused = true;
-  display.render = {kWidth, kHeight, 32};
+  display.render = {WIDTH, HEIGHT, 32};
   EXPECT_FALSE(SetupSoftwareDisplay(display, false));
   screen.fullscreenRefused = false;
-  display.render = {kWidth, kHeight, 8};  // no such display mode
+  display.render = {WIDTH, HEIGHT, 8};  // no such display mode
   EXPECT_FALSE(SetupSoftwareDisplay(display, false));
   EXPECT_TRUE(screen.fullscreen);  // exclusive already: the release goes back to normal
   ReleaseSoftwareDisplay(display);

@@ -18,7 +18,7 @@ using formats::XmNote;
 using formats::XmPattern;
 
 namespace {
-constexpr float kBoxSize = 0.8f;
+constexpr float BOX_SIZE = 0.8f;
 
 show::LwsScene BoxScene(const std::string& object, show::Envelope motion) {
   show::LwsScene scene;
@@ -38,7 +38,7 @@ show::LwsScene BoxScene(const std::string& object, show::Envelope motion) {
 }
 
 std::string Box(show::ShowFiles& files, const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
-  const show::Mesh mesh = show::MakeBox({-kBoxSize, -kBoxSize, -kBoxSize}, {kBoxSize, kBoxSize, kBoxSize});
+  const show::Mesh mesh = show::MakeBox({-BOX_SIZE, -BOX_SIZE, -BOX_SIZE}, {BOX_SIZE, BOX_SIZE, BOX_SIZE});
   return show::AddObject(files, "test/" + name, mesh, {show::FlatSurface(name, r, g, b)});
 }
 

@@ -111,7 +111,7 @@ bool HardCut(const ShowSceneFacts& scene) {
   return false;
 }
 
-const std::vector<FeatureCheck> kChecks = {
+const std::vector<FeatureCheck> CHECKS = {
     {"solid surface",
      [](const ShowSceneFacts& s) {
        return AnySurface(
@@ -363,5 +363,5 @@ const std::vector<FeatureCheck> kChecks = {
 }  // namespace
 
 const std::vector<FeatureCheck>& FeatureChecks() {
-  return kChecks;
+  return CHECKS;
 }

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kScales[] = {20, 33, 50};  // percent of the 640 x 480 capture
+constexpr int SCALES[] = {20, 33, 50};  // percent of the 640 x 480 capture
 
 // The show's frames from `from` to `to` seconds at 25 frames per second, in a directory of their own.
 fs::path Capture(const char* name, double from, double to) {
@@ -40,7 +40,7 @@ std::set<std::string> ReadLines(const fs::path& dir, std::initializer_list<int> 
     std::snprintf(file, sizeof file, "%05d.png", frame);
     const fs::path png = dir / file;
     EXPECT_TRUE(fs::exists(png)) << png;
-    for (int scale : kScales) {
+    for (int scale : SCALES) {
       const fs::path small = dir / ("ocr-" + std::to_string(scale) + ".png");
       // Dark letters on a light ground, softened a little: what the OCR is trained on.
       RunCommand("convert '" + png.string() + "' -colorspace gray -negate -blur 0x1 -resize " +

@@ -20,7 +20,7 @@ namespace {
 
 // A frame may fill at most this share of a pool: a little more content, or another camera, should not
 // tip it over.
-constexpr double kMostOfPool = 0.9;
+constexpr double MOST_OF_POOL = 0.9;
 
 struct SegmentUse {
   double polygons = 0, vertices = 0;                       // the highest share of each pool a frame used
@@ -76,8 +76,8 @@ TEST(ShowPools, EveryFrameOfTheShowLeavesRoomInThePools) {
                 segment, use.polygons * 100, use.polygonCapacity, use.polygonFrame, use.vertices * 100,
                 use.vertexCapacity, use.vertexFrame);
     EXPECT_GT(use.frames, 0u) << "segment " << segment;
-    EXPECT_LE(use.polygons, kMostOfPool) << "segment " << segment << ", its frame " << use.polygonFrame;
-    EXPECT_LE(use.vertices, kMostOfPool) << "segment " << segment << ", its frame " << use.vertexFrame;
+    EXPECT_LE(use.polygons, MOST_OF_POOL) << "segment " << segment << ", its frame " << use.polygonFrame;
+    EXPECT_LE(use.vertices, MOST_OF_POOL) << "segment " << segment << ", its frame " << use.vertexFrame;
   }
 }
 

@@ -16,7 +16,7 @@ struct ShowEntry {
   const char* track;  // nullptr: none
 };
 
-constexpr ShowEntry kShow[] = {
+constexpr ShowEntry SHOW[] = {
     {"d:/lumavo/0_sceneTunnelAnim.lws", "d:/lumavo/0_sceneTunnelAnim.moa"},
     {"d:/lumavo/1_ZomBie.lws", "d:/lumavo/1_ZomBie.moa"},
     {"d:/lumavo/2_LogoLUMAVO.lws", nullptr},
@@ -35,7 +35,7 @@ std::string ArchivePath() {
 }
 
 TEST(ShowScenes, EverySceneLoadsFromTheArchiveWithoutAMessage) {
-  for (const ShowEntry& entry : kShow) {
+  for (const ShowEntry& entry : SHOW) {
     const std::string output = RunCommand(std::string(VRN_TOOL_PATH) + " scene check --load-only --data '" +
                                           ArchivePath() + "' '" + entry.scene + "'; echo status=$?");
     EXPECT_NE(output.find(": ok,"), std::string::npos) << output;
@@ -48,7 +48,7 @@ TEST(ShowScenes, EverySceneLoadsFromTheArchiveWithoutAMessage) {
 TEST(ShowScenes, EveryTrackIsInTheArchiveAndNoOtherScenesHaveOne) {
   DataArchive archive;
   ASSERT_TRUE(archive.Mount(ArchivePath().c_str()));
-  for (const ShowEntry& entry : kShow) {
+  for (const ShowEntry& entry : SHOW) {
     std::string track = entry.scene;
     track.replace(track.size() - 4, 4, ".moa");
     if (entry.track) {
