@@ -16,5 +16,6 @@ char* NormaliseArchiveName(const char* name);
 bool ArchiveNameMatches(const char* stored, const char* requested);
 
 // The plain file a name stands for when no archive is mounted: content keys are written with
-// backslashes ("d:\devellop\vrn_pics\flare.jpg"), which this platform's paths spell as slashes.
+// backslashes ("d:\devellop\vrn_pics\flare.jpg"), which this platform's paths spell as slashes, and
+// their letter case need not match the files' (a path absent as spelt is found ignoring ASCII case).
 std::string PlainFilePath(const char* name);

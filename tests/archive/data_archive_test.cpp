@@ -239,6 +239,37 @@ TEST_F(DataArchiveTest, WithoutAMountedArchiveNamesArePlainFilesWithSlashesForBa
   fs::current_path(previous);
 }
 
+// An extracted archive keeps its entries' lower-cased names; the content asks in its own spelling.
+TEST_F(DataArchiveTest, PlainFilesAreFoundWhateverTheLetterCaseOfTheirNames) {
+  fs::create_directories(directory_ / "d:" / "lumavo" / "objects");
+  WriteFile(directory_ / "d:" / "lumavo" / "1_zombie.lws", Text("scene"));
+  WriteFile(directory_ / "d:" / "lumavo" / "objects" / "Head.LWO", Text("object"));
+  WriteFile(directory_ / "d:" / "lumavo" / "twice.txt", Text("lower"));
+  WriteFile(directory_ / "d:" / "lumavo" / "TWICE.txt", Text("upper"));
+  fs::path previous = fs::current_path();
+  fs::current_path(directory_);
+  DataArchive plain;
+  const struct {
+    const char* name;
+    const char* bytes;  // nullptr: not found
+  } cases[] = {
+      {"d:\\lumavo\\1_ZomBie.lws", "scene"}, {"D:/LUMAVO/objects/head.lwo", "object"},
+      {"d:/lumavo/twice.txt", "lower"},  // spelt exactly: that file, not its namesake
+      {"d:/lumavo/Twice.TXT", "upper"},  // of two candidates the first in byte order
+      {"d:/lumavo/1_zombie.lws/x", nullptr}, {"d:/lumavo/missing.lws", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<uint8_t[]> bytes(plain.LoadFile(c.name));
+    const bool found = bytes != nullptr;
+    ASSERT_EQ(found, c.bytes != nullptr) << c.name;
+    if (found) {
+      EXPECT_EQ(std::memcmp(bytes.get(), c.bytes, std::strlen(c.bytes)), 0) << c.name;
+    }
+    EXPECT_EQ(plain.Diagnose(c.name), found ? FILE_READABLE : FILE_MISSING) << c.name;
+  }
+  fs::current_path(previous);
+}
+
 TEST_F(DataArchiveTest, RepeatedNamesFindTheFirstEntry) {
   fs::path path =
       Write({{"scene.lws", Text("first")}, {"SCENE.LWS", Text("second")}, {"after", Text("third")}});

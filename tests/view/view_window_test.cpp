@@ -109,7 +109,10 @@ class ViewWindowTest : public testing::Test {
         " SDL_AUDIODRIVER=dummy exec " + Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
         " view --data " + Quoted(data.empty() ? files_.directory().string() : data) + " --size " +
         std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    for (const std::string& argument : arguments) {
+      command += ' ';  // not " " + Quoted(...), on which GCC 12 warns falsely (-Wrestrict)
+      command += Quoted(argument);
+    }
     ASSERT_TRUE(view_.Start({"sh", "-c", command + " 2>&1"}));
     const auto end = Clock::now() + PATIENCE;
     while (window_.empty() && Clock::now() < end) {
@@ -429,13 +432,8 @@ TEST_F(ViewWindowTest, TheShowsLogHasEachGroupsLoadWarnings) {
   const std::filesystem::path data = scratch_ / "show";
   const VrnResult extract = RunVrn({"archive", "extract", show.archive().string(), "-C", data.string()});
   ASSERT_EQ(extract.status, 0) << extract.errors;
-  // The files come out under the archive's lower-case names; the show asks for its scenes by theirs.
+  // The files come out under the archive's lower-case names, which the show's own spelling finds.
   const std::filesystem::path scenes = data / "d:" / "lumavo";
-  for (const char* key : {"0_sceneTunnelAnim.lws", "1_ZomBie.lws", "2_LogoLUMAVO.lws"}) {
-    std::string lower = key;
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    std::filesystem::rename(scenes / lower, scenes / key);
-  }
   const std::string missing = "red.lwo";  // the object of the first group's second scene
   ASSERT_TRUE(std::filesystem::remove(scenes / "objects" / "test" / missing));
   Start({"--show", "--frame", "30"}, data.string());
