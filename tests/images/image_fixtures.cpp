@@ -1,6 +1,7 @@
 #include "tests/images/image_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +104,8 @@ ScratchDir::ScratchDir() {
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  dir_ = testing::TempDir() + "vrn_images_" + name;
+  // The process id keeps apart the same test run at once from two build trees.
+  dir_ = testing::TempDir() + "vrn_images_" + name + "_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
 }
