@@ -42,4 +42,22 @@ class DisplayScreen {
   virtual bool ShowFullscreen(const ScreenPicture& frame) = 0;
   // Takes the screen's pictures anew after a loss.
   virtual bool Restore() = 0;
+
+ protected:
+  // The modes every screen offers: 24- and 32-bit true colour, and 16 bits in the screen's own masks.
+  static bool ModeFormatOfDepth(int32_t depth, const PixelFormat& sixteenBit, PixelFormat* format) {
+    switch (depth) {
+      case 16:
+        *format = sixteenBit;
+        return true;
+      case 24:
+        *format = RGB888_FORMAT;
+        return true;
+      case 32:
+        *format = XRGB8888_FORMAT;
+        return true;
+      default:
+        return false;
+    }
+  }
 };

@@ -3,19 +3,7 @@
 #include <cstring>
 
 bool MemoryScreen::ModeFormat(int32_t depth, PixelFormat* format) {
-  switch (depth) {
-    case 16:
-      *format = sixteenBitFormat;
-      return true;
-    case 24:
-      *format = RGB888_FORMAT;
-      return true;
-    case 32:
-      *format = XRGB8888_FORMAT;
-      return true;
-    default:
-      return false;
-  }
+  return ModeFormatOfDepth(depth, sixteenBitFormat, format);
 }
 
 bool MemoryScreen::EnterFullscreen() {

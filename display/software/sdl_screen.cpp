@@ -56,19 +56,7 @@ PixelFormat SdlScreen::WindowFormat() {
 }
 
 bool SdlScreen::ModeFormat(int32_t depth, PixelFormat* format) {
-  switch (depth) {
-    case 16:
-      *format = RGB565_FORMAT;
-      return true;
-    case 24:
-      *format = RGB888_FORMAT;
-      return true;
-    case 32:
-      *format = XRGB8888_FORMAT;
-      return true;
-    default:
-      return false;
-  }
+  return ModeFormatOfDepth(depth, RGB565_FORMAT, format);
 }
 
 bool SdlScreen::EnterFullscreen() {
