@@ -3,6 +3,7 @@
 // `vrn render` draws of the same frame. Every wait is for a condition (a title, a file, a picture).
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cctype>
 #include <chrono>
@@ -125,8 +126,9 @@ class ViewWindowTest : public testing::Test {
   }
 
   void TearDown() override {
-    // The key going down quits: a key-up sent after it would find the window gone (X BadWindow).
-    if (!window_.empty()) Xdo("keydown --window " + window_ + " Escape");
+    // Asked to end as a desktop asks (SDL turns SIGTERM into a quit event): a key sent with xdotool at
+    // the very end now and then left X's BadWindow error on a SendEvent and the previewer's exit status 1.
+    if (view_.Running()) kill(view_.pid(), SIGTERM);
     std::filesystem::remove_all(scratch_);
     if (view_.pid() > 0) {
       EXPECT_EQ(view_.Wait(30), 0) << "vrn view said: " << view_.output();
@@ -440,8 +442,7 @@ TEST_F(ViewWindowTest, TheShowsLogHasEachGroupsLoadWarnings) {
   WaitForTitle("show - frame 30 -");
   Keys("l");
   Keep(WaitForPicture([](const Picture&) { return true; }), "view_show_log");
-  ASSERT_EQ(Xdo("keydown --window " + window_ + " Escape"), 0);
-  window_.clear();
+  ASSERT_EQ(kill(view_.pid(), SIGTERM), 0);
   ASSERT_EQ(view_.Wait(30), 0) << view_.output();
   const size_t said = view_.output().find("group 1: ");
   ASSERT_NE(said, std::string::npos) << view_.output();
