@@ -17,7 +17,7 @@
 #include "display/device/gl_context.h"
 #include "display/hardware_display.h"
 #include "display/hardware_frame_target.h"
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "images/mul_table.h"
@@ -29,17 +29,16 @@ namespace {
 class HardwareBench {
  public:
   HardwareBench(int32_t width, int32_t height, uint32_t polygons)
-      : frame_(hardwareDisplay), drawer_(hardwareDisplay.device) {
+      : services_(HardwareServicesFor(display_)), frame_(display_), drawer_(display_.device) {
     BuildMulTable();
-    DirectDrawCreateEx(nullptr, &hardwareDisplay.directDraw);
-    hardwareDisplay.windowed = true;
-    hardwareDisplay.renderWidth = width;
-    hardwareDisplay.renderHeight = height;
-    hardwareDisplay.renderDepth = 32;
+    DirectDrawCreateEx(nullptr, &display_.directDraw);
+    display_.windowed = true;
+    display_.renderWidth = width;
+    display_.renderHeight = height;
+    display_.renderDepth = 32;
     char errorText[DISPLAY_TEXT_SIZE];
-    ready_ = SetupHardwareDisplay(hardwareDisplay, nullptr, errorText);
+    ready_ = SetupHardwareDisplay(display_, nullptr, errorText);
     if (!ready_) return;
-    InstallHardwareHooks();
     target_.SetRenderSize(width, height, 32);
     renderer_.mode = RENDER_HARDWARE;
     renderer_.rasterTarget = &target_;
@@ -52,14 +51,12 @@ class HardwareBench {
     texture_.width = texture_.height = texture_.rowLength = 256;
     texture_.texels = new uint32_t[256 * 256];
     for (uint32_t i = 0; i < 256 * 256; ++i) texture_.texels[i] = (i * 2654435761u) >> 8;
-    texture_.Upload();
+    texture_.Upload(&services_);
   }
   ~HardwareBench() {
     texture_.Release();
-    ReleaseHardwareDisplay(hardwareDisplay);
-    ReleaseAndClear(hardwareDisplay.directDraw);
-    RemoveHardwareHooks();
-    hardwareDisplay = HardwareDisplay{};
+    ReleaseHardwareDisplay(display_);
+    ReleaseAndClear(display_.directDraw);
   }
   bool ready() const { return ready_; }
 
@@ -100,7 +97,7 @@ class HardwareBench {
   }
 
   void Run(benchmark::State& state) {
-    DeviceCounters& counters = hardwareDisplay.device->counters;
+    DeviceCounters& counters = display_.device->counters;
     uint64_t frames = 0;
     DeviceCounters before = counters;
     for (auto _ : state) {
@@ -123,6 +120,8 @@ class HardwareBench {
 
  private:
   bool ready_ = false;
+  HardwareDisplay display_;
+  HardwareServices services_;
   RasterTarget target_;
   Renderer renderer_;
   Scene scene_;

@@ -1,11 +1,13 @@
 #pragma once
 // The part of the renderer that content loading needs: the render mode (images are converted for it),
-// the image cache shared by all scenes, and the scene being built or played. The engine's Renderer
-// derives from this record, so content code can reach these without depending on the engine.
+// the image cache shared by all scenes, the scene being built or played, and the hardware display's
+// services (textures are uploaded and fog switched on with them). The engine's Renderer derives from
+// this record, so content code can reach these without depending on the engine.
 
 #include <cstdint>
 
 #include "content/render_mode.h"
+#include "images/hardware_services.h"
 #include "images/tex_map.h"
 
 struct Scene;
@@ -14,4 +16,5 @@ struct RenderContext {
   int32_t mode = RENDER_SOFTWARE;
   TextureList textureList;
   Scene* currentScene = nullptr;
+  const HardwareServices* hardware = nullptr;  // none: nothing uploads, no hardware fog
 };

@@ -5,25 +5,27 @@
 
 #include <initializer_list>
 
+#include "content/render_context.h"
 #include "content/scene.h"
 #include "content/surface.h"
 #include "content/texture_stage.h"
 #include "images/tex_map.h"
 
 namespace {
-void UploadStageZero(Surface* surface) {
-  if (surface && surface->stageMap[STAGE_COLOUR]) surface->stageMap[STAGE_COLOUR]->Upload();
+void UploadStageZero(Surface* surface, const HardwareServices* services) {
+  if (surface && surface->stageMap[STAGE_COLOUR]) surface->stageMap[STAGE_COLOUR]->Upload(services);
 }
 }  // namespace
 
 void Scene::UploadTextures() {
+  const HardwareServices* services = renderer ? renderer->hardware : nullptr;
   for (TextureNode* node = sceneTextures; node; node = node->next)
-    if (node->map) node->map->Upload();
-  UploadStageZero(backdropSurface);
+    if (node->map) node->map->Upload(services);
+  UploadStageZero(backdropSurface, services);
 }
 
-void UploadDefaultMaps() {
+void UploadDefaultMaps(const RenderContext& renderer) {
   for (Surface* surface : {defaultFlareSurface, defaultSparkSurface, defaultSpriteSurface})
-    UploadStageZero(surface);
-  if (defaultEnvMap) defaultEnvMap->Upload();
+    UploadStageZero(surface, renderer.hardware);
+  if (defaultEnvMap) defaultEnvMap->Upload(renderer.hardware);
 }

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "display/hardware_display.h"
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
 #include "engine/raster_target.h"
 #include "platform/message_box.h"
 
@@ -16,7 +16,8 @@ HardwareShowDisplay::HardwareShowDisplay(DisplaySource* source, WindowHost* wind
       device_(device),
       deviceErrorText_(deviceErrorText),
       frames_(hardwareDisplay),
-      drawer_(hardwareDisplay.device) {}
+      drawer_(hardwareDisplay.device),
+      services_(HardwareServicesFor(hardwareDisplay)) {}
 
 HardwareShowDisplay::~HardwareShowDisplay() {
   ReleaseHardwareDisplay(hardwareDisplay);
@@ -44,7 +45,6 @@ bool HardwareShowDisplay::Setup(bool windowed, RasterTarget& target) {
                               : SetupHardwareDisplay(display, device_, deviceErrorText_);
   if (!built) return false;
   started_ = true;
-  InstallHardwareHooks();
   return true;
 }
 
@@ -53,7 +53,6 @@ void HardwareShowDisplay::Release(RasterTarget&) {
 }
 
 void HardwareShowDisplay::Destroy() {
-  RemoveHardwareHooks();
   ReleaseAndClear(hardwareDisplay.directDraw);
 }
 

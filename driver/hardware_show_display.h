@@ -1,7 +1,7 @@
 #pragma once
 // The hardware path as the show's display: the one hardwareDisplay (display/hardware_display.h) on the
 // chosen device, with the device's frame bracket (display/hardware_frame_target.h), the device's frame
-// drawer (raster/hardware/hardware_frame_drawer.h) and the hooks (driver/hardware_hooks.h) that let
+// drawer (raster/hardware/hardware_frame_drawer.h) and the services (driver/hardware_services.h) that let
 // textures and fog reach the device while it exists. A start that fails is reported with the text the
 // set-up left for its failing step.
 
@@ -28,13 +28,16 @@ class HardwareShowDisplay final : public ShowDisplay {
   WindowRect* DestRect() override;
   void ReportStartFailure() override;
   void SwitchOffFog() override;
-  FrameDrawer& Drawer() override { return drawer_; }
 
   void BeginFrame(bool clear, uint32_t clearColour, RasterTarget& target) override;
   void Present() override;
 
   // The render surface's pixels (HardwareFrameTarget::ReadFrame), for offline runs.
   bool ReadFrame(uint32_t* pixels, int32_t pitch) const { return frames_.ReadFrame(pixels, pitch); }
+
+ protected:
+  FrameDrawer& Drawer() override { return drawer_; }
+  const HardwareServices* Hardware() override { return &services_; }
 
  private:
   DisplaySource* source_;
@@ -44,5 +47,6 @@ class HardwareShowDisplay final : public ShowDisplay {
   char (&deviceErrorText_)[DISPLAY_TEXT_SIZE];
   HardwareFrameTarget frames_;
   HardwareFrameDrawer drawer_;
+  HardwareServices services_;
   bool started_ = false;  // a set-up succeeded: the next ones restore the textures too
 };

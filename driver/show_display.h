@@ -7,10 +7,12 @@
 
 #include "display/display_config.h"
 #include "engine/frame_target.h"
+#include "images/hardware_services.h"
 #include "platform/window_host.h"
 #include "raster/draw_frame.h"
 
 struct RasterTarget;
+struct Renderer;
 
 class ShowDisplay : public FrameTarget {
  public:
@@ -29,8 +31,14 @@ class ShowDisplay : public FrameTarget {
   virtual void ReportStartFailure() = 0;
   // The device's fog off once the scene that wanted it has played (only a device has fog of its own).
   virtual void SwitchOffFog() {}
+  // Makes the renderer frame, draw and upload with this display: its frame target, its drawer and its
+  // hardware services (none without a device).
+  void AttachTo(Renderer& renderer);
+
+ protected:
   // What draws the frames it shows: the software rasterizer, unless the display has a device.
   virtual FrameDrawer& Drawer() { return softwareDrawer_; }
+  virtual const HardwareServices* Hardware() { return nullptr; }
 
  private:
   SoftwareFrameDrawer softwareDrawer_;

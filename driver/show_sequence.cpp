@@ -8,11 +8,11 @@
 
 #include "archive/data_archive.h"
 #include "content/texture_stage.h"
+#include "content/upload_textures.h"
 #include "driver/show_display.h"
 #include "driver/show_music.h"
 #include "driver/show_run.h"
 #include "engine/frame_float_mode.h"
-#include "images/tex_map.h"
 #include "platform/tick_clock.h"
 
 namespace {
@@ -30,8 +30,7 @@ void CreateRenderer(ShowRun& run) {
   renderer.mode = run.settings.renderMode;
   renderer.rasterTarget = &run.target;
   renderer.tickClock = &run.platform.clock;
-  renderer.frameTarget = &run.platform.display;
-  renderer.frameDrawer = &run.platform.display.Drawer();
+  run.platform.display.AttachTo(renderer);
   if (run.settings.renderMode == RENDER_SOFTWARE) {
     run.rasterBands =
         std::make_unique<RasterBands>(RasterThreadCount(run.settings.rasterThreads), run.target.renderWidth);
@@ -71,9 +70,7 @@ void StartMusic(ShowRun& run) {
 
 // The device exists now: the default maps' images and then those of scenes 2, 1 and 3 become textures.
 void UploadFirstGroup(ShowRun& run) {
-  for (Surface* surface : {defaultFlareSurface, defaultSparkSurface, defaultSpriteSurface})
-    if (surface && surface->stageMap[0]) surface->stageMap[0]->Upload();
-  if (defaultEnvMap) defaultEnvMap->Upload();
+  UploadDefaultMaps(*run.renderer);
   for (int32_t index : {1, 0, 2}) run.scenes[index]->UploadTextures();
 }
 

@@ -5,15 +5,12 @@
 
 #include "content/scene.h"
 #include "content/texture_stage.h"
-#include "engine/hardware_fog.h"
 #include "engine/order_track.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
 #include "platform/tick_clock.h"  // an interface only: the caller passes the real or a virtual clock
 
 namespace {
-HardwareFogSwitch hardwareFogSwitch = nullptr;
-
 Renderer& RendererOf(const Scene& scene) {
   return *static_cast<Renderer*>(scene.renderer);
 }
@@ -26,13 +23,6 @@ uint32_t PackedColour(const uint8_t bgr[4]) {
   return bgr[0] | bgr[1] << 8 | bgr[2] << 16;
 }
 }  // namespace
-
-void SetHardwareFogSwitch(HardwareFogSwitch fogSwitch) {
-  hardwareFogSwitch = fogSwitch;
-}
-HardwareFogSwitch CurrentHardwareFogSwitch() {
-  return hardwareFogSwitch;
-}
 
 void Scene::ResetClock(bool useNow, uint32_t tick) {
   if (!active) return;
@@ -109,7 +99,7 @@ void Scene::PrepareDepthAndFog() {
   if (wantsFog) {
     if (r.mode == RENDER_SOFTWARE)
       r.fogEnabled = true;
-    else if (hardwareFogSwitch && hardwareFogSwitch(fogColour))
+    else if (r.hardware && r.hardware->switchOnFog && r.hardware->switchOnFog(r.hardware->display, fogColour))
       r.fogEnabled = true;
   }
   if (wantsZBuffer && !r.rasterTarget->depthBuffer) {

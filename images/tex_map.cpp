@@ -3,8 +3,6 @@
 #include "images/mul_table.h"
 
 namespace {
-TextureSurfaceRelease textureSurfaceRelease = nullptr;
-
 template <typename T>
 void FreeArray(T*& array) {
   delete[] array;
@@ -37,14 +35,11 @@ uint32_t Average(uint32_t a, uint32_t b) {
 }
 }  // namespace
 
-void SetTextureSurfaceRelease(TextureSurfaceRelease release) {
-  textureSurfaceRelease = release;
-}
-
 void TexMap::Release() {
-  if (d3dTexture && textureSurfaceRelease) {
-    textureSurfaceRelease(d3dTexture);
+  if (d3dTexture && releaseTexture) {
+    releaseTexture(d3dTexture);
     d3dTexture = nullptr;
+    releaseTexture = nullptr;
   }
   FreeArray(name);
   FreeArray(texels);

@@ -12,6 +12,7 @@
 struct Renderer;           // engine/, opaque here
 struct DirectDrawSurface;  // the hardware texture surface of the device layer (display/)
 struct TextureNode;
+struct HardwareServices;  // images/hardware_services.h
 
 enum TexMapVariant : uint32_t {
   TEXMAP_NEGATIVE = 1,   // red, green and blue were inverted
@@ -38,6 +39,7 @@ struct TexMap {
   TextureNode* cacheLink = nullptr;
   Renderer* renderer = nullptr;
   DirectDrawSurface* d3dTexture = nullptr;
+  void (*releaseTexture)(DirectDrawSurface* surface) = nullptr;  // how d3dTexture goes back; none: kept
 
   // Rows every per-texel array holds (a hand-made map that leaves storedRows 0 holds its height).
   uint32_t StoredRows() const { return storedRows > height ? storedRows : height; }
@@ -47,15 +49,10 @@ struct TexMap {
   // Releases the hardware texture and frees every array and the name; the record itself belongs to
   // whoever created it. Safe to call twice.
   void Release();
-  // Creates the hardware texture (images/texture_upload.h) and frees the texels; true at once when it
-  // exists already, false when the device makes none.
-  bool Upload();
+  // Creates the hardware texture through the display's services (images/texture_upload.h) and frees the
+  // texels; true at once when it exists already, false without services or when the device makes none.
+  bool Upload(const HardwareServices* services);
 };
-
-// How the hardware texture of a TexMap is given back: installed by the device layer, which is the only
-// one that knows what a DirectDrawSurface is. Without it Release leaves d3dTexture alone.
-using TextureSurfaceRelease = void (*)(DirectDrawSurface* surface);
-void SetTextureSurfaceRelease(TextureSurfaceRelease release);
 
 struct TextureNode {  // a node of the renderer's textureList and of a scene's sceneTextures
   TexMap* map = nullptr;

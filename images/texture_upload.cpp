@@ -3,11 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#include "images/hardware_services.h"
 #include "images/tex_map.h"
 
 namespace {
-const TextureUploader* textureUploader = nullptr;
-
 uint32_t PackChannel(uint32_t value, uint32_t mask) {
   if (!mask) return 0;
   const int bits = std::popcount(mask);
@@ -38,24 +37,20 @@ uint32_t AlphaAt(const TexMap* source, uint32_t x, uint32_t y) {
 }
 }  // namespace
 
-void SetTextureUploader(const TextureUploader* uploader) {
-  textureUploader = uploader;
-}
-
 uint32_t PackTexel(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, const TexelFormat& format) {
   return PackChannel(red, format.redMask) | PackChannel(green, format.greenMask) |
          PackChannel(blue, format.blueMask) | PackChannel(alpha, format.alphaMask);
 }
 
-bool TexMap::Upload() {
+bool TexMap::Upload(const HardwareServices* services) {
   if (d3dTexture) return true;
-  if (!textureUploader || !width || !height) return false;
+  if (!services || !services->createAndLock || !width || !height) return false;
   // A merged transparency map gives the alpha of the colours; a transparency map alone is all alpha.
   const TexMap* alpha = alphaSource ? alphaSource : (transmission ? this : nullptr);
   const bool colour = alphaSource || !transmission;
   if (colour && !texels) return false;
   LockedTexture locked;
-  if (!textureUploader->createAndLock(width, height, alpha != nullptr, &locked)) return false;
+  if (!services->createAndLock(services->display, width, height, alpha != nullptr, &locked)) return false;
   const uint32_t bytes = locked.format.bitCount / 8;
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* row = locked.bits + size_t(y) * locked.pitch;
@@ -67,8 +62,9 @@ bool TexMap::Upload() {
                  bytes);
     }
   }
-  textureUploader->unlock(locked);
+  services->unlock(locked);
   d3dTexture = locked.surface;
+  releaseTexture = services->releaseTexture;
   delete[] texels;
   texels = nullptr;
   return true;

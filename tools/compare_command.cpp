@@ -87,8 +87,7 @@ bool DrawFrames(Job& job, int32_t mode, const Settings& settings, HardwareFrames
   frame.Attach(session.target);
   renderer.frameTarget = &frame;
   if (hardware) {
-    renderer.frameTarget = &hardware->target();
-    renderer.frameDrawer = &hardware->drawer();
+    hardware->AttachTo(renderer);
     hardware->Upload(scene);
   }
   if (job.fog) scene.PrepareDepthAndFog();

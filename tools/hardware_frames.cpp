@@ -3,13 +3,15 @@
 #include "content/scene.h"
 #include "content/upload_textures.h"
 #include "display/hardware_display.h"
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
+#include "engine/renderer.h"
 
-HardwareFrames::HardwareFrames() : frame_(hardwareDisplay), drawer_(hardwareDisplay.device) {}
+HardwareFrames::HardwareFrames()
+    : frame_(hardwareDisplay), drawer_(hardwareDisplay.device), services_(HardwareServicesFor(hardwareDisplay)) {}
 
 HardwareFrames::~HardwareFrames() {
+  // A texture released later still gives its surface back: it holds the context its GL names live in.
   ReleaseHardwareDisplay(hardwareDisplay);
-  // The hooks stay: a texture released later still holds the context its GL names live in.
   ReleaseAndClear(hardwareDisplay.directDraw);
 }
 
@@ -26,11 +28,16 @@ bool HardwareFrames::Open(int32_t width, int32_t height, std::string& error) {
     error = std::string("hardware display: ") + errorText;
     return false;
   }
-  InstallHardwareHooks();
   return true;
 }
 
+void HardwareFrames::AttachTo(Renderer& renderer) {
+  renderer.frameTarget = &frame_;
+  renderer.frameDrawer = &drawer_;
+  renderer.hardware = &services_;
+}
+
 void HardwareFrames::Upload(Scene& scene) {
-  UploadDefaultMaps();
+  UploadDefaultMaps(*scene.renderer);
   scene.UploadTextures();
 }

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "display/hardware_frame_target.h"
+#include "images/hardware_services.h"
 #include "raster/hardware/hardware_frame_drawer.h"
 
+struct Renderer;
 struct Scene;
 
 class HardwareFrames {
@@ -19,14 +21,16 @@ class HardwareFrames {
 
   // False, with `error`, when there is no OpenGL or a set-up step fails.
   bool Open(int32_t width, int32_t height, std::string& error);
-  // The default maps' and the scene's images onto the device.
+  // The renderer frames, draws and uploads with the hardware display: its frame target, its drawer and
+  // its services.
+  void AttachTo(Renderer& renderer);
+  // The default maps' and the scene's images onto the device, through its renderer's services.
   void Upload(Scene& scene);
-  FrameTarget& target() { return frame_; }
-  FrameDrawer& drawer() { return drawer_; }
   // The last frame drawn, 0x00RRGGBB, rows `pitch` pixels apart.
   bool Read(uint32_t* pixels, int32_t pitch) const { return frame_.ReadFrame(pixels, pitch); }
 
  private:
   HardwareFrameTarget frame_;
   HardwareFrameDrawer drawer_;
+  HardwareServices services_;
 };

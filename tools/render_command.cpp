@@ -129,8 +129,7 @@ int Render(const CommandArgs& args) {
   RasterBands bands(RasterThreadCount(threads ? static_cast<int32_t>(*threads) : 0), options.width);
   renderer.rasterBands = &bands;
   if (hardwareMode) {
-    renderer.frameTarget = &hardware.target();
-    renderer.frameDrawer = &hardware.drawer();
+    hardware.AttachTo(renderer);
     hardware.Upload(scene);
   }
   if (fog) scene.PrepareDepthAndFog();

@@ -76,9 +76,9 @@ void ViewScene::UseMode() {
   Renderer& renderer = session_->renderer();
   renderer.frameTarget = &frame_;
   renderer.frameDrawer = &session_->softwareDrawer;
+  renderer.hardware = nullptr;
   if (mode_ == RENDER_HARDWARE) {
-    renderer.frameTarget = &hardware_->target();
-    renderer.frameDrawer = &hardware_->drawer();
+    hardware_->AttachTo(renderer);
     hardware_->Upload(session_->scene());
   }
   renderer.fogEnabled = false;

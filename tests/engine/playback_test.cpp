@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/hardware_fog.h"
+#include "images/hardware_services.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST_F(Playback, DepthBufferIsAllocatedOnceInSoftware) {
 uint32_t switchedFogColour = 0;
 
 struct HardwareFogCase {
-  HardwareFogSwitch fogSwitch;
+  bool (*switchOnFog)(void* display, uint32_t fogColour);  // none: no hardware services
   bool fogOn;
 };
 
@@ -168,20 +168,27 @@ TEST_P(HardwareFog, FollowsTheDeviceAndAllocatesNoDepthBuffer) {
   f.scene.wantsZBuffer = 1;
   f.scene.fogColour = 0x405060;
   switchedFogColour = 0;
-  SetHardwareFogSwitch(GetParam().fogSwitch);
+  HardwareServices services;
+  services.switchOnFog = GetParam().switchOnFog;
+  if (services.switchOnFog) f.renderer.hardware = &services;
   f.scene.PrepareDepthAndFog();
-  SetHardwareFogSwitch(nullptr);
   EXPECT_EQ(f.renderer.fogEnabled, GetParam().fogOn);
   EXPECT_EQ(switchedFogColour, GetParam().fogOn ? 0x405060u : 0u);
   EXPECT_TRUE(f.renderer.zBufferInUse);
   EXPECT_EQ(f.target.depthBuffer, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, HardwareFog,
-    testing::Values(HardwareFogCase{nullptr, false},
-                    HardwareFogCase{[](uint32_t colour) { return switchedFogColour = colour, true; }, true},
-                    HardwareFogCase{[](uint32_t) { return false; }, false}));
+bool SwitchedOn(void*, uint32_t colour) {
+  switchedFogColour = colour;
+  return true;
+}
+bool CannotFog(void*, uint32_t) {
+  return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HardwareFog,
+                         testing::Values(HardwareFogCase{nullptr, false}, HardwareFogCase{SwitchedOn, true},
+                                         HardwareFogCase{CannotFog, false}));
 
 TEST_F(Playback, MissingTrackLeavesTheSceneWithout) {
   EXPECT_FALSE(scene.LoadOrderTrack("no such track.moa"));

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <random>
 
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
 #include "images/mul_table.h"
 #include "raster/draw_frame.h"
 #include "raster/filler_choice.h"
@@ -109,7 +109,7 @@ class CrossCheck : public HardwareTest, public testing::WithParamInterface<Kind>
     softwareMaps[2].opacity = opacity.data();
     hardwareMaps[2].transmission = new uint8_t[256 * 256];
     std::copy(transmission.begin(), transmission.end(), hardwareMaps[2].transmission);
-    for (TexMap& m : hardwareMaps) ASSERT_TRUE(m.Upload());
+    for (TexMap& m : hardwareMaps) ASSERT_TRUE(m.Upload(&services));
   }
 
   Surface& SurfaceFor(const Kind& kind, bool hardware, uint32_t colour) {
@@ -255,7 +255,7 @@ TEST_P(CrossCheck, BothRasterizersAgree) {
   if (kind.fog) {
     ASSERT_TRUE(softwareTarget.AllocateDepthBuffer());
     software.fogEnabled = true;
-    renderer.fogEnabled = SwitchOnHardwareFog(FOG_COLOUR);
+    renderer.fogEnabled = SwitchOnHardwareFog(display, FOG_COLOUR);
   }
   std::vector<uint32_t> hardwarePixels(size_t(W) * H), softwarePixels(size_t(W) * H);
   for (uint32_t frame = 0; frame < 4; ++frame) {

@@ -4,17 +4,21 @@
 #include <cstdlib>
 
 #include "display/device/gl_context.h"
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
 #include "images/mul_table.h"
 
 HardwareTest::HardwareTest(int32_t width, int32_t height)
-    : width_(width), height_(height), pixels_(size_t(width) * height) {
+    : services(HardwareServicesFor(display)),
+      width_(width),
+      height_(height),
+      pixels_(size_t(width) * height) {
   BuildMulTable();
   target.SetRenderSize(width, height, 32);
   renderer.mode = RENDER_HARDWARE;
   renderer.rasterTarget = &target;
   renderer.frameTarget = &frame;
   renderer.frameDrawer = &drawer;
+  renderer.hardware = &services;
   renderer.maxPolygons = 300;
   renderer.maxCorners = 3000;
   renderer.AllocateBuffers(1);
@@ -35,7 +39,6 @@ void HardwareTest::SetUp() {
 
 bool HardwareTest::Start(HardwareStart start) {
   Stop();
-  HardwareDisplay& display = hardwareDisplay;
   DirectDrawCreateEx(std::move(start.driver), &display.directDraw);
   display.window = nullptr;
   display.windowed = start.windowed;
@@ -43,19 +46,15 @@ bool HardwareTest::Start(HardwareStart start) {
   display.renderHeight = height_;
   display.renderDepth = 32;
   display.force16BitTextures = start.force16BitTextures;
-  if (!SetupHardwareDisplay(display, start.device, errorText)) return false;
-  InstallHardwareHooks();
-  return true;
+  return SetupHardwareDisplay(display, start.device, errorText);
 }
 
 void HardwareTest::Stop() {
-  // Textures first: they go back to the device layer while its hooks are in.
   for (Surface& s : surfaces)
     for (TexMap*& map : s.stageMap) map = nullptr;
-  ReleaseHardwareDisplay(hardwareDisplay);
-  ReleaseAndClear(hardwareDisplay.directDraw);
-  RemoveHardwareHooks();
-  hardwareDisplay = HardwareDisplay{};
+  ReleaseHardwareDisplay(display);
+  ReleaseAndClear(display.directDraw);
+  display = HardwareDisplay{};
 }
 
 Surface& HardwareTest::SurfaceWith(uint32_t renderFlags, uint32_t colour, uint32_t options) {

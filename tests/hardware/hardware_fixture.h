@@ -15,6 +15,7 @@
 #include "display/hardware_frame_target.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
+#include "images/hardware_services.h"
 #include "raster/hardware/hardware_frame_drawer.h"
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
@@ -64,14 +65,16 @@ class HardwareTest : public testing::Test {
   void DrawFrame();
   uint32_t Pixel(int32_t x, int32_t y) const { return pixels_[size_t(y) * width_ + x]; }
 
-  Direct3DDevice& device() { return *hardwareDisplay.device; }
+  Direct3DDevice& device() { return *display.device; }
 
   char errorText[DISPLAY_TEXT_SIZE] = {};
+  HardwareDisplay display;
+  HardwareServices services;  // the display's, carried by the renderer
   RasterTarget target;
   Renderer renderer;
   Scene scene;
-  HardwareFrameTarget frame{hardwareDisplay};
-  HardwareFrameDrawer drawer{hardwareDisplay.device};
+  HardwareFrameTarget frame{display};
+  HardwareFrameDrawer drawer{display.device};
   std::deque<Surface> surfaces;
 
  private:

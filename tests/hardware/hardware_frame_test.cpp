@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
 #include "images/tex_map.h"
 #include "tests/hardware/hardware_fixture.h"
 
@@ -32,7 +32,7 @@ class HardwareFrame : public HardwareTest {
       map.transmission = new uint8_t[16];
       std::fill(map.transmission, map.transmission + 16, static_cast<uint8_t>(transmission));
     }
-    EXPECT_TRUE(map.Upload());
+    EXPECT_TRUE(map.Upload(&services));
     return map;
   }
 
@@ -115,7 +115,7 @@ TEST_F(HardwareFrame, TextureAndTransparencyMapKeepTheMapsAlpha) {
 TEST_F(HardwareFrame, FogFollowsThePixelDepth) {
   scene.fogStart.value = 0.0f;
   scene.fogEnd.value = 100.0f;
-  renderer.fogEnabled = SwitchOnHardwareFog(Rgb(0, 0, 255));
+  renderer.fogEnabled = SwitchOnHardwareFog(display, Rgb(0, 0, 255));
   ASSERT_TRUE(renderer.fogEnabled);
   renderer.BeginFrame(true);
   Entity unaffected{};
@@ -127,7 +127,7 @@ TEST_F(HardwareFrame, FogFollowsThePixelDepth) {
   EXPECT_LE(ChannelDistance(Pixel(16, 24), Rgb(128, 0, 128)), 3);  // half way: half fog
   EXPECT_EQ(Pixel(48, 10), RED);                                   // its owner is not fogged
   EXPECT_LE(ChannelDistance(Pixel(48, 40), Rgb(0, 0, 255)), 3);    // at the end: all fog
-  SwitchOffHardwareFog(hardwareDisplay);
+  SwitchOffHardwareFog(display);
   EXPECT_EQ(device().RenderState(D3DRENDERSTATE_FOGENABLE), 0u);
 }
 
@@ -211,9 +211,9 @@ TEST_F(HardwareFrame, ARunOfOneSurfaceBindsItsTextureOnce) {
 TEST_F(HardwareFrame, TheDisplaySwitchKeepsTheTextures) {
   Surface& s = SurfaceWith(SURF_TEX0);
   s.stageMap[STAGE_COLOUR] = &UniformMap(Rgb(0, 128, 255));
-  ReleaseHardwareDisplay(hardwareDisplay);
-  hardwareDisplay.windowed = false;
-  ASSERT_TRUE(RestartHardwareDisplay(hardwareDisplay, nullptr, errorText)) << errorText;
+  ReleaseHardwareDisplay(display);
+  display.windowed = false;
+  ASSERT_TRUE(RestartHardwareDisplay(display, nullptr, errorText)) << errorText;
   renderer.BeginFrame(true);
   Queue(0, 0, 64, 48, 10.0f, s);
   DrawFrame();
@@ -230,7 +230,7 @@ class TextureFormats : public HardwareFrame, public testing::WithParamInterface<
 TEST_P(TextureFormats, KeepTheirChannels) {
   const FormatCase& c = GetParam();
   const bool alpha = c.format.flags & DDPF_ALPHAPIXELS;
-  (alpha ? hardwareDisplay.alphaTextureFormat : hardwareDisplay.textureFormat) = c.format;
+  (alpha ? display.alphaTextureFormat : display.textureFormat) = c.format;
   Surface& s = SurfaceWith(SURF_TEX0, 0, alpha ? SURFOPT_TEXALPHA : 0u);
   // An opaque alpha source for the formats with alpha, not uploaded itself.
   TexMap& opaque = maps_.emplace_back();

@@ -63,9 +63,9 @@ class FormatChoice : public HardwareSetup, public testing::WithParamInterface<Ch
 TEST_P(FormatChoice, TakesTheHighestRank) {
   const ChoiceCase& c = GetParam();
   ASSERT_TRUE(StartWith(c.zBuffers, c.textures, c.force16)) << errorText;
-  EXPECT_TRUE(Same(hardwareDisplay.zBufferFormat, c.zBuffer));
-  EXPECT_TRUE(Same(hardwareDisplay.textureFormat, c.texture));
-  EXPECT_TRUE(Same(hardwareDisplay.alphaTextureFormat, c.alphaTexture));
+  EXPECT_TRUE(Same(display.zBufferFormat, c.zBuffer));
+  EXPECT_TRUE(Same(display.textureFormat, c.texture));
+  EXPECT_TRUE(Same(display.alphaTextureFormat, c.alphaTexture));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,9 +90,9 @@ TEST_P(SetupFailure, LeavesTheStepsText) {
   const FailureCase& c = GetParam();
   EXPECT_FALSE(StartWith(c.zBuffers, c.textures));
   EXPECT_STREQ(errorText, c.text);
-  ReleaseHardwareDisplay(hardwareDisplay);  // what was made by then goes
-  EXPECT_EQ(hardwareDisplay.device, nullptr);
-  EXPECT_EQ(hardwareDisplay.primarySurface, nullptr);
+  ReleaseHardwareDisplay(display);  // what was made by then goes
+  EXPECT_EQ(display.device, nullptr);
+  EXPECT_EQ(display.primarySurface, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,15 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HardwareSetup, WithoutADirectDrawObjectCooperationFails) {
-  EXPECT_FALSE(SetupHardwareDisplay(hardwareDisplay, nullptr, errorText));
+  EXPECT_FALSE(SetupHardwareDisplay(display, nullptr, errorText));
   EXPECT_STREQ(errorText, "Could not set cooperative level!");
 }
 
 TEST_F(HardwareSetup, FullScreenFlipsTheChainsBackBuffer) {
   ASSERT_TRUE(StartWith({Z24}, {T32, A32}, false, false)) << errorText;
   DirectDrawSurface* back = nullptr;
-  ASSERT_FALSE(Failed(hardwareDisplay.primarySurface->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back)));
-  EXPECT_EQ(back, hardwareDisplay.renderSurface);
+  ASSERT_FALSE(Failed(display.primarySurface->GetAttachedSurface(DDSCAPS_BACKBUFFER, &back)));
+  EXPECT_EQ(back, display.renderSurface);
   back->Release();
   renderer.clearColour = Rgb(1, 2, 3);
   renderer.BeginFrame(true);
@@ -126,11 +126,11 @@ TEST_F(HardwareSetup, FullScreenFlipsTheChainsBackBuffer) {
   DrawFrame();
   // What the primary surface shows after the flip.
   SurfaceDesc shown;
-  ASSERT_FALSE(Failed(hardwareDisplay.primarySurface->Lock(nullptr, &shown, DDLOCK_WAIT)));
+  ASSERT_FALSE(Failed(display.primarySurface->Lock(nullptr, &shown, DDLOCK_WAIT)));
   const auto* row = static_cast<const uint32_t*>(shown.surface) + 10 * shown.pitch / 4;
   EXPECT_EQ(row[5] & 0xFFFFFF, Rgb(200, 0, 0));
   EXPECT_EQ(row[40] & 0xFFFFFF, Rgb(1, 2, 3));
-  hardwareDisplay.primarySurface->Unlock(nullptr);
+  display.primarySurface->Unlock(nullptr);
 }
 
 TEST_F(HardwareSetup, TheDeviceHasItsFixedStates) {

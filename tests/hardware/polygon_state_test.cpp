@@ -245,9 +245,10 @@ TEST_F(PolygonState, SurfaceStateBindsTheStageTextures) {
   desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
   desc.caps = DDSCAPS_TEXTURE;
   desc.width = desc.height = 4;
-  desc.pixelFormat = hardwareDisplay.textureFormat;
-  ASSERT_FALSE(Failed(hardwareDisplay.directDraw->CreateSurface(desc, &colour.d3dTexture)));
-  ASSERT_FALSE(Failed(hardwareDisplay.directDraw->CreateSurface(desc, &environment.d3dTexture)));
+  desc.pixelFormat = display.textureFormat;
+  ASSERT_FALSE(Failed(display.directDraw->CreateSurface(desc, &colour.d3dTexture)));
+  ASSERT_FALSE(Failed(display.directDraw->CreateSurface(desc, &environment.d3dTexture)));
+  colour.releaseTexture = environment.releaseTexture = services.releaseTexture;
   Surface& s = SurfaceWith(SURF_TEX0 | SURF_TEX1);
   s.stageMap[STAGE_COLOUR] = &colour;
   s.stageMap[STAGE_ENVIRONMENT] = &environment;

@@ -1,4 +1,4 @@
-// TexMap::Upload without a device: the uploader hands out memory in a chosen format, so the channel
+// TexMap::Upload without a device: the services hand out memory in a chosen format, so the channel
 // packing, the alpha sources and the freeing of the texels can be checked texel by texel.
 
 #include "images/texture_upload.h"
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "images/hardware_services.h"
 #include "images/tex_map.h"
 
 namespace {
@@ -18,11 +19,12 @@ struct FakeDevice {
   int32_t pitch = 0;
   bool lastAlpha = false;
   int unlocks = 0;
+  int releases = 0;
   bool refuse = false;
 };
 FakeDevice* fake = nullptr;
 
-bool FakeCreate(uint32_t width, uint32_t height, bool alpha, LockedTexture* texture) {
+bool FakeCreate(void*, uint32_t width, uint32_t height, bool alpha, LockedTexture* texture) {
   if (fake->refuse) return false;
   texture->format = alpha ? fake->alpha : fake->plain;
   // Rows padded by three bytes, so that a pitch mistake shows.
@@ -39,7 +41,11 @@ void FakeUnlock(const LockedTexture&) {
   ++fake->unlocks;
 }
 
-constexpr TextureUploader FAKE_UPLOADER = {FakeCreate, FakeUnlock};
+void FakeRelease(DirectDrawSurface*) {
+  ++fake->releases;
+}
+
+constexpr HardwareServices FAKE_SERVICES = {nullptr, FakeCreate, FakeUnlock, FakeRelease, nullptr};
 
 constexpr TexelFormat F565 = {16, 0xF800, 0x7E0, 0x1F, 0};
 constexpr TexelFormat F4444 = {16, 0xF00, 0xF0, 0xF, 0xF000};
@@ -49,14 +55,8 @@ constexpr TexelFormat FX888 = {32, 0xFF0000, 0xFF00, 0xFF, 0};
 
 class TextureUpload : public testing::Test {
  protected:
-  TextureUpload() {
-    fake = &device;
-    SetTextureUploader(&FAKE_UPLOADER);
-  }
+  TextureUpload() { fake = &device; }
   ~TextureUpload() override {
-    SetTextureUploader(nullptr);
-    map.d3dTexture = nullptr;  // not a real surface
-    source.d3dTexture = nullptr;
     map.Release();
     source.Release();
     fake = nullptr;
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextureUpload, ColourOnlyGoesIntoThePlainFormatAndFreesTheTexels) {
   device.plain = F565;
   Fill(map, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
-  ASSERT_TRUE(map.Upload());
+  ASSERT_TRUE(map.Upload(&FAKE_SERVICES));
   EXPECT_FALSE(device.lastAlpha);
   EXPECT_EQ(device.unlocks, 1);
   EXPECT_EQ(map.texels, nullptr);
@@ -127,7 +127,7 @@ TEST_F(TextureUpload, ColourOnlyGoesIntoThePlainFormatAndFreesTheTexels) {
 TEST_F(TextureUpload, ATransparencyMapIsAlphaOnlyFromItsTransmission) {
   device.alpha = F4444;
   Fill(map, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0x00, 0x80, 0xFF, 0x3F});
-  ASSERT_TRUE(map.Upload());
+  ASSERT_TRUE(map.Upload(&FAKE_SERVICES));
   EXPECT_TRUE(device.lastAlpha);
   EXPECT_EQ(Texel(0, 0, 2), 0x0000u);  // colour bits 0
   EXPECT_EQ(Texel(1, 0, 2), 0x8000u);
@@ -140,7 +140,7 @@ TEST_F(TextureUpload, AMergedSourceGivesTheAlphaOfTheColours) {
   Fill(map, {0x112233, 0x445566, 0x778899, 0xAABBCC});
   Fill(source, {}, {1, 2, 3, 4});
   map.alphaSource = &source;
-  ASSERT_TRUE(map.Upload());
+  ASSERT_TRUE(map.Upload(&FAKE_SERVICES));
   EXPECT_TRUE(device.lastAlpha);
   EXPECT_EQ(Texel(0, 0, 4), 0x01112233u);
   EXPECT_EQ(Texel(1, 0, 4), 0x02445566u);
@@ -153,7 +153,7 @@ TEST_F(TextureUpload, OneAndFiveBitsKeepTheTopBitOfTheAlpha) {
   Fill(map, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000});
   Fill(source, {}, {0x7F, 0x80, 0, 0xFF});
   map.alphaSource = &source;
-  ASSERT_TRUE(map.Upload());
+  ASSERT_TRUE(map.Upload(&FAKE_SERVICES));
   EXPECT_EQ(Texel(0, 0, 2), 0x7C00u);
   EXPECT_EQ(Texel(1, 0, 2), 0xFC00u);
   EXPECT_EQ(Texel(1, 1, 2), 0xFC00u);
@@ -162,23 +162,37 @@ TEST_F(TextureUpload, OneAndFiveBitsKeepTheTopBitOfTheAlpha) {
 TEST_F(TextureUpload, SecondUploadDoesNothing) {
   device.plain = FX888;
   Fill(map, {1, 2, 3, 4});
-  ASSERT_TRUE(map.Upload());
-  ASSERT_TRUE(map.Upload());
+  ASSERT_TRUE(map.Upload(&FAKE_SERVICES));
+  ASSERT_TRUE(map.Upload(&FAKE_SERVICES));
   EXPECT_EQ(device.unlocks, 1);
 }
 
 TEST_F(TextureUpload, ARefusedTextureKeepsTheTexels) {
   device.refuse = true;
   Fill(map, {1, 2, 3, 4});
-  EXPECT_FALSE(map.Upload());
+  EXPECT_FALSE(map.Upload(&FAKE_SERVICES));
   EXPECT_NE(map.texels, nullptr);
   EXPECT_EQ(map.d3dTexture, nullptr);
 }
 
-TEST_F(TextureUpload, NothingUploadsWithoutADevice) {
-  SetTextureUploader(nullptr);
+// A display's services may be gone when its textures are freed (the default maps go after it).
+TEST_F(TextureUpload, TheTextureGoesBackThroughTheServicesItCameFrom) {
+  device.plain = FX888;
   Fill(map, {1, 2, 3, 4});
-  EXPECT_FALSE(map.Upload());
+  {
+    const HardwareServices services = FAKE_SERVICES;
+    ASSERT_TRUE(map.Upload(&services));
+  }
+  map.Release();
+  EXPECT_EQ(device.releases, 1);
+  EXPECT_EQ(map.d3dTexture, nullptr);
+  map.Release();
+  EXPECT_EQ(device.releases, 1);
+}
+
+TEST_F(TextureUpload, NothingUploadsWithoutServices) {
+  Fill(map, {1, 2, 3, 4});
+  EXPECT_FALSE(map.Upload(nullptr));
   EXPECT_NE(map.texels, nullptr);
 }
 

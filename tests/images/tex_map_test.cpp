@@ -178,11 +178,11 @@ DirectDrawSurface* released = nullptr;
 int releaseCalls = 0;
 
 TEST_F(TexMapTest, ReleaseFreesEverythingOnce) {
-  SetTextureSurfaceRelease([](DirectDrawSurface* surface) {
+  TexMap map;
+  map.releaseTexture = [](DirectDrawSurface* surface) {
     released = surface;
     ++releaseCalls;
-  });
-  TexMap map;
+  };
   map.name = new char[4]{'a', '.', 'b', 0};
   map.width = map.height = map.rowLength = 256;
   map.texels = new uint32_t[256 * 256]();
@@ -202,6 +202,5 @@ TEST_F(TexMapTest, ReleaseFreesEverythingOnce) {
   EXPECT_EQ(map.d3dTexture, nullptr);
   map.Release();
   EXPECT_EQ(releaseCalls, 1);
-  SetTextureSurfaceRelease(nullptr);
 }
 }  // namespace

@@ -1,14 +1,16 @@
-#include "driver/hardware_hooks.h"
+#include "driver/hardware_services.h"
 
 #include "display/hardware_display.h"
-#include "engine/hardware_fog.h"
-#include "images/tex_map.h"
 #include "images/texture_upload.h"
 
 namespace {
-bool CreateAndLock(uint32_t width, uint32_t height, bool alpha, LockedTexture* texture) {
-  HardwareDisplay& display = hardwareDisplay;
-  if (!display.directDraw) return false;
+HardwareDisplay& DisplayOf(void* display) {
+  return *static_cast<HardwareDisplay*>(display);
+}
+
+bool CreateAndLock(void* to, uint32_t width, uint32_t height, bool alpha, LockedTexture* texture) {
+  HardwareDisplay& display = DisplayOf(to);
+  if (!display.directDraw || !display.device) return false;
   const PixelFormat& format = alpha ? display.alphaTextureFormat : display.textureFormat;
   SurfaceDesc desc;
   desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT | DDSD_TEXTURESTAGE;
@@ -40,27 +42,20 @@ void ReleaseTexture(DirectDrawSurface* surface) {
   surface->Release();
 }
 
-constexpr TextureUploader UPLOADER = {CreateAndLock, Unlock};
+bool SwitchOnFog(void* display, uint32_t fogColour) {
+  return SwitchOnHardwareFog(DisplayOf(display), fogColour);
+}
 }  // namespace
 
-bool SwitchOnHardwareFog(uint32_t fogColour) {
-  Direct3DDevice* device = hardwareDisplay.device;
-  if (!device || !hardwareDisplay.fogRange) return false;
+HardwareServices HardwareServicesFor(HardwareDisplay& display) {
+  return {&display, CreateAndLock, Unlock, ReleaseTexture, SwitchOnFog};
+}
+
+bool SwitchOnHardwareFog(HardwareDisplay& display, uint32_t fogColour) {
+  Direct3DDevice* device = display.device;
+  if (!device || !display.fogRange) return false;
   device->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1);
   device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
   device->SetRenderState(D3DRENDERSTATE_FOGCOLOR, fogColour);
   return true;
-}
-
-void InstallHardwareHooks() {
-  SetTextureUploader(&UPLOADER);
-  SetTextureSurfaceRelease(ReleaseTexture);
-  SetHardwareFogSwitch(SwitchOnHardwareFog);
-}
-
-// The texture release stays: TexMaps uploaded before the display went away (the default maps are freed
-// after it at shut-down) still give their surfaces back, which keep their own hold on the GL context.
-void RemoveHardwareHooks() {
-  SetTextureUploader(nullptr);
-  SetHardwareFogSwitch(nullptr);
 }
