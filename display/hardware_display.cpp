@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-HardwareDisplay hardwareDisplay;
-
 namespace {
 constexpr int8_t RANK_FORCED_16_BIT = -1;
 

@@ -44,8 +44,6 @@ struct HardwareDisplay {
   int8_t alphaTextureRank = RANK_NONE;
 };
 
-extern HardwareDisplay hardwareDisplay;  // the player's and the tools' one hardware display
-
 // Builds the hardware path for display.windowed on `device` (none: the DirectDraw object's own). False
 // after a failing step, whose description is then in errorText.
 bool SetupHardwareDisplay(HardwareDisplay& display, const DeviceEntry* device,

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "display/hardware_display.h"
 #include "driver/hardware_services.h"
 #include "engine/raster_target.h"
 #include "platform/message_box.h"
@@ -15,12 +14,12 @@ HardwareShowDisplay::HardwareShowDisplay(DisplaySource* source, WindowHost* wind
       settings_(settings),
       device_(device),
       deviceErrorText_(deviceErrorText),
-      frames_(hardwareDisplay),
-      drawer_(hardwareDisplay.device),
-      services_(HardwareServicesFor(hardwareDisplay)) {}
+      frames_(display_),
+      drawer_(display_.device),
+      services_(HardwareServicesFor(display_)) {}
 
 HardwareShowDisplay::~HardwareShowDisplay() {
-  ReleaseHardwareDisplay(hardwareDisplay);
+  ReleaseHardwareDisplay(display_);
   Destroy();
 }
 
@@ -30,11 +29,11 @@ bool HardwareShowDisplay::Create(const Guid* driver) {
     opened = source_->OpenDriver(driver);
     if (!opened) return false;
   }
-  return !Failed(DirectDrawCreateEx(std::move(opened), &hardwareDisplay.directDraw));
+  return !Failed(DirectDrawCreateEx(std::move(opened), &display_.directDraw));
 }
 
 bool HardwareShowDisplay::Setup(bool windowed, RasterTarget& target) {
-  HardwareDisplay& display = hardwareDisplay;
+  HardwareDisplay& display = display_;
   display.window = window_;
   display.windowed = windowed;
   display.renderWidth = target.renderWidth;
@@ -49,19 +48,19 @@ bool HardwareShowDisplay::Setup(bool windowed, RasterTarget& target) {
 }
 
 void HardwareShowDisplay::Release(RasterTarget&) {
-  ReleaseHardwareDisplay(hardwareDisplay);
+  ReleaseHardwareDisplay(display_);
 }
 
 void HardwareShowDisplay::Destroy() {
-  ReleaseAndClear(hardwareDisplay.directDraw);
+  ReleaseAndClear(display_.directDraw);
 }
 
 WindowRect* HardwareShowDisplay::SourceRect() {
-  return &hardwareDisplay.srcRect;
+  return &display_.srcRect;
 }
 
 WindowRect* HardwareShowDisplay::DestRect() {
-  return &hardwareDisplay.destRect;
+  return &display_.destRect;
 }
 
 void HardwareShowDisplay::ReportStartFailure() {
@@ -69,7 +68,7 @@ void HardwareShowDisplay::ReportStartFailure() {
 }
 
 void HardwareShowDisplay::SwitchOffFog() {
-  SwitchOffHardwareFog(hardwareDisplay);
+  SwitchOffHardwareFog(display_);
 }
 
 void HardwareShowDisplay::BeginFrame(bool clear, uint32_t clearColour, RasterTarget& target) {

@@ -1,5 +1,5 @@
 #pragma once
-// The hardware path as the show's display: the one hardwareDisplay (display/hardware_display.h) on the
+// The hardware path as the show's display: its own hardware display (display/hardware_display.h) on the
 // chosen device, with the device's frame bracket (display/hardware_frame_target.h), the device's frame
 // drawer (raster/hardware/hardware_frame_drawer.h) and the services (driver/hardware_services.h) that let
 // textures and fog reach the device while it exists. A start that fails is reported with the text the
@@ -7,6 +7,7 @@
 
 #include "display/display_config.h"
 #include "display/display_source.h"
+#include "display/hardware_display.h"
 #include "display/hardware_frame_target.h"
 #include "driver/settings.h"
 #include "driver/show_display.h"
@@ -45,6 +46,7 @@ class HardwareShowDisplay final : public ShowDisplay {
   const ShowSettings& settings_;
   const DeviceEntry* device_;
   char (&deviceErrorText_)[DISPLAY_TEXT_SIZE];
+  HardwareDisplay display_;
   HardwareFrameTarget frames_;
   HardwareFrameDrawer drawer_;
   HardwareServices services_;

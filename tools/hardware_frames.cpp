@@ -2,39 +2,19 @@
 
 #include "content/scene.h"
 #include "content/upload_textures.h"
-#include "display/hardware_display.h"
-#include "driver/hardware_services.h"
-#include "engine/renderer.h"
+#include "engine/raster_target.h"
 
-HardwareFrames::HardwareFrames()
-    : frame_(hardwareDisplay), drawer_(hardwareDisplay.device), services_(HardwareServicesFor(hardwareDisplay)) {}
-
-HardwareFrames::~HardwareFrames() {
-  // A texture released later still gives its surface back: it holds the context its GL names live in.
-  ReleaseHardwareDisplay(hardwareDisplay);
-  ReleaseAndClear(hardwareDisplay.directDraw);
-}
+// No display source, no window and no chosen device: the OpenGL device's own formats, offscreen.
+HardwareFrames::HardwareFrames() : display_(nullptr, nullptr, settings_, nullptr, errorText_) {}
 
 bool HardwareFrames::Open(int32_t width, int32_t height, std::string& error) {
-  HardwareDisplay& display = hardwareDisplay;
-  DirectDrawCreateEx(nullptr, &display.directDraw);
-  display.window = nullptr;  // offscreen
-  display.windowed = true;
-  display.renderWidth = width;
-  display.renderHeight = height;
-  display.renderDepth = 32;
-  char errorText[DISPLAY_TEXT_SIZE] = {};
-  if (!SetupHardwareDisplay(display, nullptr, errorText)) {
-    error = std::string("hardware display: ") + errorText;
+  RasterTarget size;
+  size.SetRenderSize(width, height, 32);
+  if (!display_.Create(nullptr) || !display_.Setup(true, size)) {
+    error = std::string("hardware display: ") + (errorText_[0] ? errorText_ : "no DirectDraw object");
     return false;
   }
   return true;
-}
-
-void HardwareFrames::AttachTo(Renderer& renderer) {
-  renderer.frameTarget = &frame_;
-  renderer.frameDrawer = &drawer_;
-  renderer.hardware = &services_;
 }
 
 void HardwareFrames::Upload(Scene& scene) {
