@@ -1,10 +1,10 @@
 #pragma once
-// The perspective walk of a span. Spans step 1/z and the texel coordinates times 1/z, which are linear
-// on the screen; the span is cut into segments of L pixels, a short one first (count mod L) and then
-// count / L full ones. At every segment end the true coordinates are divided back out, and inside the
-// segment they step linearly, so the one division per segment never accumulates error. The plain and
-// the vector span functions share this walk, so that they divide at the same pixels with the same
-// operations.
+// A span's perspective-correct texel coordinates. Spans step 1/z and the texel coordinates times 1/z,
+// which are linear on the screen; the span is cut into segments of L pixels, a short one first
+// (count mod L) and then count / L full ones. At every segment end the true coordinates are divided
+// back out, and inside the segment they step linearly, so the one division per segment never
+// accumulates error. The plain and the vector span functions share these steps, so that they divide
+// at the same pixels with the same operations.
 
 #include <cstdint>
 
