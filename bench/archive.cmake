@@ -1,2 +1,2 @@
-vrn_bench(archive vrn_archive)
-target_sources(bench_archive PRIVATE ${PROJECT_SOURCE_DIR}/tests/archive/lzari_reference.cpp)
+include(${PROJECT_SOURCE_DIR}/tests/archive/lzari_reference.cmake)
+vrn_bench(archive vrn_archive vrn_lzari_reference)
