@@ -229,6 +229,10 @@ struct CharacterModel {
 // runs are counted at once: the first is the number of leading bits low and high - 1 share, the second
 // the number of bits after their first difference where low has a 1 and high - 1 a 0. Each shift
 // brings a 0 into low and a 1 into high - 1, and the middle steps clear the top bit they leave.
+// The count is on the coder's chain from one symbol to the next, so its parts are found side by
+// side: the bits where low has a 1 and high - 1 a 0 all lie below the first difference, and when the
+// second run is not empty, it begins right below it and its last bit is the highest bit of that set
+// whose next lower bit is clear.
 struct Renormalisation {
   uint32_t halves;   // bits shifted out that both ends agreed on (their values are low's top bits)
   uint32_t middles;  // underflow steps
@@ -236,12 +240,17 @@ struct Renormalisation {
 
 inline Renormalisation Renormalise(uint32_t* low, uint32_t* high) {
   const uint32_t lo = *low, hi = *high - 1;  // inclusive upper end, 17 bits like lo
-  uint32_t halves = static_cast<uint32_t>(std::countl_zero((lo ^ hi) << 15));
+  const uint32_t differ = (lo ^ hi) << 15;   // top bit: the first difference
+  uint32_t halves = static_cast<uint32_t>(std::countl_zero(differ));
   halves = halves > 17 ? 17 : halves;
-  // After the first difference (low 0, high - 1 1), the run of low 1, high - 1 0; the zeros below
-  // the 17 bits end it at the latest.
-  const uint32_t middles = static_cast<uint32_t>(std::countl_one((lo & ~hi) << 15 << halves << 1));
-  const uint32_t shift = halves + middles;
+  // The candidates for the second run, moved up one place: its first bit, if any, then lines up with
+  // the first difference. The zeros below the 17 bits end the run at the latest.
+  const uint32_t straddle = (lo & ~hi) << 16;
+  const uint32_t runEnds = (straddle >> 1) & ~straddle;
+  const uint32_t middle = -static_cast<uint32_t>((straddle ^ differ) < straddle);  // all ones or none
+  // A select by mask, which the compiler cannot turn into a branch that would mispredict.
+  const uint32_t shift = halves ^ ((static_cast<uint32_t>(std::countl_zero(runEnds)) ^ halves) & middle);
+  const uint32_t middles = shift - halves;
   *low = (lo << shift) & (Q2 - 1);
   *high = ((((hi << shift) | ((1u << shift) - 1)) & (Q2 - 1)) | Q2) + 1;
   return {halves, middles};
