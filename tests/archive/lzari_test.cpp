@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/lzari_model.h"
 #include "tests/archive/lzari_reference.h"
 
 namespace {
@@ -188,6 +189,46 @@ TEST(Lzari, OutputStopsAtTheRequestedLength) {
 TEST(Lzari, TheExpansionBoundHoldsForTheMostCompressibleInputs) {
   for (const Bytes& data : {Bytes(1 << 20, 0), Bytes(1 << 20, ' '), Random(1 << 20, 5, 2)}) {
     EXPECT_LE(data.size(), LzariMaxUnpackedSize(static_cast<uint32_t>(Encode(data).size())));
+  }
+}
+// The interval doubled one bit at a time, as the published coder does it.
+uint32_t RenormaliseBitByBit(uint32_t* low, uint32_t* high) {
+  uint32_t shifts = 0;
+  for (;; ++shifts) {
+    if (*high <= lzari::Q2) {
+    } else if (*low >= lzari::Q2) {
+      *low -= lzari::Q2, *high -= lzari::Q2;
+    } else if (*low >= lzari::Q1 && *high <= lzari::Q3) {
+      *low -= lzari::Q1, *high -= lzari::Q1;
+    } else {
+      return shifts;
+    }
+    *low *= 2, *high *= 2;
+  }
+}
+
+TEST(Lzari, RenormalisationCountsTheShiftsOfTheBitByBitLoop) {
+  std::mt19937 random(11);
+  std::vector<std::pair<uint32_t, uint32_t>> intervals = {
+      {0, lzari::Q4},                  // nothing to do
+      {0, 1},                          // one value: all 17 bits shift out
+      {lzari::Q2 - 1, lzari::Q2 + 1},  // straddles the middle at the narrowest
+      {lzari::Q1, lzari::Q3},          // the middle half exactly: one underflow step
+      {lzari::Q2 - 3, lzari::Q2 + 2},  // underflow runs down to the last bits
+      {lzari::Q4 - 2, lzari::Q4},      // the top end
+      {0x04fff, 0x05001},              // four shared bits, then twelve underflow steps
+  };
+  for (uint32_t low = 0; low < lzari::Q4; low += 97)
+    for (uint32_t width : {1u, 2u, 3u, 17u, 1000u, 1u + static_cast<uint32_t>(random() % (lzari::Q4 - low))})
+      if (low + width <= lzari::Q4) intervals.emplace_back(low, low + width);
+  for (auto [low, high] : intervals) {
+    uint32_t expectedLow = low, expectedHigh = high;
+    uint32_t expectedShifts = RenormaliseBitByBit(&expectedLow, &expectedHigh);
+    uint32_t gotLow = low, gotHigh = high;
+    lzari::Renormalisation step = lzari::Renormalise(&gotLow, &gotHigh);
+    ASSERT_EQ(step.halves + step.middles, expectedShifts) << low << ".." << high;
+    ASSERT_EQ(gotLow, expectedLow) << low << ".." << high;
+    ASSERT_EQ(gotHigh, expectedHigh) << low << ".." << high;
   }
 }
 }  // namespace
