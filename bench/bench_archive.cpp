@@ -85,7 +85,26 @@ Bytes ShowLikeData(size_t size) {
 
 // Argument 0: the show-like mix; 1: random bytes, which do not compress (every literal's symbol lies
 // anywhere in the model, the worst case of the decoder's symbol search).
-enum SampleKind { SHOW_LIKE, INCOMPRESSIBLE };
+// 2: scene text alone (long matches, a few dozen frequent characters); 3: runs of one byte value
+// each (matches of the longest length, back one byte).
+enum SampleKind { SHOW_LIKE, INCOMPRESSIBLE, TEXT, RUNS };
+constexpr const char* sampleNames[] = {"show-like", "incompressible", "text", "runs"};
+
+Bytes TextData(size_t size) {
+  std::mt19937 random(3);
+  Bytes data;
+  for (int part = 0; data.size() < size; ++part) AppendSceneText(data, random, part);
+  data.resize(size);
+  return data;
+}
+
+Bytes RunData(size_t size) {
+  std::mt19937 random(5);
+  Bytes data;
+  while (data.size() < size) data.insert(data.end(), 1 + random() % 2000, uint8_t(random()));
+  data.resize(size);
+  return data;
+}
 
 Bytes RandomData(size_t size) {
   std::mt19937 random(7);
@@ -95,20 +114,21 @@ Bytes RandomData(size_t size) {
 }
 
 const Bytes& Sample(int64_t kind = SHOW_LIKE) {
-  static const Bytes samples[] = {ShowLikeData(1 << 20), RandomData(1 << 20)};
+  static const Bytes samples[] = {ShowLikeData(1 << 20), RandomData(1 << 20), TextData(1 << 20),
+                                  RunData(1 << 20)};
   return samples[kind];
 }
 
 const Bytes& PackedSample(int64_t kind) {
-  static const Bytes packed[] = {
-      ReferenceLzariEncode(Sample(SHOW_LIKE).data(), static_cast<uint32_t>(Sample(SHOW_LIKE).size())),
-      ReferenceLzariEncode(Sample(INCOMPRESSIBLE).data(),
-                           static_cast<uint32_t>(Sample(INCOMPRESSIBLE).size()))};
+  auto pack = [](int64_t of) {
+    return ReferenceLzariEncode(Sample(of).data(), static_cast<uint32_t>(Sample(of).size()));
+  };
+  static const Bytes packed[] = {pack(SHOW_LIKE), pack(INCOMPRESSIBLE), pack(TEXT), pack(RUNS)};
   return packed[kind];
 }
 
 void Label(benchmark::State& state) {
-  state.SetLabel(state.range(0) == SHOW_LIKE ? "show-like" : "incompressible");
+  state.SetLabel(sampleNames[state.range(0)]);
 }
 
 void BM_LzariEncode(benchmark::State& state) {
@@ -192,6 +212,6 @@ void BM_ArchiveOpenAndLoadAll(benchmark::State& state) {
 
 BENCHMARK(BM_LzariEncode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceEncode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzariDecode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceDecode)->Arg(SHOW_LIKE)->Arg(INCOMPRESSIBLE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzariDecode)->DenseRange(SHOW_LIKE, RUNS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceDecode)->DenseRange(SHOW_LIKE, RUNS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveOpenAndLoadAll)->Unit(benchmark::kMillisecond);
