@@ -34,7 +34,10 @@ LwsText& LwsText::Block(const std::string& header, const Envelope& envelope) {
   Line("  " + std::to_string(envelope.keys.size()));
   for (const EnvelopeKey& key : envelope.keys) {
     std::string values;
-    for (int c = 0; c < envelope.channels; ++c) values += (c ? " " : "") + FormatNumber(key.values[c]);
+    for (int c = 0; c < envelope.channels; ++c) {
+      if (c) values += ' ';
+      values += FormatNumber(key.values[c]);
+    }
     Line("  " + values);
     Line("  " + std::to_string(key.frame) + " " + std::to_string(key.linear) + " " +
          FormatNumber(key.tension) + " " + FormatNumber(key.continuity) + " " + FormatNumber(key.bias));

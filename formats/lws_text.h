@@ -21,7 +21,7 @@ class LwsText {
   template <typename... Values>
   LwsText& Key(const std::string& keyword, const Values&... values) {
     std::string line = keyword;
-    ((line += " " + Field(values)), ...);
+    ((line += ' ', line += Field(values)), ...);
     return Line(line);
   }
   // The header line (e.g. "ObjectMotion (unnamed)" or "LgtIntensity (envelope)") and the envelope.

@@ -24,8 +24,10 @@ std::string TemporaryName(const std::string& name, unsigned attempt) {
   static unsigned counter = 0;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   const unsigned long tag = static_cast<unsigned long>(now) ^ (static_cast<unsigned long>(getpid()) << 20);
-  return "." + name.substr(0, LONGEST_KEPT_NAME) + "." + std::to_string(tag % 1000000007) + "-" +
-         std::to_string(counter++) + "-" + std::to_string(attempt) + ".part";
+  std::string temporary = ".";
+  temporary.append(name, 0, LONGEST_KEPT_NAME);
+  return temporary + "." + std::to_string(tag % 1000000007) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(attempt) + ".part";
 }
 }  // namespace
 

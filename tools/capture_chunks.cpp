@@ -18,7 +18,9 @@ namespace {
 constexpr size_t WAV_HEADER_SIZE = 44;  // as EncodeWav writes it
 
 std::string PartSuffix(Chunk chunk) {
-  return "." + std::to_string(chunk.index) + "-of-" + std::to_string(chunk.count);
+  std::string suffix = ".";
+  suffix += std::to_string(chunk.index);
+  return suffix + "-of-" + std::to_string(chunk.count);
 }
 
 // The chunk count of the parts of `output` present; 0 when there are none or they disagree.

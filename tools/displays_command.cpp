@@ -44,7 +44,8 @@ std::string DescribeColourFormat(const PixelFormat& format) {
   std::string letters, bits;
   for (const Channel& channel : channels) {
     letters += channel.letter;
-    bits += (bits.empty() ? "" : "-") + std::to_string(BitsIn(channel.mask));
+    if (!bits.empty()) bits += '-';
+    bits += std::to_string(BitsIn(channel.mask));
   }
   return std::to_string(format.bitCount) + " " + letters + " " + bits;
 }
@@ -79,7 +80,9 @@ void PrintDevice(const DisplayConfig& config, int32_t index, DisplayDriver* driv
   std::printf("  device %d%s: %s\n", index, index == config.selectedDevice ? " (selected)" : "", device.name);
   std::string depths;
   for (int32_t depth : {8, 16, 24, 32}) {
-    if (device.canRender[depth]) depths += " " + std::to_string(depth);
+    if (!device.canRender[depth]) continue;
+    depths += ' ';
+    depths += std::to_string(depth);
   }
   std::printf(
       "    renders%s bpp; textures %dx%d to %dx%d; %d blend stages, %d simultaneous textures; fog range: "

@@ -46,8 +46,9 @@ Json VertexJson(const ScreenVertex& v, const Surface* surface) {
   if (surface->options & SURFOPT_HIGHLIGHT) vertex["specular"] = v.specular & 0xFF;
   for (int k = 0; k < STAGE_COUNT; ++k)
     if (surface->renderFlags & STAGE_RENDER_FLAG[k]) {
-      vertex["u" + std::to_string(k)] = v.u[k];
-      vertex["v" + std::to_string(k)] = v.v[k];
+      const std::string stage = std::to_string(k);
+      vertex["u" + stage] = v.u[k];
+      vertex["v" + stage] = v.v[k];
     }
   return vertex;
 }

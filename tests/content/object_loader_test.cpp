@@ -160,7 +160,11 @@ TEST_F(ObjectLoaderTest, AStandInObjectDropsThePolygonsItsSourceDropped) {
 
 TEST_F(ObjectLoaderTest, MoreThan96SurfaceNamesAreRefusedWithAWarning) {
   LwoBuilder object;
-  for (int i = 0; i < 100; ++i) object.SurfaceName("S" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "S";
+    name += std::to_string(i);
+    object.SurfaceName(name);
+  }
   object.Square(0, 0, 96).Square(0, 2, 97);
   Entity& e = Load(NewScene(), object);
   EXPECT_EQ(e.surfaceCount, MAX_OBJECT_SURFACES);

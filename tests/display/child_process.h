@@ -30,3 +30,6 @@ class ChildProcess {
 
 // Runs a command line through the shell and returns its exit status; its standard output goes to `output`.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// `text` as one shell word for such a command line, quoted so that nothing in it is special.
+std::string ShellWord(const std::string& text);

@@ -14,8 +14,7 @@ const char* const CAPTION = "GENERIC::DecodeBuffer() (error)";
 Bytes TinyTga(uint32_t left, uint32_t right) {
   Bytes out{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0};
   for (uint32_t pixel : {left, right})
-    out.insert(out.end(), {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
-                           static_cast<uint8_t>(pixel >> 16)});
+    for (int shift : {0, 8, 16}) out.push_back(static_cast<uint8_t>(pixel >> shift));
   return out;
 }
 

@@ -64,7 +64,7 @@ class InstalledFilesTest : public testing::Test {
   void SetUp() override { ASSERT_FALSE(prefix_->empty()); }
 
   std::string Run(const std::string& arguments) {
-    return Output("'" + (*prefix_ / "bin").string() + "'/" + arguments);
+    return Output(ShellWord((*prefix_ / "bin").string()) + "/" + arguments);
   }
 
   static fs::path* prefix_;
@@ -102,8 +102,8 @@ TEST_F(InstalledFilesTest, ThePlayerRefusesACommandLineItCannotUse) {
   const char* const commandLines[] = {"--bogus", "--data", "--data=", "lumavo.klx"};
   for (const char* arguments : commandLines) {
     std::string output;
-    const int status =
-        RunCommand("'" + (*prefix_ / "bin/lumavo").string() + "' " + arguments + " 2>&1 >/dev/null", &output);
+    const int status = RunCommand(
+        ShellWord((*prefix_ / "bin/lumavo").string()) + " " + arguments + " 2>&1 >/dev/null", &output);
     EXPECT_EQ(status, 2) << arguments;
     EXPECT_EQ(output.rfind("lumavo: ", 0), 0u) << arguments << ": " << output;
     EXPECT_NE(output.find("usage: lumavo"), std::string::npos) << arguments << ": " << output;

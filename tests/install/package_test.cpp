@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+  return ShellWord(path.string());
 }
 
 // The package's files: the installation's below /usr, manual pages compressed, and the changelog that
