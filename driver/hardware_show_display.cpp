@@ -33,15 +33,14 @@ bool HardwareShowDisplay::Create(const Guid* driver) {
 }
 
 bool HardwareShowDisplay::Setup(bool windowed, RasterTarget& target) {
-  HardwareDisplay& display = display_;
-  display.window = window_;
-  display.windowed = windowed;
-  display.renderWidth = target.renderWidth;
-  display.renderHeight = target.renderHeight;
-  display.renderDepth = target.renderDepth;
-  display.force16BitTextures = settings_.force16BitTextures;
-  const bool built = started_ ? RestartHardwareDisplay(display, device_, deviceErrorText_)
-                              : SetupHardwareDisplay(display, device_, deviceErrorText_);
+  display_.window = window_;
+  display_.windowed = windowed;
+  display_.renderWidth = target.renderWidth;
+  display_.renderHeight = target.renderHeight;
+  display_.renderDepth = target.renderDepth;
+  display_.force16BitTextures = settings_.force16BitTextures;
+  const bool built = started_ ? RestartHardwareDisplay(display_, device_, deviceErrorText_)
+                              : SetupHardwareDisplay(display_, device_, deviceErrorText_);
   if (!built) return false;
   started_ = true;
   return true;
