@@ -5,6 +5,7 @@
 
 #include "display/device/gl_context.h"
 #include "driver/hardware_services.h"
+#include "formats/image.h"
 #include "images/mul_table.h"
 
 HardwareTest::HardwareTest(int32_t width, int32_t height)
@@ -61,9 +62,9 @@ Surface& HardwareTest::SurfaceWith(uint32_t renderFlags, uint32_t colour, uint32
   Surface& s = surfaces.emplace_back();
   s.renderFlags = renderFlags;
   s.options = options;
-  s.surfaceColour[0] = BlueOf(colour);
-  s.surfaceColour[1] = GreenOf(colour);
-  s.surfaceColour[2] = RedOf(colour);
+  s.surfaceColour[0] = formats::Blue(colour);
+  s.surfaceColour[1] = formats::Green(colour);
+  s.surfaceColour[2] = formats::Red(colour);
   return s;
 }
 
@@ -99,6 +100,7 @@ void HardwareTest::DrawFrame() {
 }
 
 int ChannelDistance(uint32_t a, uint32_t b) {
-  return std::max({std::abs(int(RedOf(a)) - int(RedOf(b))), std::abs(int(GreenOf(a)) - int(GreenOf(b))),
-                   std::abs(int(BlueOf(a)) - int(BlueOf(b)))});
+  return std::max({std::abs(int(formats::Red(a)) - int(formats::Red(b))),
+                   std::abs(int(formats::Green(a)) - int(formats::Green(b))),
+                   std::abs(int(formats::Blue(a)) - int(formats::Blue(b)))});
 }

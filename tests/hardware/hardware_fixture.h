@@ -21,16 +21,6 @@
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
   return (r << 16) | (g << 8) | b;
 }
-constexpr uint32_t RedOf(uint32_t c) {
-  return (c >> 16) & 0xFF;
-}
-constexpr uint32_t GreenOf(uint32_t c) {
-  return (c >> 8) & 0xFF;
-}
-constexpr uint32_t BlueOf(uint32_t c) {
-  return c & 0xFF;
-}
-
 constexpr uint32_t Grey(uint32_t c) {
   return Rgb(c, c, c);
 }
