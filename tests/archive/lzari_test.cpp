@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace {
 using Bytes = std::vector<uint8_t>;
+constexpr size_t WINDOW = 4096;  // the coder's window
 
 Bytes Encode(const Bytes& data) {
   uint32_t packedLength = 0;
@@ -149,6 +151,60 @@ TEST(Lzari, ManyInputsEncodeLikeTheReference) {
     Bytes packed = Encode(data);
     ASSERT_EQ(packed, ReferenceLzariEncode(data.data(), static_cast<uint32_t>(size))) << "seed " << seed;
     ASSERT_EQ(Decode(packed, static_cast<uint32_t>(size)), data) << "seed " << seed;
+  }
+}
+
+// Inputs that make the match trees big and deep, so that searches start below the root at the
+// highest node of the key's prefix, and that make those nodes move and leave: shared prefixes of every
+// length, trees that grow and shrink again, full matches that replace a node, repeats across the
+// window's wrap, and input that ends inside a match.
+std::vector<Sample> TreeStressSamples() {
+  std::mt19937 random(11);
+  auto numberLines = [&](size_t size) {
+    Bytes data;
+    while (data.size() < size) {
+      char line[48];
+      int n = std::snprintf(line, sizeof line, "  %d.%06d %d\r\n", int(random() % 3), int(random() % 1000),
+                            int(random() % 40));
+      data.insert(data.end(), line, line + n);
+    }
+    data.resize(size);
+    return data;
+  };
+  Bytes turns;  // text that grows the trees, then noise that lets them shrink, again and again
+  for (int turn = 0; turn < 12; ++turn) {
+    Bytes text = numberLines(3000 + 2000 * (turn % 3));
+    turns.insert(turns.end(), text.begin(), text.end());
+    Bytes noise = Random(4000 + 1500 * (turn % 4), 100 + turn);
+    turns.insert(turns.end(), noise.begin(), noise.end());
+  }
+  Bytes wrap = Mixed(8000, 12);  // copies from just inside and just beyond the window
+  while (wrap.size() < 120000) {
+    size_t distance = WINDOW - 70 + random() % 140;
+    for (int i = 30 + random() % 60; i > 0; --i) wrap.push_back(wrap[wrap.size() - distance]);
+    for (int i = random() % 20; i > 0; --i) wrap.push_back(static_cast<uint8_t>('0' + random() % 10));
+  }
+  Bytes runs;  // runs longer than the longest match, of a few values, between short other bytes
+  while (runs.size() < 100000) {
+    runs.insert(runs.end(), 50 + random() % 150, static_cast<uint8_t>(" 0a"[random() % 3]));
+    for (int i = random() % 6; i > 0; --i) runs.push_back(static_cast<uint8_t>(random()));
+  }
+  Bytes endsInAMatch = numberLines(20000);
+  endsInAMatch.insert(endsInAMatch.end(), endsInAMatch.end() - 3000, endsInAMatch.end() - 3000 + 130);
+  return {
+      {"lines of numbers", numberLines(150000)},  {"text and noise in turns", turns},
+      {"repeats across the window's wrap", wrap}, {"runs beyond the longest match", runs},
+      {"two letters", Random(150000, 13, 2)},     {"input that ends inside a match", endsInAMatch},
+  };
+}
+
+TEST(Lzari, InputsThatStressTheMatchTreesEncodeLikeTheReference) {
+  for (const Sample& sample : TreeStressSamples()) {
+    SCOPED_TRACE(sample.name);
+    const Bytes& data = sample.data;
+    Bytes packed = Encode(data);
+    EXPECT_EQ(packed, ReferenceLzariEncode(data.data(), static_cast<uint32_t>(data.size())));
+    EXPECT_EQ(Decode(packed, static_cast<uint32_t>(data.size())), data);
   }
 }
 
