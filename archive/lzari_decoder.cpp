@@ -106,7 +106,10 @@ uint8_t InitialWindowByte(uint32_t back) {
 }
 }  // namespace
 
-LZARI_TARGET_CLONES uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength, uint32_t length) {
+// Flattened: each clone gets the whole loop, the model's steps included, built for its processors and
+// with the coder state in registers throughout; only the rare paths stay out of line.
+[[gnu::flatten]] LZARI_TARGET_CLONES uint8_t* LzariDecode(const uint8_t* packed, uint32_t packedLength,
+                                                          uint32_t length) {
   if (length == 0) return nullptr;
   uint8_t* out = new uint8_t[length];
   Decoder decoder(packed, packedLength);

@@ -121,14 +121,17 @@ struct CharacterModel {
   // sym_cum[s] <= x. The counts fall, so the blocks whose last count lies above x come before it, and
   // so do the symbols of its block whose count lies above x. A damaged stream's x >= total gives
   // symbol 1, as the bisection does.
-  uint32_t Find(uint32_t x) const {
+  // Find and Update are inlined into the coder loops whatever their size: out of line they would be
+  // built for the baseline only, outside the loops' clones for newer processors, and the coder's
+  // state would go to memory around each call.
+  [[gnu::always_inline]] uint32_t Find(uint32_t x) const {
     if (x >= Total()) return 1;
     const uint32_t block = CountAbove<OUTER>(outer, x);
     const uint32_t first = block * BLOCK;
     return first + CountAbove<BLOCK>(inner + first, x - outer[block]);
   }
 
-  void Update(uint32_t sym) {
+  [[gnu::always_inline]] void Update(uint32_t sym) {
     if (Total() >= MAX_CUM) Halve();
     // The first symbol of the run takes the count, so the order stays falling.
     const uint32_t f = freq[sym];
@@ -192,6 +195,7 @@ struct CharacterModel {
   template <uint32_t n>
   static void AddBelow(uint16_t* counts, uint32_t end) {
     const Octet limit = Octet{} + static_cast<int16_t>(end);
+#pragma GCC unroll 4
     for (uint32_t q = 0; q < n; q += LANES) {
       const Octet index = Octet{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(q);
       const Octet sum = Load(counts + q) - (index < limit);
@@ -215,7 +219,8 @@ struct CharacterModel {
     perTotal.Set(total);
   }
 
-  void Halve() {
+  // Once in some thousand symbols: out of the loops, whose registers it would otherwise crowd.
+  [[gnu::noinline, gnu::cold]] void Halve() {
     for (int s = 1; s <= N_CHAR; ++s) freq[s] = (freq[s] + 1) >> 1;
     Sum();
     for (int s = 1; s <= N_CHAR; ++s)
