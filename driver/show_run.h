@@ -34,5 +34,8 @@ void FreeGroup(ShowRun& run, int32_t group);
 // Releases and frees every scene still held, in table order.
 void FreeScenes(ShowRun& run);
 
+// The scene's part of one frame: its clock moved on and its update, in the order of a segment that
+// updates first or not (SEGMENT_UPDATE_FIRST).
+void StepScene(Scene& scene, bool updateFirst);
 // The eleven segments, from the show's start to the end of the last or to the first stop.
 void PlaySegments(ShowRun& run);

@@ -59,13 +59,7 @@ void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst) {
   } else {
     renderer.BeginUndrawnFrame();
   }
-  if (updateFirst) {
-    scene.Update();
-    scene.AdvanceClock(true);
-  } else {
-    scene.AdvanceClock(true);
-    scene.Update();
-  }
+  StepScene(scene, updateFirst);
   if (drawn) {
     StageStarting(run, FRAME_DRAW);
     renderer.DrawFrame();
@@ -110,6 +104,16 @@ void ChangeGroups(ShowRun& run, const ShowSegment& segment) {
     run.platform.clock.WaitUntilElapsed(run.showStart, segment.waitUntil);
 }
 }  // namespace
+
+void StepScene(Scene& scene, bool updateFirst) {
+  if (updateFirst) {
+    scene.Update();
+    scene.AdvanceClock(true);
+  } else {
+    scene.AdvanceClock(true);
+    scene.Update();
+  }
+}
 
 void PlaySegments(ShowRun& run) {
   for (int32_t index = 0; index < SHOW_SEGMENT_COUNT; ++index) {

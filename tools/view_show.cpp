@@ -11,12 +11,14 @@
 #include "content/scene.h"
 #include "driver/offline_show.h"
 #include "driver/show_observer.h"
+#include "driver/show_run.h"
 #include "driver/show_table.h"
 #include "engine/renderer.h"
 #include "images/mul_table.h"
 #include "platform/message_box.h"
 #include "tools/png_writer.h"
 #include "tools/view/file_watch.h"
+#include "tools/view/frame_moment.h"
 #include "tools/view/free_camera.h"
 #include "tools/view/head_up.h"
 #include "tools/view_window.h"
@@ -98,19 +100,21 @@ class ShowView final : public ShowObserver {
   void SegmentStarting(int32_t segment, const Scene& scene) override {
     segment_ = segment;
     scene_ = &scene;
+    moment_.Prepare(scene);
     LookThroughEye();
   }
 
   void FrameStageStarting(FrameStage stage) override {
     const Clock::time_point now = Clock::now();
-    if (stage == FRAME_DRAW) updateMs_ = std::chrono::duration<double, std::milli>(now - stageStart_).count();
-    if (stage == FRAME_PRESENT)
-      drawMs_ = std::chrono::duration<double, std::milli>(now - stageStart_).count();
+    if (stage == FRAME_DRAW) updateMs_ = MillisecondsSince(stageStart_, now);
+    if (stage == FRAME_PRESENT) drawMs_ = MillisecondsSince(stageStart_, now);
     stageStart_ = now;
-    if (stage != FRAME_DRAW || !scene_ || !scene_->renderer) return;
-    const Renderer& renderer = *static_cast<const Renderer*>(scene_->renderer);
-    queue_.Take(renderer, scene_->nearClip, renderer.maxPolygons / POOL_DIVISOR,
-                renderer.maxCorners / POOL_DIVISOR);
+    if (!scene_ || !scene_->renderer) return;
+    if (stage == FRAME_UPDATE) {
+      random_.Keep();
+      moment_.Keep(*scene_);
+    }
+    if (stage == FRAME_DRAW) TakeQueue();
   }
 
   bool FramePresented(const ShowFrame& frame) override {
@@ -136,7 +140,10 @@ class ShowView final : public ShowObserver {
       }
       // The free camera moved while the show stands: the frame again through it, once the moves
       // waiting have been taken.
-      if (lookAgain) return MoveTo(frame_);
+      if (lookAgain) {
+        PlayFrameAgain();
+        Present();
+      }
       if (watch_.ChangeSettled()) {
         // The scenes load as their groups come: the whole show runs again up to this frame.
         restart_ = true;
@@ -157,9 +164,39 @@ class ShowView final : public ShowObserver {
   static constexpr int32_t NO_MOVE = -1;
   static constexpr int32_t LOOK_AGAIN = -2;  // the frame shown, drawn again through the free camera
 
+  static double MillisecondsSince(Clock::time_point start, Clock::time_point now = Clock::now()) {
+    return std::chrono::duration<double, std::milli>(now - start).count();
+  }
+
+  void TakeQueue() {
+    const Renderer& renderer = *static_cast<const Renderer*>(scene_->renderer);
+    queue_.Take(renderer, scene_->nearClip, renderer.maxPolygons / POOL_DIVISOR,
+                renderer.maxCorners / POOL_DIVISOR);
+  }
+
+  // The frame shown, played once more from what it had before its update, as the show plays it: the
+  // clock stands still between frames, so the frame comes out as before and the scene is left as the
+  // frame left it, whatever eye it is seen through.
+  void PlayFrameAgain() {
+    Scene& scene = *const_cast<Scene*>(scene_);
+    Renderer& renderer = *static_cast<Renderer*>(scene.renderer);
+    random_.PutBack();
+    moment_.PutBack(scene);
+    renderer.ResetQueue();
+    const Clock::time_point start = Clock::now();
+    renderer.BeginFrame(true);
+    StepScene(scene, showSegments[segment_ - 1].flags & SEGMENT_UPDATE_FIRST);
+    updateMs_ = MillisecondsSince(start);
+    TakeQueue();
+    const Clock::time_point drawStart = Clock::now();
+    renderer.DrawFrame();
+    renderer.Present();
+    show_->ReadFrame(pixels_.data());
+    drawMs_ = MillisecondsSince(drawStart);
+  }
+
   // The segment's scene through the free camera when it is on. The eye changes what a frame shows and
-  // nothing of what the scene carries on to the next one, so playing on through it needs no replay;
-  // a frame that stands is shown through another eye by playing the show again up to it.
+  // nothing of what the scene carries on to the next one, so playing on through it needs no replay.
   void LookThroughEye() {
     // The show's scenes are its own to change; the view override is the one field a viewer sets.
     if (scene_) const_cast<Scene*>(scene_)->viewOverride = freeCamera_ ? &camera_.eye : nullptr;
@@ -303,11 +340,13 @@ class ShowView final : public ShowObserver {
 
   const ViewOptions& options_;
   int32_t mode_;
+  RandomNumbers random_;  // before the runs of the show, which seed it and draw from it
   ViewWindow window_;
   OfflineShow* show_ = nullptr;
   const Scene* scene_ = nullptr;
   int32_t segment_ = 0;
   FrameQueue queue_;
+  FrameMoment moment_;  // of the frame presented last, from just before its update
   HeadUpState hud_;
   std::vector<uint32_t> pixels_, overlaid_;
   int32_t frame_ = 0, seekTo_ = 0, playFrom_ = 0;

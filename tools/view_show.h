@@ -6,7 +6,8 @@
 // the frames before it, so that every frame is the one a straight run presents. A changed file of a
 // plain-file data directory runs it again to the frame shown, with the scenes loaded anew. The free
 // camera looks at the segment's scene: the show plays on through it, and a frame that stands is played
-// again to be seen through it. The log pane lists the warnings of each group's load.
+// once more through it from what the frame had before its update (tools/view/frame_moment.h). The log
+// pane lists the warnings of each group's load.
 
 #include "tools/view_session.h"
 

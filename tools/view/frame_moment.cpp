@@ -67,6 +67,9 @@ void FrameMoment::Keep(const Scene& scene) {
   trackRecord_ = scene.trackRecord, trackCursor_ = scene.trackCursor;
   trackPolygonCounter_ = scene.trackPolygonCounter;
   trackRecordCount_ = scene.trackRecordCount, trackConsumed_ = scene.trackConsumed;
+  currentFrame_ = scene.currentFrame, frameDelta_ = scene.frameDelta;
+  startTick_ = scene.startTick, lastTick_ = scene.lastTick;
+  wrapped_ = scene.wrapped, loopCount_ = scene.loopCount;
 }
 
 void FrameMoment::PutBack(Scene& scene) const {
@@ -86,4 +89,7 @@ void FrameMoment::PutBack(Scene& scene) const {
   scene.trackRecord = trackRecord_, scene.trackCursor = trackCursor_;
   scene.trackPolygonCounter = trackPolygonCounter_;
   scene.trackRecordCount = trackRecordCount_, scene.trackConsumed = trackConsumed_;
+  scene.currentFrame = currentFrame_, scene.frameDelta = frameDelta_;
+  scene.startTick = startTick_, scene.lastTick = lastTick_;
+  scene.wrapped = wrapped_, scene.loopCount = loopCount_;
 }

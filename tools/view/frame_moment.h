@@ -1,10 +1,10 @@
 #pragma once
-// What a scene's frame update changes besides what it evaluates afresh from the frame: the C library's
+// What a scene's frame changes besides what its update evaluates afresh from the frame: the C library's
 // random numbers (the sparks draw them), the spark particles, the scrolled texture offsets, the flare
-// angle and the place in the draw-order track. Kept from just before a frame's update, it lets the
-// previewer update that frame again (through another camera, or in the other rasterizer) and leave the
-// scene exactly as a straight play leaves it: the rest of the update depends on the frame alone, and
-// none of it on the view.
+// angle, the place in the draw-order track and the clock. Kept from just before a frame's clock advance
+// and update, it lets the previewer play that frame again (through another camera, or in the other
+// rasterizer) and leave the scene exactly as a straight play leaves it: the rest of the update depends
+// on the frame alone, and none of it on the view.
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +42,9 @@ class FrameMoment {
   std::vector<SparkParticle> particles_;
   std::vector<float> offsets_;  // uOffset then vOffset of every surface
   float flareAngle_ = 0, trackTime_ = 0;
+  float currentFrame_ = 0, frameDelta_ = 0, startTick_ = 0, lastTick_ = 0;
+  bool wrapped_ = false;
+  uint16_t loopCount_ = 0;
   const uint8_t *trackRecord_ = nullptr, *trackCursor_ = nullptr;
   uint32_t trackPolygonCounter_ = 0;
   uint16_t trackRecordCount_ = 0, trackConsumed_ = 0;
