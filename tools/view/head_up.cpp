@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/view/bitmap_font.h"
+#include "tools/view/wrap_lines.h"
 
 namespace {
 constexpr uint32_t TEXT_COLOUR = 0xF0F0F0;
@@ -61,12 +62,9 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-// Message texts keep their own line breaks.
-void AddLines(std::vector<Line>& lines, const std::string& text, uint32_t colour) {
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back({text.substr(start, end - start), colour});
-  if (start < text.size()) lines.push_back({text.substr(start), colour});
+// Message texts keep their own line breaks and wrap at `columns`.
+void AddLines(std::vector<Line>& lines, const std::string& text, uint32_t colour, size_t columns) {
+  for (std::string& line : WrapLines(text, columns)) lines.push_back({std::move(line), colour});
 }
 
 std::vector<Line> MainLines(const HeadUpState& s) {
@@ -130,6 +128,26 @@ void DrawPoolBars(const FrameImage& canvas, const PoolUse& pools, int32_t bottom
   }
 }
 
+// The log in the top-right corner, in up to half the window's width (but room for 40 characters) and
+// down to the timeline: longer lines wrap, and the lines past the pane's foot give way to their count.
+void DrawLog(const FrameImage& canvas, const HeadUpState& s, int32_t bottom, int32_t scale) {
+  constexpr int32_t LEAST_COLUMNS = 40;
+  const int32_t width =
+      std::min(canvas.width, std::max(canvas.width / 2, LEAST_COLUMNS * GLYPH_ADVANCE * scale));
+  const size_t columns = static_cast<size_t>(std::max(1, (width - 6 * scale) / (GLYPH_ADVANCE * scale)));
+  std::vector<Line> log;
+  AddLines(log, s.logTitle, DIM_COLOUR, columns);
+  for (const std::string& message : s.log) AddLines(log, message, TEXT_COLOUR, columns);
+  if (s.log.empty()) log.push_back({"(nothing)", DIM_COLOUR});
+  const size_t rows = static_cast<size_t>(std::max(2, (bottom - 3 * scale) / (LINE_HEIGHT * scale)));
+  if (log.size() > rows) {
+    const size_t hidden = log.size() - (rows - 1);
+    log.resize(rows - 1);
+    log.push_back({Format("... %zu more lines", hidden), DIM_COLOUR});
+  }
+  DrawPanel(canvas, canvas.width, 0, log, true, scale);
+}
+
 void DrawTimeline(const FrameImage& canvas, const HeadUpState& s) {
   const ViewRect bar = TimelineRect(canvas.width, canvas.height);
   FillRect(canvas, bar, 0x202020);
@@ -183,7 +201,7 @@ void ComposeWindow(const FrameImage& frame, const HeadUpState& state, const Fram
   int32_t top = 0;
   if (!state.error.empty()) {
     std::vector<Line> error;
-    AddLines(error, state.error, ERROR_COLOUR);
+    AddLines(error, state.error, ERROR_COLOUR, std::string::npos);  // its own lines, unbroken
     DrawPanel(canvas, 0, 0, error, false, scale);
     top = static_cast<int32_t>(error.size()) * LINE_HEIGHT * scale + 3 * scale;
   }
@@ -193,13 +211,8 @@ void ComposeWindow(const FrameImage& frame, const HeadUpState& state, const Fram
   if (state.overlays & OVERLAY_OVERDRAW)
     DrawOverdrawLegend(canvas, 0, top + static_cast<int32_t>(lines.size()) * LINE_HEIGHT * scale + 4 * scale,
                        scale);
-  if (state.logVisible) {
-    std::vector<Line> log{{state.logTitle, DIM_COLOUR}};
-    for (const std::string& message : state.log) AddLines(log, message, TEXT_COLOUR);
-    if (state.log.empty()) log.push_back({"(nothing)", DIM_COLOUR});
-    DrawPanel(canvas, canvas.width, 0, log, true, scale);
-  }
   const ViewRect timeline = TimelineRect(canvas.width, canvas.height);
+  if (state.logVisible) DrawLog(canvas, state, timeline.y, scale);
   if (state.overlays & OVERLAY_POOLS) DrawPoolBars(canvas, state.pools, timeline.y, scale);
   DrawTimeline(canvas, state);
 }
