@@ -147,6 +147,14 @@ class ViewWindowTest : public testing::Test {
     std::string said;
     ASSERT_EQ(Xdo("key --window " + window_ + " " + keys, &said), 0) << said;
   }
+  // A drag with the left button from (x0, y0) to (x1, y1) of the window.
+  void Drag(int x0, int y0, int x1, int y1) {
+    const std::string at = " --window " + window_ + " ";
+    ASSERT_EQ(Xdo("mousemove" + at + std::to_string(x0) + " " + std::to_string(y0) + " mousedown" + at + "1"),
+              0);
+    ASSERT_EQ(Xdo("mousemove" + at + std::to_string(x1) + " " + std::to_string(y1) + " mouseup" + at + "1"),
+              0);
+  }
   // The title once it has stopped changing: a frame step or a pause reaches the title a frame late.
   std::string SettledTitle() {
     std::string title = Title(), before;
@@ -192,6 +200,25 @@ class ViewWindowTest : public testing::Test {
   }
   Picture WaitForPicture(const Picture& expected) {
     return WaitForPicture([&](const Picture& p) { return p == expected; });
+  }
+
+  // Frames `first` to `last` of the show's 25-per-second grid as a capture presents them.
+  std::vector<Picture> CaptureShow(const TestShow& show, int first, int last) {
+    const std::filesystem::path frames = scratch_ / "frames";
+    auto seconds = [](int frame) { return std::to_string(frame * 40 / 1000.0); };
+    const VrnResult capture =
+        RunVrn({"capture", "--data", show.archive().string(), "--size",
+                std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25", "--from", seconds(first),
+                "--to", seconds(last + 1), "--png", frames.string(), "--partial", "--quiet"});
+    EXPECT_EQ(capture.status, 0) << capture.errors;
+    std::vector<Picture> pictures;
+    for (int frame = 0; frame <= last - first; ++frame) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%05d.png", frame);
+      pictures.push_back(ReadPicture((frames / name).string()));
+    }
+    std::filesystem::remove_all(frames);
+    return pictures;
   }
 
   Picture Render(int frame, const std::string& mode = "software") {
@@ -359,8 +386,7 @@ TEST_F(ViewWindowTest, TheFreeCameraLeavesTheScenesOwnFramesAlone) {
   const Picture first = Render(FIRST), second = Render(FIRST + 1), third = Render(FIRST + 2);
   ASSERT_EQ(WaitForPicture(first), first);
   Keys("c");
-  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
-  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 180 140 mouseup --window " + window_ + " 1"), 0);
+  Drag(100, 100, 180, 140);
   Keys("Right");
   WaitForTitle(frame(FIRST + 1));
   const Picture outside = WaitForPicture([&](const Picture& p) { return p != first && p != second; });
@@ -369,8 +395,7 @@ TEST_F(ViewWindowTest, TheFreeCameraLeavesTheScenesOwnFramesAlone) {
   EXPECT_EQ(WaitForPicture(second), second) << "back on the scene's camera, the frame a straight play gives";
   // Looked at from elsewhere and back on one frame, with no step between: the scene plays on as before.
   Keys("c");
-  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
-  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 60 120 mouseup --window " + window_ + " 1"), 0);
+  Drag(100, 100, 60, 120);
   ASSERT_EQ(Xdo("click --window " + window_ + " 4 click --window " + window_ + " 4"), 0);  // dolly in
   WaitForPicture([&](const Picture& p) { return p != second; });
   Keys("c");
@@ -388,18 +413,12 @@ TEST_F(ViewWindowTest, TheShowStepsOnItsGridAndBackExactly) {
   WaitForTitle("show - frame 31 -");
   Keys("Left F12");
   WaitForTitle("show - frame 30 -");
-  // The frame a capture of the show from its start presents at 1.2 seconds.
-  const std::filesystem::path frames = scratch_ / "frames";
-  const VrnResult capture =
-      RunVrn({"capture", "--data", show.archive().string(), "--size",
-              std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25", "--from", "0", "--to",
-              "1.24", "--png", frames.string(), "--partial", "--quiet"});
-  ASSERT_EQ(capture.status, 0) << capture.errors;
+  const Picture captured = CaptureShow(show, 30, 30)[0];  // presented 1.2 seconds into the show
   const std::filesystem::path shot = show.directory() / "vrn-view-show-30.png";
   const auto end = Clock::now() + PATIENCE;
   while (!std::filesystem::exists(shot) && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(ReadPicture(shot.string()), ReadPicture((frames / "00030.png").string()));
+  EXPECT_EQ(ReadPicture(shot.string()), captured);
 }
 
 TEST_F(ViewWindowTest, TheShowsFreeCameraLooksAndComesBack) {
@@ -407,18 +426,11 @@ TEST_F(ViewWindowTest, TheShowsFreeCameraLooksAndComesBack) {
   Start({"--show", "--frame", "30"}, show.archive().string());
   WaitForTitle("show - frame 30 -");
   Keys("h");
-  const std::filesystem::path frames = scratch_ / "frames";
-  const VrnResult capture =
-      RunVrn({"capture", "--data", show.archive().string(), "--size",
-              std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--fps", "25", "--from", "0", "--to",
-              "1.28", "--png", frames.string(), "--partial", "--quiet"});
-  ASSERT_EQ(capture.status, 0) << capture.errors;
-  const Picture frame30 = ReadPicture((frames / "00030.png").string());
-  const Picture frame31 = ReadPicture((frames / "00031.png").string());
+  const std::vector<Picture> captured = CaptureShow(show, 30, 31);
+  const Picture &frame30 = captured[0], &frame31 = captured[1];
   ASSERT_EQ(WaitForPicture(frame30), frame30);
   Keys("c");
-  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 100 100 mousedown --window " + window_ + " 1"), 0);
-  ASSERT_EQ(Xdo("mousemove --window " + window_ + " 200 150 mouseup --window " + window_ + " 1"), 0);
+  Drag(100, 100, 200, 150);
   const Picture outside = WaitForPicture([&](const Picture& p) { return p != frame30; });
   EXPECT_NE(outside, frame30) << "the free camera looks from elsewhere";
   Keep(outside, "view_show_free_camera");
@@ -427,6 +439,59 @@ TEST_F(ViewWindowTest, TheShowsFreeCameraLooksAndComesBack) {
   Keys("Right");
   WaitForTitle("show - frame 31 -");
   EXPECT_EQ(WaitForPicture(frame31), frame31);
+}
+
+// Frames of the show that stand while the free camera looks at them: one of a segment that updates its
+// scene before the clock moves on, and one with sparks in flight.
+class ShowStandingFrameTest : public ViewWindowTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ShowStandingFrameTest, TheFreeCamerasLookIsThatOfAPlayToTheFrameThroughIt) {
+  const int frame = GetParam();
+  auto title = [](int n) { return "show - frame " + std::to_string(n) + " -"; };
+  TestShow show;
+  Start({"--show", "--frame", std::to_string(frame)}, show.archive().string());
+  WaitForTitle(title(frame));
+  Keys("h");
+  const std::vector<Picture> captured = CaptureShow(show, frame, frame + 1);
+  const Picture &straight = captured[0], &next = captured[1];
+  ASSERT_EQ(WaitForPicture(straight), straight);
+  Keys("c");
+  Drag(100, 100, 200, 150);
+  const Picture first = WaitForPicture([&](const Picture& p) { return p != straight; });
+  ASSERT_NE(first, straight) << "the free camera looks from elsewhere";
+  // A second look from the frame as it stood, not from the first look's end.
+  Drag(100, 100, 60, 120);
+  ASSERT_EQ(Xdo("click --window " + window_ + " 4"), 0);  // dolly in
+  const Picture looked = WaitForPicture([&](const Picture& p) { return p != straight && p != first; });
+  ASSERT_NE(looked, first);
+  Keep(looked, "view_show_standing_look_" + std::to_string(frame));
+  // Back a frame plays the show again from its start, and on to this one through the same eye.
+  Keys("Left");
+  WaitForTitle(title(frame - 1));
+  Keys("Right");
+  WaitForTitle(title(frame));
+  EXPECT_EQ(WaitForPicture(looked), looked) << "the look the show's play to the frame gives";
+  Keys("c");
+  EXPECT_EQ(WaitForPicture(straight), straight) << "back on the scene's camera";
+  Keys("Right");
+  WaitForTitle(title(frame + 1));
+  EXPECT_EQ(WaitForPicture(next), next) << "the looks moved nothing of the show on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, ShowStandingFrameTest, testing::Values(950, 1300),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param < 1125 ? "UpdatedBeforeTheClock" : "SparksInFlight";
+                         });
+
+TEST_F(ViewWindowTest, EscapeQuitsAndTheWindowGoes) {
+  Start({"--frame", "3", scene_});
+  WaitForTitle("frame 3 -");
+  // The key going down quits: a key-up sent after it would find the window gone (X BadWindow).
+  std::string said;
+  ASSERT_EQ(Xdo("keydown --window " + window_ + " Escape", &said), 0) << said;
+  EXPECT_EQ(view_.Wait(30), 0) << "vrn view said: " << view_.output();
+  std::string found;
+  EXPECT_NE(Xdo("search --name '^vrn view'", &found), 0) << "a window stays: " << found;
 }
 
 TEST_F(ViewWindowTest, TheShowsLogHasEachGroupsLoadWarnings) {
