@@ -14,7 +14,9 @@ struct SparkParticle;
 struct Surface;
 
 // The random numbers in a state of the previewer's own (the same numbers std::srand gives), so that
-// they can be kept and put back.
+// they can be kept and put back. Standard C gives rand() no state to keep; the GNU C library documents
+// that its rand and srand use the generator of random and srandom (rand(3)), whose state initstate and
+// setstate hand over: that state is the one kept.
 class RandomNumbers {
  public:
   RandomNumbers();
