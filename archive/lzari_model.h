@@ -99,7 +99,8 @@ struct CharacterModel {
   uint16_t charToSym[N_CHAR];
   uint16_t symToChar[N_CHAR + 1];
   // Per frequency value, the first symbol of its run; only entries of values some symbol has are valid.
-  uint16_t runStart[MAX_CUM + 1];
+  static constexpr uint32_t SPARE = MAX_CUM + 1;  // and a spare entry written in their stead
+  uint16_t runStart[SPARE + 1];
   uint32_t total;  // sym_cum[0], and its reciprocal for the coder's divisions by it
   Reciprocal perTotal;
 
@@ -133,19 +134,19 @@ struct CharacterModel {
 
   [[gnu::always_inline]] void Update(uint32_t sym) {
     if (Total() >= MAX_CUM) Halve();
-    // The first symbol of the run takes the count, so the order stays falling.
+    // The first symbol of the run takes the count, so the order stays falling. No branches: which
+    // symbol comes next follows no pattern a predictor could learn. A symbol that is the first of its
+    // run swaps with itself, and a first-of-run entry that is not to change is written to a spare.
     const uint32_t f = freq[sym];
     const uint32_t first = runStart[f];
-    if (first < sym) {
-      uint16_t chFirst = symToChar[first], chSym = symToChar[sym];
-      symToChar[first] = chSym;
-      symToChar[sym] = chFirst;
-      charToSym[chFirst] = static_cast<uint16_t>(sym);
-      charToSym[chSym] = static_cast<uint16_t>(first);
-    }
-    if (freq[first + 1] == f) runStart[f] = static_cast<uint16_t>(first + 1);
+    const uint16_t chFirst = symToChar[first], chSym = symToChar[sym];
+    symToChar[first] = chSym;
+    symToChar[sym] = chFirst;
+    charToSym[chFirst] = static_cast<uint16_t>(sym);
+    charToSym[chSym] = static_cast<uint16_t>(first);
+    runStart[Select(freq[first + 1] == f, f, SPARE)] = static_cast<uint16_t>(first + 1);
     freq[first] = f + 1;
-    if (freq[first - 1] != f + 1) runStart[f + 1] = static_cast<uint16_t>(first);
+    runStart[Select(freq[first - 1] != f + 1, f + 1, SPARE)] = static_cast<uint16_t>(first);
     // sym_cum[0..first - 1] += 1: the blocks before first's, and the symbols before it in its own.
     const uint32_t block = first / BLOCK;
     AddBelow<OUTER>(outer, block);
@@ -154,6 +155,11 @@ struct CharacterModel {
   }
 
  private:
+  // condition ? a : b by masks, which the compiler keeps free of branches.
+  static uint32_t Select(bool condition, uint32_t a, uint32_t b) {
+    return b ^ ((a ^ b) & -static_cast<uint32_t>(condition));
+  }
+
   // Eight counts per register (the width every x86-64 processor has), signed: signed lanes compare in
   // one instruction.
   using Octet = int16_t __attribute__((vector_size(16)));
