@@ -33,6 +33,7 @@ struct Texture {
   std::vector<uint32_t> texels;
   std::vector<uint8_t> opacity, transmission;
   std::vector<uint32_t> rowStart;
+  std::vector<uint16_t> offsets;
   TexMap map;
 };
 
@@ -44,8 +45,10 @@ Texture& Pattern() {
     t.opacity.resize(256 * 256);
     t.transmission.resize(256 * 256);
     t.rowStart.resize(257);
+    t.offsets.resize(256 * 256);
     for (uint32_t i = 0; i < 256 * 256; ++i) {
       t.texels[i] = (i * 2654435761u) & 0xFFFFFF;
+      t.offsets[i] = static_cast<uint16_t>((i * 40503u) >> 4);
       t.transmission[i] = static_cast<uint8_t>(i ^ (i >> 8));
       t.opacity[i] = static_cast<uint8_t>(255 - t.transmission[i]);
     }
@@ -55,6 +58,7 @@ Texture& Pattern() {
     t.map.opacity = t.opacity.data();
     t.map.transmission = t.transmission.data();
     t.map.rowStart = t.rowStart.data();
+    t.map.offsets = t.offsets.data();
     return t;
   }();
   return texture;
@@ -84,26 +88,41 @@ std::vector<Family> Families() {
       {"FillFlatBlend", [](const ScreenPolygon& p, const RasterTarget& t) { FillFlatBlend(p, 0x336699, t); }},
       {"FillGouraud", FillGouraud},
       {"FillGouraudBlend", FillGouraudBlend},
+      {"FillGouraudAdd", FillGouraudAdd},
       {"FillTex", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTex(p, map, t, 0); }},
       {"FillTexBlend", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexBlend(p, map, t, 0); }},
       {"FillTexAdd", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexAdd(p, map, t, 0); }},
+      {"FillTexAddBlend",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexAddBlend(p, map, t, 0); }},
       {"FillTexModColour",
        [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexModColour(p, map, 0x808080, t, 0); }},
       {"FillTexGouraud",
        [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexGouraud(p, map, t, 0); }},
+      {"FillTexOffset",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexOffset(p, map, map, t); }},
       {"FillTexPersp", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexPersp(p, map, t, 0); }},
+      {"FillTexPerspAdd",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexPerspAdd(p, map, t, 0); }},
       {"FillTexPerspGouraud",
        [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexPerspGouraud(p, map, t, 0); }},
       {"FillBigTex", [&map](const ScreenPolygon& p, const RasterTarget& t) { FillBigTex(p, map, t, 0); }},
+      {"FillBigTexAdd",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillBigTexAdd(p, map, t, 0); }},
+      {"FillBigTexPersp",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillBigTexPersp(p, map, t, 0); }},
       {"FillTransMap",
        [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTransMap(p, 0x336699, map, t); }},
+      {"FillTexTransMap",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillTexTransMap(p, map, map, t, 0); }},
+      {"FillBigTransMap",
+       [&map](const ScreenPolygon& p, const RasterTarget& t) { FillBigTransMap(p, 0x336699, map, t); }},
       {"FillGeneral",
        [](const ScreenPolygon& p, const RasterTarget& t) { FillGeneral(p, GeneralSurface(), t); }},
   };
 }
 
-// A width x height quad at the frame's top left, the whole texture across it, depth rising to the
-// right for the perspective fillers, half transparent for the blending ones.
+// A width x height quad at the frame's top left, the whole texture across it in every coordinate set,
+// depth rising to the right for the perspective fillers, half transparent for the blending ones.
 std::vector<ScreenVertex> Quad(float width, float height) {
   std::vector<ScreenVertex> v(4);
   const float x[4] = {0, width, width, 0}, y[4] = {0, 0, height, height}, u[4] = {0, 1, 1, 0},
@@ -111,8 +130,8 @@ std::vector<ScreenVertex> Quad(float width, float height) {
   const uint32_t colour[4] = {0x102030, 0xF0E0D0, 0x8090A0, 0x405060};
   for (int i = 0; i < 4; ++i) {
     v[i] = ScreenVertex{x[i], y[i], z[i], colour[i], 0, {}, {}};
-    v[i].u[0] = v[i].u[3] = u[i];
-    v[i].v[0] = v[i].v[3] = vv[i];
+    std::fill(std::begin(v[i].u), std::end(v[i].u), u[i]);
+    std::fill(std::begin(v[i].v), std::end(v[i].v), vv[i]);
   }
   return v;
 }
