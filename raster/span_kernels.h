@@ -31,17 +31,17 @@ struct SpanKernels {
   void (*texels)(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords);
   // Wrapped 8.24 texels lit by the light, replacing.
   void (*litTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
-                    LightRamp light);
+                    const LightRamp& light);
   // Perspective-correct wrapped 8.24 texels in the segments of PerspectiveWalk, replacing; and the same
   // lit by the light (the texels modulated by it, as if the light were a second pass over them).
   void (*perspectiveTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels,
                             const PerspectiveRamp& ramp);
   void (*perspectiveLitTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels,
-                               const PerspectiveRamp& ramp, LightRamp light);
+                               const PerspectiveRamp& ramp, const LightRamp& light);
   // The frame's pixels lit by the light.
-  void (*lightFrame)(uint32_t* pixels, int32_t count, LightRamp light);
+  void (*lightFrame)(uint32_t* pixels, int32_t count, const LightRamp& light);
   // The Gouraud colour, replacing.
-  void (*gouraud)(uint32_t* pixels, int32_t count, ColourRamp colour);
+  void (*gouraud)(uint32_t* pixels, int32_t count, const ColourRamp& colour);
   // The fog blend of `count` pixels by their depths.
   void (*fog)(uint32_t* pixels, const int32_t* depths, int32_t count, const FogRamp& fog);
 };

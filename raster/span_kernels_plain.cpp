@@ -17,24 +17,23 @@ void Texels24(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoord
 }
 
 void LitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
-               LightRamp light) {
+               const LightRamp& light) {
   Lit<LightRamp, Texels<WrapCoords24>> source{light, {texels, coords}};
   Replace op;
   RunSpan(pixels, count, source, op);
 }
 
-void LightFrame(uint32_t* pixels, int32_t count, LightRamp light) {
+void LightFrame(uint32_t* pixels, int32_t count, const LightRamp& light) {
+  LightRamp source = light;
   ModulateFrame op;
-  RunSpan(pixels, count, light, op);
+  RunSpan(pixels, count, source, op);
 }
 
 template <int L>
 void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels,
                          const PerspectiveRamp& ramp) {
   PerspectiveWalk walk(ramp);
-  const auto source = [&](int32_t length) {
-    return Texels<WrapCoords24>{texels, ToWrapCoords<WrapCoords24>(walk.Next(length), TRUNCATED_START)};
-  };
+  const auto source = [&](int32_t length) { return Texels<WrapCoords24>{texels, walk.NextWrapped(length)}; };
   Replace op;
   if (const int32_t first = count % L) {
     auto segment = source(first);
@@ -54,14 +53,15 @@ void PerspectiveTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, 
 }
 
 void PerspectiveLitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
-                          const PerspectiveRamp& ramp, LightRamp light) {
+                          const PerspectiveRamp& ramp, const LightRamp& light) {
   PerspectiveTexels(pixels, count, texels, ramp);
   LightFrame(pixels, count, light);
 }
 
-void Gouraud(uint32_t* pixels, int32_t count, ColourRamp colour) {
+void Gouraud(uint32_t* pixels, int32_t count, const ColourRamp& colour) {
+  ColourRamp source = colour;
   Replace op;
-  RunSpan(pixels, count, colour, op);
+  RunSpan(pixels, count, source, op);
 }
 
 void Fog(uint32_t* pixels, const int32_t* depths, int32_t count, const FogRamp& fog) {

@@ -110,7 +110,7 @@ template <class V>
 
 template <class V>
 [[gnu::flatten]] void LitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
-                                LightRamp light) {
+                                const LightRamp& light) {
   Walk<V> u(coords.u, coords.du), v(coords.v, coords.dv);
   ColourWalk<V, 8> lit(light);
   int32_t i = 0;
@@ -131,7 +131,7 @@ template <class V>
 }
 
 template <class V>
-[[gnu::flatten]] void LightFrame(uint32_t* pixels, int32_t count, LightRamp light) {
+[[gnu::flatten]] void LightFrame(uint32_t* pixels, int32_t count, const LightRamp& light) {
   ColourWalk<V, 8> lit(light);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
@@ -144,7 +144,7 @@ template <class V>
 }
 
 template <class V>
-[[gnu::flatten]] void Gouraud(uint32_t* pixels, int32_t count, ColourRamp colour) {
+[[gnu::flatten]] void Gouraud(uint32_t* pixels, int32_t count, const ColourRamp& colour) {
   ColourWalk<V, 16> ramp(colour);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
@@ -239,14 +239,27 @@ struct LightShade {
 // end: the segments after it write those pixels again. The short first segment thus takes whole
 // vectors from the span's start; a span that is that segment alone ends with a vector that ends at the
 // span's end, overlapping the one before, or is one vector's first lanes.
+// The coordinates of a batch of segments are divided out before any of their pixels are drawn: each
+// segment's division and conversions then run alongside the pixels of the segments before it instead
+// of after them.
 template <class V, int L, class Shade>
 void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels, const PerspectiveRamp& ramp,
                          Shade& shade) {
-  constexpr int32_t LANES = V::LANES;
+  constexpr int32_t LANES = V::LANES, BATCH = 8;
   PerspectiveWalk walk(ramp);
   const int32_t first = count % L;
+  WrapCoords24 batch[BATCH];
+  int32_t left = count / L;  // full segments not yet divided out
+  const auto divide = [&] {
+    const int32_t n = left < BATCH ? left : BATCH;
+    for (int32_t k = 0; k < n; ++k) batch[k] = walk.NextWrapped(L);
+    left -= n;
+    return n;
+  };
+  int32_t ready = 0;
   if (first) {
-    const WrapCoords24 coords = ToWrapCoords<WrapCoords24>(walk.Next(first), TRUNCATED_START);
+    const WrapCoords24 coords = walk.NextWrapped(first);
+    ready = divide();
     SegmentTexels<V> segment(coords);
     if (count < LANES) return V::StoreFirst(pixels, shade.Apply(segment.Fetch(texels)), count);
     int32_t i = 0;
@@ -261,11 +274,13 @@ void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels
     }
     shade.Seek(first);
   }
-  for (int32_t i = first; i < count; i += L) {
-    SegmentTexels<V> segment(ToWrapCoords<WrapCoords24>(walk.Next(L), TRUNCATED_START));
-    for (int32_t j = 0; j < L; j += LANES) {
-      V::Store(pixels + i + j, shade.Apply(segment.Fetch(texels)));
-      segment.Next();
+  for (uint32_t* p = pixels + first; p != pixels + count; ready = divide()) {
+    for (int32_t k = 0; k < ready; ++k, p += L) {
+      SegmentTexels<V> segment(batch[k]);
+      for (int32_t j = 0; j < L; j += LANES) {
+        V::Store(p + j, shade.Apply(segment.Fetch(texels)));
+        segment.Next();
+      }
     }
   }
 }
@@ -288,7 +303,7 @@ template <class V>
 
 template <class V>
 [[gnu::flatten]] void PerspectiveLitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
-                                           const PerspectiveRamp& ramp, LightRamp light) {
+                                           const PerspectiveRamp& ramp, const LightRamp& light) {
   LightShade<V> shade{light};
   PerspectiveSpan<V>(pixels, count, texels, ramp, shade);
 }
