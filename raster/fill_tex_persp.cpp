@@ -62,10 +62,17 @@ void FillTexPerspGouraud(const ScreenPolygon& polygon, const TexMap& map, const 
                          int stage) {
   const SpanKernels& kernels = Kernels();
   const auto extract = Extract(PerspectiveCoords{stage, TexelScaleOf(map)}, ColourChannels{});
+  PerspectiveLitSpan batch[PERSPECTIVE_SPAN_BATCH];
+  int32_t spans = 0;
   WalkPolygon<6>(polygon, target, extract, [&](const Span<6>& span) {
-    kernels.perspectiveLitTexels(SpanPixels(target, span), span.count, map.texels, PerspectiveRampOf(span),
-                                 ToGouraud<8, 8, 8>(&span.start[3], &span.gradient[3], span.count, ROUND_UP));
+    batch[spans++] = {SpanPixels(target, span), span.count, PerspectiveRampOf(span),
+                      ToGouraud<8, 8, 8>(&span.start[3], &span.gradient[3], span.count, ROUND_UP)};
+    if (spans == PERSPECTIVE_SPAN_BATCH) {
+      kernels.perspectiveLitTexels(batch, spans, map.texels);
+      spans = 0;
+    }
   });
+  if (spans) kernels.perspectiveLitTexels(batch, spans, map.texels);
 }
 
 void FillBigTexPersp(const ScreenPolygon& polygon, const TexMap& map, const RasterTarget& target, int stage) {

@@ -26,6 +26,7 @@ inline int32_t PerspectiveSegment(int32_t count) {
 // every lane takes the operations the attribute alone would take, in the same order.
 class PerspectiveWalk {
  public:
+  PerspectiveWalk() = default;
   explicit PerspectiveWalk(const PerspectiveRamp& r)
       : at_{r.start[0], r.start[1], r.start[2], 0.0f},
         step_{r.gradient[0], r.gradient[1], r.gradient[2], 0.0f},

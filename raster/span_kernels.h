@@ -24,6 +24,16 @@ struct FogRamp {
   const uint32_t* part;  // part[f] = colour scaled by f, for f = 0 .. 255
 };
 
+// One span of the lit perspective filler; they go to the span functions in batches of up to
+// PERSPECTIVE_SPAN_BATCH.
+struct PerspectiveLitSpan {
+  uint32_t* pixels;
+  int32_t count;
+  PerspectiveRamp ramp;
+  LightRamp light;
+};
+constexpr int32_t PERSPECTIVE_SPAN_BATCH = 8;
+
 struct SpanKernels {
   // `count` copies of `value`.
   void (*fill)(uint32_t* pixels, size_t count, uint32_t value);
@@ -33,11 +43,11 @@ struct SpanKernels {
   void (*litTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
                     const LightRamp& light);
   // Perspective-correct wrapped 8.24 texels in the segments of PerspectiveWalk, replacing; and the same
-  // lit by the light (the texels modulated by it, as if the light were a second pass over them).
+  // lit by each span's light (the texels modulated by it, as if the light were a second pass over
+  // them), for `n` spans one after the other.
   void (*perspectiveTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels,
                             const PerspectiveRamp& ramp);
-  void (*perspectiveLitTexels)(uint32_t* pixels, int32_t count, const uint32_t* texels,
-                               const PerspectiveRamp& ramp, const LightRamp& light);
+  void (*perspectiveLitTexels)(const PerspectiveLitSpan* spans, int32_t n, const uint32_t* texels);
   // The frame's pixels lit by the light.
   void (*lightFrame)(uint32_t* pixels, int32_t count, const LightRamp& light);
   // The Gouraud colour, replacing.

@@ -1,6 +1,7 @@
 // The per-pixel versions of the span functions: the reference every vector version matches.
 
 #include <algorithm>
+#include <span>
 
 #include "raster/span_kernels.h"
 
@@ -52,10 +53,11 @@ void PerspectiveTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, 
     PerspectiveSegments<16>(pixels, count, texels, ramp);
 }
 
-void PerspectiveLitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
-                          const PerspectiveRamp& ramp, const LightRamp& light) {
-  PerspectiveTexels(pixels, count, texels, ramp);
-  LightFrame(pixels, count, light);
+void PerspectiveLitTexels(const PerspectiveLitSpan* spans, int32_t n, const uint32_t* texels) {
+  for (const PerspectiveLitSpan& span : std::span(spans, static_cast<size_t>(n))) {
+    PerspectiveTexels(span.pixels, span.count, texels, span.ramp);
+    LightFrame(span.pixels, span.count, span.light);
+  }
 }
 
 void Gouraud(uint32_t* pixels, int32_t count, const ColourRamp& colour) {

@@ -235,32 +235,46 @@ struct LightShade {
   }
 };
 
+// A span's segments, the coordinates of the first ones divided out ahead of its pixels, a batch of
+// segments at a time: each division and conversion then runs alongside the pixels before it instead of
+// after them.
+struct SpanSegments {
+  static constexpr int32_t BATCH = 8;
+  PerspectiveWalk walk;
+  int32_t length, first, left, ready;  // full segments not yet divided out, and those in `batch`
+  WrapCoords24 start;                  // the short first segment's, when there is one
+  WrapCoords24 batch[BATCH];
+
+  void Begin(const PerspectiveRamp& ramp, int32_t count) {
+    walk = PerspectiveWalk(ramp);
+    length = PerspectiveSegment(count);
+    first = count % length;
+    left = count / length;
+    if (first) start = walk.NextWrapped(first);
+    if (length == 8)
+      Divide<8>();
+    else
+      Divide<16>();
+  }
+  template <int L>
+  void Divide() {
+    ready = left < BATCH ? left : BATCH;
+    for (int32_t k = 0; k < ready; ++k) batch[k] = walk.NextWrapped(L);
+    left -= ready;
+  }
+};
+
 // Every pixel is a function of its place in the span alone, so whole vectors may run past a segment's
 // end: the segments after it write those pixels again. The short first segment thus takes whole
 // vectors from the span's start; a span that is that segment alone ends with a vector that ends at the
 // span's end, overlapping the one before, or is one vector's first lanes.
-// The coordinates of a batch of segments are divided out before any of their pixels are drawn: each
-// segment's division and conversions then run alongside the pixels of the segments before it instead
-// of after them.
 template <class V, int L, class Shade>
-void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels, const PerspectiveRamp& ramp,
-                         Shade& shade) {
-  constexpr int32_t LANES = V::LANES, BATCH = 8;
-  PerspectiveWalk walk(ramp);
-  const int32_t first = count % L;
-  WrapCoords24 batch[BATCH];
-  int32_t left = count / L;  // full segments not yet divided out
-  const auto divide = [&] {
-    const int32_t n = left < BATCH ? left : BATCH;
-    for (int32_t k = 0; k < n; ++k) batch[k] = walk.NextWrapped(L);
-    left -= n;
-    return n;
-  };
-  int32_t ready = 0;
+void DrawSegments(uint32_t* pixels, int32_t count, const uint32_t* texels, SpanSegments& segments,
+                  Shade& shade) {
+  constexpr int32_t LANES = V::LANES;
+  const int32_t first = segments.first;
   if (first) {
-    const WrapCoords24 coords = walk.NextWrapped(first);
-    ready = divide();
-    SegmentTexels<V> segment(coords);
+    SegmentTexels<V> segment(segments.start);
     if (count < LANES) return V::StoreFirst(pixels, shade.Apply(segment.Fetch(texels)), count);
     int32_t i = 0;
     for (; i < first && i + LANES <= count; i += LANES) {
@@ -270,13 +284,13 @@ void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels
     if (i < first) {
       const int32_t last = count - LANES;
       shade.Seek(last);
-      V::Store(pixels + last, shade.Apply(SegmentTexels<V>(Advanced(coords, last)).Fetch(texels)));
+      V::Store(pixels + last, shade.Apply(SegmentTexels<V>(Advanced(segments.start, last)).Fetch(texels)));
     }
     shade.Seek(first);
   }
-  for (uint32_t* p = pixels + first; p != pixels + count; ready = divide()) {
-    for (int32_t k = 0; k < ready; ++k, p += L) {
-      SegmentTexels<V> segment(batch[k]);
+  for (uint32_t* p = pixels + first; p != pixels + count; segments.Divide<L>()) {
+    for (int32_t k = 0; k < segments.ready; ++k, p += L) {
+      SegmentTexels<V> segment(segments.batch[k]);
       for (int32_t j = 0; j < L; j += LANES) {
         V::Store(p + j, shade.Apply(segment.Fetch(texels)));
         segment.Next();
@@ -286,26 +300,33 @@ void PerspectiveSegments(uint32_t* pixels, int32_t count, const uint32_t* texels
 }
 
 template <class V, class Shade>
-void PerspectiveSpan(uint32_t* pixels, int32_t count, const uint32_t* texels, const PerspectiveRamp& ramp,
-                     Shade& shade) {
-  if (PerspectiveSegment(count) == 8)
-    PerspectiveSegments<V, 8>(pixels, count, texels, ramp, shade);
+void DrawSegments(uint32_t* pixels, int32_t count, const uint32_t* texels, SpanSegments& segments,
+                  Shade& shade) {
+  if (segments.length == 8)
+    DrawSegments<V, 8>(pixels, count, texels, segments, shade);
   else
-    PerspectiveSegments<V, 16>(pixels, count, texels, ramp, shade);
+    DrawSegments<V, 16>(pixels, count, texels, segments, shade);
 }
 
 template <class V>
 [[gnu::flatten]] void PerspectiveTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
                                         const PerspectiveRamp& ramp) {
+  SpanSegments segments;
+  segments.Begin(ramp, count);
   ReplaceShade<V> shade;
-  PerspectiveSpan<V>(pixels, count, texels, ramp, shade);
+  DrawSegments<V>(pixels, count, texels, segments, shade);
 }
 
+// Every span of the batch has its first segments divided out before the first is drawn.
 template <class V>
-[[gnu::flatten]] void PerspectiveLitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels,
-                                           const PerspectiveRamp& ramp, const LightRamp& light) {
-  LightShade<V> shade{light};
-  PerspectiveSpan<V>(pixels, count, texels, ramp, shade);
+[[gnu::flatten]] void PerspectiveLitTexels(const PerspectiveLitSpan* spans, int32_t n,
+                                           const uint32_t* texels) {
+  SpanSegments segments[PERSPECTIVE_SPAN_BATCH];
+  for (int32_t i = 0; i < n; ++i) segments[i].Begin(spans[i].ramp, spans[i].count);
+  for (int32_t i = 0; i < n; ++i) {
+    LightShade<V> shade{spans[i].light};
+    DrawSegments<V>(spans[i].pixels, spans[i].count, texels, segments[i], shade);
+  }
 }
 
 template <class V>

@@ -147,11 +147,41 @@ TEST(SpanKernelsTest, PerspectiveTexelsMatchThePlainSegments) {
                        k.perspectiveTexels(p, n, texels.data(), ramp);
                      });
     for (const RampCase& r : RAMPS)
-      ExpectSamePixels("perspective lit texels", random,
-                       [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
-                         k.perspectiveLitTexels(p, n, texels.data(), ramp,
-                                                ToGouraud<8, 8, 8>(r.start, r.gradient, n, ROUND_UP));
-                       });
+      ExpectSamePixels(
+          "perspective lit texels", random, [&](const SpanKernels& k, uint32_t* p, int32_t n, uint32_t) {
+            const PerspectiveLitSpan span{p, n, ramp, ToGouraud<8, 8, 8>(r.start, r.gradient, n, ROUND_UP)};
+            k.perspectiveLitTexels(&span, 1, texels.data());
+          });
+  }
+}
+
+// A batch is drawn as its spans one by one would be, whatever its size and however its spans differ:
+// each row of the buffer holds one span, of its own length, ramp and light, between guard words.
+TEST(SpanKernelsTest, PerspectiveLitBatchesMatchThePlainSpansOneByOne) {
+  BuildMulTable();
+  std::mt19937 random(6);
+  const std::vector<uint32_t> texels = Texture(random);
+  constexpr int32_t ROW = MAX_LENGTH + 8;
+  for (SpanKernelSet set : VectorSets()) {
+    for (int32_t size = 1; size <= PERSPECTIVE_SPAN_BATCH; ++size) {
+      std::vector<uint32_t> start(static_cast<size_t>(size * ROW), GUARD);
+      for (uint32_t& p : start) p = random() % 4 ? random() : GUARD;
+      std::vector<uint32_t> plain = start, vector = start;
+      const auto batch = [&](std::vector<uint32_t>& rows) {
+        std::vector<PerspectiveLitSpan> spans;
+        for (int32_t i = 0; i < size; ++i) {
+          const int32_t count = LENGTHS[(i * 7 + size) % std::size(LENGTHS)];
+          const RampCase& light = RAMPS[(i + size) % std::size(RAMPS)];
+          spans.push_back({rows.data() + i * ROW + 1 + i % 4, count,
+                           PERSPECTIVES[(i * 3 + size) % std::size(PERSPECTIVES)].Ramp(),
+                           ToGouraud<8, 8, 8>(light.start, light.gradient, count, ROUND_UP)});
+        }
+        return spans;
+      };
+      PLAIN_KERNELS.perspectiveLitTexels(batch(plain).data(), size, texels.data());
+      KernelsOf(set).perspectiveLitTexels(batch(vector).data(), size, texels.data());
+      ASSERT_EQ(plain, vector) << "set " << int(set) << ", batch of " << size;
+    }
   }
 }
 
