@@ -3,7 +3,9 @@
 // drift up as point sprites that the fog does not touch, and a spark emitter on the tallest cap
 // showers sparks. The driver opens this segment with a letterbox.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "show/mesh/shapes.h"
 #include "show/scenes/paint.h"
@@ -15,10 +17,37 @@ namespace {
 
 constexpr int LAST_FRAME = 600;  // 24 s for the 23 s segment
 
+// Where a mushroom stands on the moss, and its size.
+struct Stand {
+  float x, z, height, capRadius;
+};
+
+float StemFoot(float capRadius) {
+  return capRadius * 0.22f * 1.3f;
+}
+
+constexpr int FLOOR_CELLS = 40;
+constexpr float FLOOR_WIDTH = 60, FLOOR_DEPTH = 70, FLOOR_Z = 25;
+// The farthest a corner of a floor cell lies from any point of that cell.
+const float CELL_REACH = std::hypot(FLOOR_WIDTH / FLOOR_CELLS, FLOOR_DEPTH / FLOOR_CELLS);
+
+// The moss rolls, but lies level at the stems' height (0) under every foot and a cell beyond it, and
+// rises back over the next two units. A stem standing in a slope is cut off wherever each rasterizer's
+// interpolated depth puts the moss, and at the foot of a near stem the two disagree by many pixels.
+// x and z are the floor's own coordinates.
+float MossHeight(const std::vector<Stand>& stands, float x, float z) {
+  float rise = 1;
+  for (const Stand& s : stands) {
+    const float flat = StemFoot(s.capRadius) + CELL_REACH;
+    rise = std::fmin(rise, std::clamp((std::hypot(x - s.x, z + FLOOR_Z - s.z) - flat) / 2, 0.0f, 1.0f));
+  }
+  return rise * rise * (3 - 2 * rise) * 0.8f * Fractal(x * 0.1f + 20, z * 0.1f + 20, 64, 3, 12);
+}
+
 Mesh Mushroom(float height, float capRadius) {
   const float stem = capRadius * 0.22f;
-  Mesh stalk =
-      MakeLathe({{0, 0}, {stem * 1.3f, 0}, {stem, height * 0.5f}, {stem * 0.9f, height}, {0, height}}, 10);
+  Mesh stalk = MakeLathe(
+      {{0, 0}, {StemFoot(capRadius), 0}, {stem, height * 0.5f}, {stem * 0.9f, height}, {0, height}}, 10);
   Mesh cap = MakeLathe({{0, height - 0.1f},
                         {capRadius * 0.9f, height - 0.05f},
                         {capRadius, height + capRadius * 0.12f},
@@ -60,16 +89,9 @@ void BuildMushroomScene(ShowFiles& files) {
   LwsScene scene;
   scene.lastFrame = LAST_FRAME;
   scene.backdropRed = 95, scene.backdropGreen = 65, scene.backdropBlue = 130;
-  LwsObject floor;
-  floor.file = AddObject(
-      files, "champi/floor",
-      MakeGrid(40, 40, 60, 70,
-               [](float x, float z) { return 0.8f * Fractal(x * 0.1f + 20, z * 0.1f + 20, 64, 3, 12); }),
-      {ground});
-  floor.motion = Still({0, 0, 25});
-  scene.Add(floor);
   // Both sides of the walk, one mushroom every metre and a bit, so that no view down it is empty;
   // stems stand clear of the camera's sway and caps that reach over the walk hang above its head.
+  std::vector<Stand> stands;
   constexpr int MUSHROOMS = 44;
   for (int i = 0; i < MUSHROOMS; ++i) {
     const float side = i % 2 ? 1.0f : -1.0f;
@@ -78,15 +100,29 @@ void BuildMushroomScene(ShowFiles& files) {
     const float z = -4 + (i + Hash(i, 2, 21)) * 55.0f / MUSHROOMS;
     float height = 1.5f + Hash(i, 3, 21) * 5;
     if (std::fabs(x) - radius < 1.8f) height = std::fmax(height, 3.8f);
+    stands.push_back({x, z, height, radius});
+  }
+  stands.push_back({4, 48, 9, 5});  // the giant
+  LwsObject floor;
+  floor.file = AddObject(files, "champi/floor",
+                         MakeGrid(FLOOR_CELLS, FLOOR_CELLS, FLOOR_WIDTH, FLOOR_DEPTH,
+                                  [&](float x, float z) { return MossHeight(stands, x, z); }),
+                         {ground});
+  floor.motion = Still({0, 0, FLOOR_Z});
+  scene.Add(floor);
+  for (size_t i = 0; i + 1 < stands.size(); ++i) {
+    const Stand& s = stands[i];
+    const int k = static_cast<int>(i);
     LwsObject mushroom;
-    mushroom.file =
-        AddObject(files, "champi/mushroom" + std::to_string(i), Mushroom(height, radius), {stalk, cap});
-    mushroom.motion = Still({x, 0, z, Hash(i, 5, 21) * 360, 0, (Hash(i, 6, 21) - 0.5f) * 12});
+    mushroom.file = AddObject(files, "champi/mushroom" + std::to_string(k), Mushroom(s.height, s.capRadius),
+                              {stalk, cap});
+    mushroom.motion = Still({s.x, 0, s.z, Hash(k, 5, 21) * 360, 0, (Hash(k, 6, 21) - 0.5f) * 12});
     scene.Add(mushroom);
   }
   LwsObject giant;
-  giant.file = AddObject(files, "champi/giant", Mushroom(9, 5), {stalk, cap});
-  giant.motion = Still({4, 0, 48});
+  giant.file =
+      AddObject(files, "champi/giant", Mushroom(stands.back().height, stands.back().capRadius), {stalk, cap});
+  giant.motion = Still({stands.back().x, 0, stands.back().z});
   scene.Add(giant);
 
   LwsObject fountain;

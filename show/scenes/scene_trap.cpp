@@ -1,7 +1,8 @@
 // Scene 9, "7_thetrap!": in a cave, a giant worm thrashes out of a pit (the worm wave deforms it)
 // while a carnivorous trap snaps its jaws again and again (a single morph target driven by a
 // repeating envelope). A spot light with a limited range picks them out; the camera cuts hard
-// between three viewpoints (keys one frame apart).
+// between three viewpoints (keys one frame apart). Two lights that ride with the camera give the
+// worm alone a wet gleam in the highlight pass.
 
 #include <cmath>
 
@@ -71,12 +72,13 @@ Image Rock() {
 }  // namespace
 
 void BuildTrapScene(ShowFiles& files) {
+  // The worm alone takes the fourth and fifth lights, the sheen that rides with the camera (below).
   LwoSurface wormSkin = SmoothSurface("WormSkin", 210, 120, 130);
-  wormSkin.specular = 0.5f;
-  wormSkin.glossiness = 40;
-  const LwoSurface jawSurface = SmoothSurface("TrapJaw", 90, 160, 60);
-  const LwoSurface teeth = SmoothSurface("TrapTeeth", 240, 240, 210);
-  LwoSurface cave = SmoothSurface("CaveRock", 255, 255, 255);
+  wormSkin.specular = 0.65f;
+  wormSkin.glossiness = 16;
+  const LwoSurface jawSurface = SmoothSurface("TrapJaw LGT_123", 90, 160, 60);
+  const LwoSurface teeth = SmoothSurface("TrapTeeth LGT_123", 240, 240, 210);
+  LwoSurface cave = SmoothSurface("CaveRock LGT_123", 255, 255, 255);
   cave.textures.push_back(ColourMap("Cylindrical Image Map", AddImage(files, "trap_rock.jpg", Rock()),
                                     TEXTURE_AXIS_Y, {1, 6, 1}));
 
@@ -155,6 +157,21 @@ void BuildTrapScene(ShowFiles& files) {
                                 {360, wide, 1},
                                 {LAST_FRAME, {0, 4.5, -8, 0, 12, 0}, 1}});
   scene.camera.zoom = 1.6;
+
+  // A highlight peaks where the skin faces the light, wherever the eye is: a distant light shining
+  // along the camera's view puts the wet gleam down the middle of the side of the worm the viewer
+  // sees. The worm wave swings the skin's normals through zero and over to the other side and back
+  // every 63 frames, so a second light shines against the view for the half of the swing when they
+  // point the other way. Their diffuse share only lifts the worm a little.
+  for (const bool against : {false, true}) {
+    LwsLight sheen;
+    sheen.name = against ? "WormSheenAgainst" : "WormSheen";
+    sheen.intensity = Track({{0, 0.5}, {DIM_FROM, 0.5}, {DARK, 0}});
+    sheen.motion = scene.camera.motion;
+    if (against)
+      for (EnvelopeKey& key : sheen.motion.keys) key.values[3] += 180, key.values[4] = -key.values[4];
+    scene.lights.push_back(sheen);
+  }
   AddScene(files, "d:/lumavo/7_thetrap!.lws", scene);
 }
 

@@ -70,8 +70,6 @@ const std::map<std::string, int> KNOWN_FAILING = {
                                // shaded and mapped across their whole width
     {"3_colline", 2},          // frame 425: the path's edge in the field texture just before the camera,
                                // point-sampled against filtered
-    {"4_SceneChampi", 2},      // frames 275, 300: the foot of a near stem in the moss under the fog,
-                               // both depth-buffered, the software one from interpolated depth
     {"8_wgon", 1},             // frame 25: the canyon wall's shading at the top edge
 };
 
