@@ -1,11 +1,13 @@
 // Scene 1, "0_sceneTunnelAnim": a flight down a winding organic tunnel. The wall is one cylindrical
 // map repeated along the tunnel and flowing past through its texture velocity, perspective-correct and
 // Gouraud-lit by two coloured point lights that race ahead of the camera; chrome ribs reflect the
-// default environment map; a white light with a lens flare waits at the far end. The tunnel is cut
-// into chunks, in full near the camera and coarse further on, so that a frame fits the player's pools
-// and the draw-order track can drop every chunk out of sight.
+// default environment map; a white light with a lens flare waits before the glowing far end and in the
+// last seconds flares up and rushes at the camera. The tunnel is cut into chunks, in full near the
+// camera and coarse further on, so that a frame fits the player's pools and the draw-order track can
+// drop every chunk out of sight.
 
 #include <cmath>
+#include <vector>
 
 #include "show/mesh/shapes.h"
 #include "show/scenes/paint.h"
@@ -22,6 +24,12 @@ constexpr int CHUNKS = 24;
 constexpr int RINGS_PER_CHUNK = 18;
 constexpr int SEGMENTS = 40;
 constexpr float CAMERA_START = 2;  // where along the tunnel the camera starts
+// The segment cuts to the next at frame 600. The end light's flare grows from FLARE_FROM; from RUSH_FROM
+// to RUSH_END the light rushes at the camera (keyed RUSH_KEYS times) and stops RUSH_STOP ahead of it.
+constexpr int FLARE_FROM = 450, RUSH_FROM = 530, RUSH_END = 592, RUSH_KEYS = 6;
+constexpr float RUSH_STOP = 4.5f;
+constexpr int END_CORNERS = 16;
+constexpr float END_RADIUS = RADIUS + 0.6f;  // past the wall's widest bulge
 // The camera sees the chunks in full from this many ahead of its own to one behind it, and the rest
 // of the tunnel ahead in chunks of every FAR_STEP-th ring and segment: the whole tunnel in full would
 // not fit the player's polygon pool.
@@ -181,6 +189,23 @@ void BuildTunnelScene(ShowFiles& files) {
     scene.Add(full);
     scene.Add(far);
   }
+  // The tunnel's open end, closed by one glowing polygon a little beyond the last ring and wider than it:
+  // where the light that waited there has rushed away, the end shows white, not the black backdrop.
+  Mesh endMesh;
+  std::vector<uint16_t> rim;
+  const Vec3 endCentre = TunnelCentre(LENGTH) + Vec3{0, 0, 0.3f};
+  for (int s = 0; s < END_CORNERS; ++s) {
+    const float angle = 2 * PI * s / END_CORNERS;
+    rim.push_back(
+        endMesh.AddPoint(endCentre + Vec3{END_RADIUS * std::cos(angle), END_RADIUS * std::sin(angle), 0}));
+  }
+  AddFacing(endMesh, rim, {0, 0, -1});
+  LwoSurface glow = SmoothSurface("TunnelEndGlow", 255, 250, 235);
+  glow.luminosity = 1;
+  LwsObject endCap;
+  endCap.file = AddObject(files, "tunnel/end", endMesh, {glow});
+  scene.Add(endCap);
+
   scene.ambientIntensity = OnTheBars(0.12, 0.88, 0, BAR, 10, LAST_FRAME);  // the opening crash
   const auto along = [](float t) { return TunnelCentre(CAMERA_START + t * (LENGTH - 12)); };
   const auto lightPath = [](float offset, float swing) {
@@ -209,15 +234,26 @@ void BuildTunnelScene(ShowFiles& files) {
   cyan.motion = FlyAlong(lightPath(4, -1.2f), 0, LAST_FRAME, 20, 0.01f);
   scene.lights.push_back(cyan);
 
+  // The white light waits at the far end, its flare a small star, until the last seconds, when it
+  // swells and rushes down the tunnel at the camera: its flare, nearer and nearer, spreads over the
+  // middle of the frame as the next segment cuts in.
   LwsLight exit;
   exit.name = "TunnelEnd";
   exit.type = LIGHT_POINT;
-  exit.intensity = Track({{0, 0.4}, {LAST_FRAME - 60, 0.8}, {LAST_FRAME, 2.0}});
+  exit.intensity = Track({{0, 0.4}, {RUSH_FROM, 1.0}, {RUSH_END, 2.5}});
   exit.range = 30.0;
-  const Vec3 end = TunnelCentre(LENGTH - 3);
-  exit.motion = Still({end.x, end.y, end.z});
+  std::vector<PoseKey> rush;
+  for (int k = 0; k <= RUSH_KEYS; ++k) {
+    const int frame = RUSH_FROM + (RUSH_END - RUSH_FROM) * k / RUSH_KEYS;
+    // Slow at first, then fast: the light closes from the end to RUSH_STOP ahead of the camera.
+    const float share = static_cast<float>(k * k) / (RUSH_KEYS * RUSH_KEYS);
+    const float cameraZ = CAMERA_START + (LENGTH - 12) * RUSH_END / LAST_FRAME;
+    const Vec3 at = TunnelCentre(LENGTH - 3 + share * (cameraZ + RUSH_STOP - (LENGTH - 3)));
+    rush.push_back({frame, {at.x, at.y, at.z}, 1});
+  }
+  exit.motion = Motion(rush);
   exit.lensFlare = true;
-  exit.flareIntensity = Track({{0, 0.6}, {LAST_FRAME - 40, 1.2}, {LAST_FRAME, 3.0}});
+  exit.flareIntensity = Track({{0, 0.6}, {FLARE_FROM, 0.9}, {RUSH_FROM, 1.6}, {RUSH_END, 3.5}});
   scene.lights.push_back(exit);
 
   scene.camera.motion = FlyAlong(along, 0, LAST_FRAME, 10, 0.02f);
