@@ -1,7 +1,8 @@
-// Scene 4, "3_colline": a flight low over rolling hills from dawn into bright day and on to dusk. The
-// hills wear one big planar image (fields, hedges and a path, with the hills' shading painted in) kept
-// at full size; flat-shaded conifers dot them; a windmill turns its sails (parented to its tower) and a
-// flock of clouds rides a parent null. The ambient light follows an intensity envelope.
+// Scene 4, "3_colline": a flight low over rolling hills under a blue sky. The hills wear one big planar
+// image (fields, hedges and a path, with the hills' shading painted in) kept at full size; flat-shaded
+// conifers dot them; a windmill turns its sails (parented to its tower) and a flock of clouds rides a
+// parent null. The ambient light follows an intensity envelope, from a dimmer start to its brightest
+// two thirds in and softer toward the end, while the sun climbs and swells on every bar.
 
 #include <cmath>
 
@@ -152,7 +153,7 @@ void BuildHillsScene(ShowFiles& files) {
   }
 
   scene.ambientRed = 255, scene.ambientGreen = 230, scene.ambientBlue = 200;
-  // Dawn, day and dusk, keyed straight, with the opening crash's flash on top.
+  // Dimmer, brightest, softer, keyed straight, with the opening crash's flash on top.
   const auto dayAt = [](int frame) {
     const std::pair<int, double> keys[] = {{0, 0.15}, {200, 0.55}, {450, 0.7}, {LAST_FRAME, 0.25}};
     int k = 0;
