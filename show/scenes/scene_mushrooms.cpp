@@ -31,17 +31,19 @@ constexpr float FLOOR_WIDTH = 60, FLOOR_DEPTH = 70, FLOOR_Z = 25;
 // The farthest a corner of a floor cell lies from any point of that cell.
 const float CELL_REACH = std::hypot(FLOOR_WIDTH / FLOOR_CELLS, FLOOR_DEPTH / FLOOR_CELLS);
 
-// The moss rolls, but lies level at the stems' height (0) under every foot and a cell beyond it, and
-// rises back over the next two units. A stem standing in a slope is cut off wherever each rasterizer's
-// interpolated depth puts the moss, and at the foot of a near stem the two disagree by many pixels.
-// x and z are the floor's own coordinates.
+// The moss rolls a little above and below the stems' height (0) and lies level at it under every foot
+// and a cell beyond, rising back over the next RISE units. A stem standing in a slope is cut off
+// wherever each rasterizer's interpolated depth puts the moss, and at the foot of a near stem the two
+// disagree by many pixels; a short, steep rise bends the cells it crosses so far out of plane that
+// some are taken for back faces and leave holes. x and z are the floor's own coordinates.
 float MossHeight(const std::vector<Stand>& stands, float x, float z) {
+  constexpr float RISE = 4;
   float rise = 1;
   for (const Stand& s : stands) {
     const float flat = StemFoot(s.capRadius) + CELL_REACH;
-    rise = std::fmin(rise, std::clamp((std::hypot(x - s.x, z + FLOOR_Z - s.z) - flat) / 2, 0.0f, 1.0f));
+    rise = std::fmin(rise, std::clamp((std::hypot(x - s.x, z + FLOOR_Z - s.z) - flat) / RISE, 0.0f, 1.0f));
   }
-  return rise * rise * (3 - 2 * rise) * 0.8f * Fractal(x * 0.1f + 20, z * 0.1f + 20, 64, 3, 12);
+  return rise * rise * (3 - 2 * rise) * 0.8f * (Fractal(x * 0.1f + 20, z * 0.1f + 20, 64, 3, 12) - 0.5f);
 }
 
 Mesh Mushroom(float height, float capRadius) {
