@@ -27,6 +27,7 @@ float StemFoot(float capRadius) {
 }
 
 constexpr int FLOOR_CELLS = 40;
+constexpr float SKY_RADIUS = 100;
 constexpr float FLOOR_WIDTH = 60, FLOOR_DEPTH = 70, FLOOR_Z = 25;
 // The farthest a corner of a floor cell lies from any point of that cell.
 const float CELL_REACH = std::hypot(FLOOR_WIDTH / FLOOR_CELLS, FLOOR_DEPTH / FLOOR_CELLS);
@@ -90,7 +91,16 @@ void BuildMushroomScene(ShowFiles& files) {
 
   LwsScene scene;
   scene.lastFrame = LAST_FRAME;
-  scene.backdropRed = 95, scene.backdropGreen = 65, scene.backdropBlue = 130;
+  // The backdrop is black, so that the bars of the letterbox that opens the segment read as bars and
+  // not as mist under the moss; a dome far beyond the mist's farthest reach, wholly fogged, is the sky
+  // in hardware, where fog colours only what is drawn (the software fog pass colours every pixel).
+  LwsObject sky;
+  sky.file =
+      AddObject(files, "champi/sky",
+                MakeLathe({{SKY_RADIUS, -5}, {SKY_RADIUS, 30}, {SKY_RADIUS * 0.6f, 60}, {0, 70}}, 12, true),
+                {FlatSurface("MistSky[NOLIGHT]", 95, 65, 130)});
+  sky.motion = Still({0, 0, FLOOR_Z});
+  scene.Add(sky);
   // Both sides of the walk, one mushroom every metre and a bit, so that no view down it is empty;
   // stems stand clear of the camera's sway and caps that reach over the walk hang above its head.
   std::vector<Stand> stands;
