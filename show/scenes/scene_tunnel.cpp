@@ -25,9 +25,9 @@ constexpr int RINGS_PER_CHUNK = 18;
 constexpr int SEGMENTS = 40;
 constexpr float CAMERA_START = 2;  // where along the tunnel the camera starts
 // The segment cuts to the next at frame 600. The end light's flare grows from FLARE_FROM; from RUSH_FROM
-// to RUSH_END the light rushes at the camera (keyed RUSH_KEYS times) and stops RUSH_STOP ahead of it.
+// to RUSH_END the light rushes at the camera (keyed RUSH_KEYS times) until it is RUSH_STOP ahead of it.
 constexpr int FLARE_FROM = 450, RUSH_FROM = 530, RUSH_END = 592, RUSH_KEYS = 6;
-constexpr float RUSH_STOP = 4.5f;
+constexpr float RUSH_STOP = 6;
 constexpr int END_CORNERS = 16;
 constexpr float END_RADIUS = RADIUS + 0.6f;  // past the wall's widest bulge
 // The camera sees the chunks in full from this many ahead of its own to one behind it, and the rest
@@ -144,7 +144,11 @@ Mesh TunnelChunk(int chunk, int step) {
   return mesh;
 }
 
-// The frame at which the camera passes z along the tunnel.
+// Where along the tunnel the camera is at a frame, and the frame at which it passes z.
+float CameraZ(int frame) {
+  return CAMERA_START + (LENGTH - 12) * frame / LAST_FRAME;
+}
+
 int FrameAt(float z) {
   return static_cast<int>(std::lround((z - CAMERA_START) / (LENGTH - 12) * LAST_FRAME));
 }
@@ -247,13 +251,15 @@ void BuildTunnelScene(ShowFiles& files) {
     const int frame = RUSH_FROM + (RUSH_END - RUSH_FROM) * k / RUSH_KEYS;
     // Slow at first, then fast: the light closes from the end to RUSH_STOP ahead of the camera.
     const float share = static_cast<float>(k * k) / (RUSH_KEYS * RUSH_KEYS);
-    const float cameraZ = CAMERA_START + (LENGTH - 12) * RUSH_END / LAST_FRAME;
-    const Vec3 at = TunnelCentre(LENGTH - 3 + share * (cameraZ + RUSH_STOP - (LENGTH - 3)));
+    const Vec3 at = TunnelCentre(LENGTH - 3 + share * (CameraZ(RUSH_END) + RUSH_STOP - (LENGTH - 3)));
     rush.push_back({frame, {at.x, at.y, at.z}, 1});
   }
+  // Then it keeps ahead of the camera: its flare stops growing, and so does the time it takes to draw.
+  const Vec3 ahead = TunnelCentre(CameraZ(LAST_FRAME) + RUSH_STOP);
+  rush.push_back({LAST_FRAME, {ahead.x, ahead.y, ahead.z}, 1});
   exit.motion = Motion(rush);
   exit.lensFlare = true;
-  exit.flareIntensity = Track({{0, 0.6}, {FLARE_FROM, 0.9}, {RUSH_FROM, 1.6}, {RUSH_END, 3.5}});
+  exit.flareIntensity = Track({{0, 0.6}, {FLARE_FROM, 0.9}, {RUSH_FROM, 1.6}, {RUSH_END, 2.6}});
   scene.lights.push_back(exit);
 
   scene.camera.motion = FlyAlong(along, 0, LAST_FRAME, 10, 0.02f);
