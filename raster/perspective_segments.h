@@ -10,8 +10,6 @@
 
 #include "raster/texture_coords.h"
 
-using CoordLanes = float __attribute__((vector_size(16)));
-
 // The three perspective attributes of a span (1/z, u/z, v/z): values at its first pixel, steps per pixel.
 struct PerspectiveRamp {
   float start[3], gradient[3];
@@ -22,24 +20,33 @@ inline int32_t PerspectiveSegment(int32_t count) {
   return count < 64 ? 8 : 16;
 }
 
-// The attributes of a span and the true coordinates at the current pixel, each in a vector's lanes:
-// every lane takes the operations the attribute alone would take, in the same order.
+// The attributes of a span and the true coordinates at the current pixel.
 class PerspectiveWalk {
  public:
   PerspectiveWalk() = default;
   explicit PerspectiveWalk(const PerspectiveRamp& r)
-      : at_{r.start[0], r.start[1], r.start[2], 0.0f},
-        step_{r.gradient[0], r.gradient[1], r.gradient[2], 0.0f},
-        coords_(Divided()) {}
+      : w_(r.start[0]),
+        uw_(r.start[1]),
+        vw_(r.start[2]),
+        dw_(r.gradient[0]),
+        duw_(r.gradient[1]),
+        dvw_(r.gradient[2]) {
+    const float inverse = 1.0f / w_;
+    u_ = uw_ * inverse;
+    v_ = vw_ * inverse;
+  }
 
   // Moves `pixels` on and gives the linear ramp of the coordinates over those pixels.
   CoordRamp Next(int32_t pixels) {
     const auto length = static_cast<float>(pixels);
-    at_ += step_ * length;
-    const CoordLanes coords = Divided();
-    const CoordLanes steps = (coords - coords_) / length;
-    const CoordRamp ramp{coords_[0], coords_[1], steps[2], steps[3]};
-    coords_ = coords;
+    w_ += dw_ * length;
+    uw_ += duw_ * length;
+    vw_ += dvw_ * length;
+    const float inverse = 1.0f / w_;
+    const float u = uw_ * inverse, v = vw_ * inverse;
+    const CoordRamp ramp{u_, v_, (u - u_) / length, (v - v_) / length};
+    u_ = u;
+    v_ = v;
     return ramp;
   }
   // The same as wrapped 8.24 coordinates, start truncated and step rounded up.
@@ -48,12 +55,6 @@ class PerspectiveWalk {
   }
 
  private:
-  // u, v, u, v: the stepped products divided back out by 1/z.
-  CoordLanes Divided() const {
-    const float inverse = 1.0f / at_[0];
-    return __builtin_shufflevector(at_, at_, 1, 2, 1, 2) * inverse;
-  }
-
-  CoordLanes at_, step_;  // 1/z, u/z, v/z and their steps per pixel
-  CoordLanes coords_;     // u, v, u, v at the current pixel
+  float w_, uw_, vw_, dw_, duw_, dvw_;
+  float u_, v_;
 };
