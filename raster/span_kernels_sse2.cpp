@@ -50,7 +50,12 @@ struct V128 {
   static I Shr32(I v) {
     return _mm_srli_epi32(v, N);
   }
+  template <int N>
+  static I Shr16(I v) {
+    return _mm_srli_epi16(v, N);
+  }
   static I Unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
+  static I Unpacklo32(I a, I b) { return _mm_unpacklo_epi32(a, b); }
   static I Unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
   static I Packus16(I a, I b) { return _mm_packus_epi16(a, b); }
   static I Gather(const uint32_t* base, I index) {

@@ -223,16 +223,45 @@ struct ReplaceShade {
   typename V::I Apply(typename V::I texels) { return texels; }
 };
 
+// The light of a span in the 16-bit lanes ModulatePixels multiplies in: the 8.8 value of each channel
+// of each pixel, the lanes of a vector's first pixels (low) apart from its last (high), stepped a vector
+// at a time. ChannelRamp holds a span's ramp inside 0..65535, so sixteen bits carry the light of every
+// pixel the span writes; lanes past its end are never stored.
+template <class V>
+struct UnpackedLight {
+  using I = typename V::I;
+  I low, high, step;
+  explicit UnpackedLight(const LightRamp& light) {
+    const I start = ChannelLanes(light.red, light.green, light.blue);
+    const I perPixel = ChannelLanes(light.redStep, light.greenStep, light.blueStep);
+    const I pixel = V::Ramp(0, 0x01010101);  // each pixel's place in all four of its bytes
+    low = V::Add16(start, V::Mullo16(V::Unpacklo8(pixel, V::Zero()), perPixel));
+    high = V::Add16(start, V::Mullo16(V::Unpackhi8(pixel, V::Zero()), perPixel));
+    step = V::Mullo16(V::Set16(V::LANES), perPixel);
+  }
+  I Apply(I texels) {
+    const I zero = V::Zero();
+    const I lit = V::Packus16(MulDiv255<V>(V::template Shr16<8>(low), V::Unpacklo8(texels, zero)),
+                              MulDiv255<V>(V::template Shr16<8>(high), V::Unpackhi8(texels, zero)));
+    low = V::Add16(low, step);
+    high = V::Add16(high, step);
+    return lit;
+  }
+
+ private:
+  // Blue, green, red, 0 in the 16-bit lanes of every pixel.
+  static I ChannelLanes(int32_t red, int32_t green, int32_t blue) {
+    const auto half = [](int32_t x) { return static_cast<uint32_t>(x) & 0xFFFF; };
+    return V::Unpacklo32(V::Set32(half(green) << 16 | half(blue)), V::Set32(half(red)));
+  }
+};
+
 template <class V>
 struct LightShade {
   LightRamp light;
-  ColourWalk<V, 8> walk{light};
-  void Seek(int32_t pixel) { walk = ColourWalk<V, 8>(Advanced(light, pixel)); }
-  typename V::I Apply(typename V::I texels) {
-    const typename V::I lit = ModulatePixels<V>(walk.Pixels(), texels);
-    walk.Next();
-    return lit;
-  }
+  UnpackedLight<V> walk{light};
+  void Seek(int32_t pixel) { walk = UnpackedLight<V>(Advanced(light, pixel)); }
+  typename V::I Apply(typename V::I texels) { return walk.Apply(texels); }
 };
 
 // A span's segments, the coordinates of the first ones divided out ahead of its pixels, a batch of
