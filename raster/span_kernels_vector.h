@@ -18,15 +18,6 @@ typename V::I MulDiv255(typename V::I a, typename V::I b) {
   return V::Mulhi16(product, V::Set16(257));
 }
 
-// floor(a.c x b.c / 255) per channel of packed pixels whose top bytes are 0 in `a`.
-template <class V>
-typename V::I ModulatePixels(typename V::I a, typename V::I b) {
-  const typename V::I zero = V::Zero();
-  const typename V::I low = MulDiv255<V>(V::Unpacklo8(a, zero), V::Unpacklo8(b, zero));
-  const typename V::I high = MulDiv255<V>(V::Unpackhi8(a, zero), V::Unpackhi8(b, zero));
-  return V::Packus16(low, high);
-}
-
 // start, start + step, start + 2 step, ... modulo 2^32, and the step of a whole vector.
 template <class V>
 struct Walk {
@@ -41,18 +32,17 @@ typename V::I WrappedIndex(const Walk<V>& u, const Walk<V>& v) {
   return V::Or(V::template Shl32<8>(V::template Shr32<24>(v.value)), V::template Shr32<24>(u.value));
 }
 
-// The channels of a Gouraud ramp packed into pixels: red with RedBits of fraction, green and blue 8.
-template <class V, int RedBits>
+// The channels of the replacing Gouraud ramp packed into pixels: red with 16 bits of fraction, green
+// and blue 8.
+template <class V>
 struct ColourWalk {
   Walk<V> red, green, blue;
-  template <int R>
-  explicit ColourWalk(const GouraudColour<R, 8, 8>& c)
+  explicit ColourWalk(const ColourRamp& c)
       : red(static_cast<uint32_t>(c.red), static_cast<uint32_t>(c.redStep)),
         green(static_cast<uint32_t>(c.green), static_cast<uint32_t>(c.greenStep)),
         blue(static_cast<uint32_t>(c.blue), static_cast<uint32_t>(c.blueStep)) {}
   typename V::I Pixels() const {
-    const typename V::I r = RedBits == 16 ? red.value : V::template Shl32<8>(red.value);
-    return V::Or(V::Or(V::And(r, V::Set32(0xFF0000)), V::And(green.value, V::Set32(0xFF00))),
+    return V::Or(V::Or(V::And(red.value, V::Set32(0xFF0000)), V::And(green.value, V::Set32(0xFF00))),
                  V::template Shr32<8>(blue.value));
   }
   void Next() {
@@ -75,6 +65,39 @@ WrapCoords24 Advanced(WrapCoords24 c, int32_t pixels) {
   c.v += static_cast<uint32_t>(pixels) * c.dv;
   return c;
 }
+
+// The light of a span in the 16-bit lanes where the pixels it lights are multiplied: the 8.8 value of each
+// channel of each pixel, the lanes of a vector's first pixels (low) apart from its last (high), stepped a
+// vector at a time. ChannelRamp holds a span's ramp inside 0..65535, so sixteen bits carry the light of
+// every pixel the span writes; lanes past its end are never stored.
+template <class V>
+struct UnpackedLight {
+  using I = typename V::I;
+  I low, high, step;
+  explicit UnpackedLight(const LightRamp& light) {
+    const I start = ChannelLanes(light.red, light.green, light.blue);
+    const I perPixel = ChannelLanes(light.redStep, light.greenStep, light.blueStep);
+    const I pixel = V::Ramp(0, 0x01010101);  // each pixel's place in all four of its bytes
+    low = V::Add16(start, V::Mullo16(V::Unpacklo8(pixel, V::Zero()), perPixel));
+    high = V::Add16(start, V::Mullo16(V::Unpackhi8(pixel, V::Zero()), perPixel));
+    step = V::Mullo16(V::Set16(V::LANES), perPixel);
+  }
+  I Apply(I texels) {
+    const I zero = V::Zero();
+    const I lit = V::Packus16(MulDiv255<V>(V::template Shr16<8>(low), V::Unpacklo8(texels, zero)),
+                              MulDiv255<V>(V::template Shr16<8>(high), V::Unpackhi8(texels, zero)));
+    low = V::Add16(low, step);
+    high = V::Add16(high, step);
+    return lit;
+  }
+
+ private:
+  // Blue, green, red, 0 in the 16-bit lanes of every pixel.
+  static I ChannelLanes(int32_t red, int32_t green, int32_t blue) {
+    const auto half = [](int32_t x) { return static_cast<uint32_t>(x) & 0xFFFF; };
+    return V::Unpacklo32(V::Set32(half(green) << 16 | half(blue)), V::Set32(half(red)));
+  }
+};
 
 template <class V>
 [[gnu::flatten]] void Fill(uint32_t* pixels, size_t count, uint32_t value) {
@@ -112,40 +135,32 @@ template <class V>
 [[gnu::flatten]] void LitTexels(uint32_t* pixels, int32_t count, const uint32_t* texels, WrapCoords24 coords,
                                 const LightRamp& light) {
   Walk<V> u(coords.u, coords.du), v(coords.v, coords.dv);
-  ColourWalk<V, 8> lit(light);
+  UnpackedLight<V> lit(light);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
-    V::Store(pixels + i, ModulatePixels<V>(lit.Pixels(), V::Gather(texels, WrappedIndex(u, v))));
+    V::Store(pixels + i, lit.Apply(V::Gather(texels, WrappedIndex(u, v))));
     u.Next();
     v.Next();
-    lit.Next();
   }
   if (i == count) return;
-  if (count < V::LANES)
-    return V::StoreFirst(pixels, ModulatePixels<V>(lit.Pixels(), V::Gather(texels, WrappedIndex(u, v))),
-                         count);
+  if (count < V::LANES) return V::StoreFirst(pixels, lit.Apply(V::Gather(texels, WrappedIndex(u, v))), count);
   const int32_t last = count - V::LANES;  // the last pixels, overlapping the ones before
   const WrapCoords24 at = Advanced(coords, last);
   const typename V::I fetched = V::Gather(texels, WrappedIndex(Walk<V>(at.u, at.du), Walk<V>(at.v, at.dv)));
-  V::Store(pixels + last, ModulatePixels<V>(ColourWalk<V, 8>(Advanced(light, last)).Pixels(), fetched));
+  V::Store(pixels + last, UnpackedLight<V>(Advanced(light, last)).Apply(fetched));
 }
 
 template <class V>
 [[gnu::flatten]] void LightFrame(uint32_t* pixels, int32_t count, const LightRamp& light) {
-  ColourWalk<V, 8> lit(light);
+  UnpackedLight<V> lit(light);
   int32_t i = 0;
-  for (; i + V::LANES <= count; i += V::LANES) {
-    V::Store(pixels + i, ModulatePixels<V>(lit.Pixels(), V::Load(pixels + i)));
-    lit.Next();
-  }
-  if (i < count)
-    V::StoreFirst(pixels + i, ModulatePixels<V>(lit.Pixels(), V::LoadFirst(pixels + i, count - i)),
-                  count - i);
+  for (; i + V::LANES <= count; i += V::LANES) V::Store(pixels + i, lit.Apply(V::Load(pixels + i)));
+  if (i < count) V::StoreFirst(pixels + i, lit.Apply(V::LoadFirst(pixels + i, count - i)), count - i);
 }
 
 template <class V>
 [[gnu::flatten]] void Gouraud(uint32_t* pixels, int32_t count, const ColourRamp& colour) {
-  ColourWalk<V, 16> ramp(colour);
+  ColourWalk<V> ramp(colour);
   int32_t i = 0;
   for (; i + V::LANES <= count; i += V::LANES) {
     V::Store(pixels + i, ramp.Pixels());
@@ -154,7 +169,7 @@ template <class V>
   if (i == count) return;
   if (count < V::LANES) return V::StoreFirst(pixels, ramp.Pixels(), count);
   const int32_t last = count - V::LANES;  // the last pixels, overlapping the ones before
-  V::Store(pixels + last, ColourWalk<V, 16>(Advanced(colour, last)).Pixels());
+  V::Store(pixels + last, ColourWalk<V>(Advanced(colour, last)).Pixels());
 }
 
 template <class V>
@@ -221,39 +236,6 @@ template <class V>
 struct ReplaceShade {
   void Seek(int32_t) {}
   typename V::I Apply(typename V::I texels) { return texels; }
-};
-
-// The light of a span in the 16-bit lanes ModulatePixels multiplies in: the 8.8 value of each channel
-// of each pixel, the lanes of a vector's first pixels (low) apart from its last (high), stepped a vector
-// at a time. ChannelRamp holds a span's ramp inside 0..65535, so sixteen bits carry the light of every
-// pixel the span writes; lanes past its end are never stored.
-template <class V>
-struct UnpackedLight {
-  using I = typename V::I;
-  I low, high, step;
-  explicit UnpackedLight(const LightRamp& light) {
-    const I start = ChannelLanes(light.red, light.green, light.blue);
-    const I perPixel = ChannelLanes(light.redStep, light.greenStep, light.blueStep);
-    const I pixel = V::Ramp(0, 0x01010101);  // each pixel's place in all four of its bytes
-    low = V::Add16(start, V::Mullo16(V::Unpacklo8(pixel, V::Zero()), perPixel));
-    high = V::Add16(start, V::Mullo16(V::Unpackhi8(pixel, V::Zero()), perPixel));
-    step = V::Mullo16(V::Set16(V::LANES), perPixel);
-  }
-  I Apply(I texels) {
-    const I zero = V::Zero();
-    const I lit = V::Packus16(MulDiv255<V>(V::template Shr16<8>(low), V::Unpacklo8(texels, zero)),
-                              MulDiv255<V>(V::template Shr16<8>(high), V::Unpackhi8(texels, zero)));
-    low = V::Add16(low, step);
-    high = V::Add16(high, step);
-    return lit;
-  }
-
- private:
-  // Blue, green, red, 0 in the 16-bit lanes of every pixel.
-  static I ChannelLanes(int32_t red, int32_t green, int32_t blue) {
-    const auto half = [](int32_t x) { return static_cast<uint32_t>(x) & 0xFFFF; };
-    return V::Unpacklo32(V::Set32(half(green) << 16 | half(blue)), V::Set32(half(red)));
-  }
 };
 
 template <class V>
