@@ -2,7 +2,6 @@
 // surface was made from, so that a previewer switches at the frame it shows.
 
 #include <algorithm>
-#include <ranges>
 #include <vector>
 
 #include "content/entity.h"
@@ -46,7 +45,8 @@ void ConvertSceneImages(Scene& scene) {
   for (Surface* surface = scene.surfaceList; surface; surface = surface->next)
     if (surface->request.fromChunk) surfaces.push_back(surface);
   uint32_t changedStages = 0;
-  for (Surface* surface : std::views::reverse(surfaces)) {
+  for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
+    Surface* surface = *it;
     const uint32_t before = surface->renderFlags;
     std::fill_n(surface->stageMap, STAGE_COUNT, nullptr);
     SettleSurface(scene, *surface);

@@ -6,8 +6,12 @@
 // The shared headers come first, built as for the rest of the program.
 #include "raster/span_kernels.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "raster/span_kernels_vector.h"
 
@@ -82,4 +86,8 @@ struct V256 {
 
 const SpanKernels AVX2_KERNELS = KernelTable<V256>();
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
