@@ -24,9 +24,9 @@ constexpr const char* HELP =
     "Loads the scene SCENE (a data-file key) as the show does, with its draw-order track when the data\n"
     "holds one, plays it with the fixed-step clock from its first frame and draws frames with the\n"
     "software rasterizer, or with --mode hardware by the hardware device offscreen. --frame writes\n"
-    "frame F; --frames writes frames A, A + STEP, ... up to B into OUTDIR as 00000.png, 00001.png, ...;\n"
-    "--sheet writes COLS x ROWS frames spread evenly over the scene's frame range side by side, each of\n"
-    "the render size.\n\n"
+    "frame F; --frames writes frames A, A + STEP, ... up to B (at most 100000 of them) into OUTDIR as\n"
+    "00000.png, 00001.png, ...; --sheet writes COLS x ROWS frames spread evenly over the scene's frame\n"
+    "range side by side, each of the render size.\n\n"
     "options:\n"
     "  --data A.klx|DIR     mount the archive, or read plain files relative to DIR\n"
     "  --size WxH           render size the 640 x 480 layout is scaled to (default 640x480)\n"
@@ -37,6 +37,9 @@ constexpr const char* HELP =
     "  --raster-threads N   software rasterizer threads, 1 to 16 (default: one per usable processor)\n"
     "  --scalar             software spans drawn pixel by pixel instead of with the processor's vector\n"
     "                       instructions (the same pictures, for comparisons)\n";
+
+// The sequence's files are numbered with five digits.
+constexpr size_t MAX_SEQUENCE_FRAMES = 100000;
 
 struct Request {
   std::vector<float> frames;
@@ -59,13 +62,20 @@ std::string TakeFrames(ArgList& list, Request& request) {
     if (std::sscanf(frames->c_str(), "%lf:%lf:%lf%c", &first, &last, &step, &tail) != 3 || !(step > 0) ||
         last < first)
       return "--frames is FIRST:LAST:STEP with STEP > 0, not '" + *frames + "'";
-    for (double f = first; f <= last; f += step) request.frames.push_back(static_cast<float>(f));
+    // A step too small to move FIRST on would never reach LAST.
+    for (double f = first; f <= last; f += step) {
+      if (request.frames.size() == MAX_SEQUENCE_FRAMES)
+        return "--frames names more than " + std::to_string(MAX_SEQUENCE_FRAMES) + " frames: '" + *frames +
+               "'";
+      request.frames.push_back(static_cast<float>(f));
+    }
     request.sequence = true;
   }
   if (sheet) {
     char tail;
     if (std::sscanf(sheet->c_str(), "%dx%d%c", &request.columns, &request.rows, &tail) != 2 ||
-        request.columns <= 0 || request.rows <= 0 || request.columns * request.rows > 1024)
+        request.columns <= 0 || request.rows <= 0 || request.columns > 1024 || request.rows > 1024 ||
+        request.columns * request.rows > 1024)
       return "--sheet is COLSxROWS with at most 1024 frames, not '" + *sheet + "'";
   }
   return {};

@@ -26,8 +26,9 @@ std::string Vrn() {
   return std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
 }
 
-// Runs a vrn command line; returns its exit status and leaves its standard output in `out`.
-int RunVrn(const std::string& arguments, std::string* out = nullptr) {
+// Runs a vrn command line; returns its exit status and leaves its standard output in `out`. A failing
+// status is a test failure unless `mayFail`.
+int RunVrn(const std::string& arguments, std::string* out = nullptr, bool mayFail = false) {
   FILE* pipe = popen((Vrn() + " " + arguments + " 2>&1").c_str(), "r");
   if (!pipe) return -1;
   std::string text;
@@ -35,7 +36,7 @@ int RunVrn(const std::string& arguments, std::string* out = nullptr) {
   while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
   const int status = pclose(pipe);
   if (out) *out = text;
-  if (status != 0) ADD_FAILURE() << "vrn " << arguments << ":\n" << text;
+  if (status != 0 && !mayFail) ADD_FAILURE() << "vrn " << arguments << ":\n" << text;
   return status;
 }
 
@@ -115,6 +116,26 @@ TEST_F(EngineTools, RenderSheetHoldsEveryFrame) {
   EXPECT_EQ(image.height, 2u * 48);
   for (uint32_t cell = 0; cell < 6; ++cell)  // the still scene looks the same in every cell
     EXPECT_EQ(image.At((cell % 3) * 64 + 32, (cell / 3) * 48 + 24), 0xC80000u) << cell;
+}
+
+// Frame lists too long to make, or whose size overflows, are refused before anything is drawn.
+TEST_F(EngineTools, RenderRefusesFrameListsItCannotMake) {
+  struct Case {
+    const char* frames;
+    const char* error;
+  };
+  for (const Case& c : {Case{"--frames 1e17:1e17:1", "--frames names more than 100000 frames"},
+                        Case{"--frames 0:60:0.0001", "--frames names more than 100000 frames"},
+                        Case{"--frames 5:1:1", "--frames is FIRST:LAST:STEP"},
+                        Case{"--sheet 65536x65536", "--sheet is COLSxROWS"},
+                        Case{"--sheet 2000x1", "--sheet is COLSxROWS"}}) {
+    std::string out;
+    EXPECT_NE(RunVrn("render " + Data() + "squares.lws " + c.frames + " " + files.directory().string() + "/o",
+                     &out, true),
+              0)
+        << c.frames;
+    EXPECT_NE(out.find(c.error), std::string::npos) << c.frames << ": " << out;
+  }
 }
 
 TEST_F(EngineTools, QueueListsTheCommittedPolygons) {
