@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Seed corpora for the fuzz targets, taken from the generated sample show: its scenes, objects, Morph
-# Gizmo project and pictures as they are, small archives of a few of its files, and the packed streams
-# of its files for the decoder (each behind the two length bytes and the scale byte that target reads).
+# Gizmo project, draw-order tracks and pictures as they are, its scenes again naming the fixture's
+# objects, small archives of a few of its files, and the packed streams of its files for the decoder
+# (each behind the two length bytes and the scale byte that target reads).
 # Usage: scripts/fuzz-seeds.sh [BUILD_DIR] [SEEDS_DIR]   (defaults: build, build-fuzz/seeds; the build
 # directory needs tools/vrn and lumavo.klx, which scripts/build.sh release makes)
 set -euo pipefail
@@ -36,6 +37,15 @@ seed image_ilbm '*.iff' 4194304
 seed image_jpeg '*.jpg' 4194304
 seed archive_encode '*.lws' 65536
 seed archive_encode '*.mgp' 65536
+seed order_track '*.moa' 65536
+
+# The playing target's scenes name the fixture's objects in place of the show's, a.lwo and b.lwo in
+# turn, so that their motions move something that is drawn.
+mkdir -p "$seeds/scene_play"
+for file in "$seeds/scene"/*; do
+  awk '/^LoadObject / { sub(/ .*/, (n++ % 2 ? " b.lwo" : " a.lwo") "\r") } { print }' "$file" \
+    >"$seeds/scene_play/$(basename "$file")"
+done
 
 # Little-endian 32-bit value at byte OFFSET of FILE.
 u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
@@ -57,4 +67,14 @@ for file in "$seeds/scene"/* "$seeds/gizmo"/* "$seeds/image_tga"/*; do
   fi
 done
 "$vrn" archive create "$seeds/archive/scenes.klx" -C "$seeds/scene" . >/dev/null
+
+# Names and command lines have no sample files: a few written here.
+mkdir -p "$seeds/plain_files" "$seeds/arguments"
+printf 'data\\sub\\file.txt' >"$seeds/plain_files/backslashes"
+printf 'DATA/SUB/DEEP/b.BIN' >"$seeds/plain_files/folded"
+printf 'Top.dat' >"$seeds/plain_files/top"
+printf 'empty' >"$seeds/plain_files/empty"
+printf '%s\0' --size 640x480 --mode hardware --data x.klx scene.lws >"$seeds/arguments/content"
+printf '%s\0' --world-scale=32 --key-scale 128 --data=dir --frame >"$seeds/arguments/equals"
+printf '%s\0' --data --help >"$seeds/arguments/player"
 for target in "$seeds"/*; do echo "$(basename "$target"): $(find "$target" -type f | wc -l) seeds"; done

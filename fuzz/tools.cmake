@@ -1,0 +1,1 @@
+vrn_fuzz(arguments vrn_tool_support vrn_driver)
