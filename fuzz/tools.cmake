@@ -1,1 +1,2 @@
 vrn_fuzz(arguments vrn_tool_support vrn_driver)
+vrn_fuzz(archive_extract vrn_tool_support)

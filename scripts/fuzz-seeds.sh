@@ -67,6 +67,7 @@ for file in "$seeds/scene"/* "$seeds/gizmo"/* "$seeds/image_tga"/*; do
   fi
 done
 "$vrn" archive create "$seeds/archive/scenes.klx" -C "$seeds/scene" . >/dev/null
+cp -r "$seeds/archive" "$seeds/archive_extract"
 
 # Names and command lines have no sample files: a few written here.
 mkdir -p "$seeds/plain_files" "$seeds/arguments"
