@@ -3,6 +3,7 @@
 // front of the near plane is projected directly; every other object goes through the clipper.
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/scene.h"
 #include "engine/blending.h"
@@ -37,16 +38,20 @@ bool BoxInside(const Scene& scene, const Projection& projection, const float* bo
          scene.nearClip < minZ;
 }
 
-// Projects the staged vertices straight to render pixels and commits them.
-void CommitDirect(Renderer& renderer, const Projection& projection, uint32_t count) {
+// Projects the staged vertices straight to render pixels and commits them. A box that looks inside
+// says nothing of points gone NaN (its min and max pass over them, as does every clip comparison):
+// such a polygon is not committed, as the clipper commits none.
+bool CommitDirect(Renderer& renderer, const Projection& projection, uint32_t count) {
   const float scaleX = renderer.rasterTarget->screenScaleX, scaleY = renderer.rasterTarget->screenScaleY;
   ScreenVertex* v = renderer.vertexCursor;
   for (uint32_t i = 0; i < count; ++i) {
     projection.Apply(v[i]);
+    if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || !std::isfinite(v[i].z)) return false;
     v[i].x *= scaleX;
     v[i].y = std::max(v[i].y * scaleY, 0.0f);
   }
   renderer.CommitStaged(count);
+  return true;
 }
 }  // namespace
 
@@ -117,13 +122,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
       if (surface.options & SURFOPT_HIGHLIGHT) v.specular = r.litSpecular;
     }
 
-    bool committed;
-    if (direct) {
-      CommitDirect(r, projection, n);
-      committed = true;
-    } else {
-      committed = r.ClipAndProject();
-    }
+    const bool committed = direct ? CommitDirect(r, projection, n) : r.ClipAndProject();
     if (committed && r.QueuePolygon(depth, blended) && commitListener)
       commitListener->MeshPolygonCommitted(number);
   }

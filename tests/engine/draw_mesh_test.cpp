@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -187,5 +190,29 @@ TEST(DrawMesh, FullPoolsDropTheExcess) {
   f.Update();
   EXPECT_EQ(f.renderer.polygonCount, f.renderer.polygonCapacity);
   EXPECT_EQ(f.renderer.polygonCursor - f.renderer.polygonPool, f.renderer.polygonCapacity);
+}
+// Broken geometry (points gone NaN or infinite in a deformation or a motion, or read so) never reaches
+// the rasterizer, on the direct path (the box passes over NaN corners) or through the clipper.
+TEST(DrawMesh, PointsThatAreNotFiniteAreNotQueued) {
+  constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+  constexpr float INFINITE = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<Vec3> square;
+  };
+  for (const Case& c : {Case{"all NaN", std::vector<Vec3>(4, Vec3{NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER})},
+                        Case{"one NaN", {{-1, -1, 10}, {-1, 1, 10}, {1, 1, NOT_A_NUMBER}, {1, -1, 10}}},
+                        Case{"one infinite", {{-1, -1, 10}, {-1, 1, 10}, {INFINITE, 1, 10}, {1, -1, 10}}}}) {
+    EngineFixture f;
+    Surface& s = f.AddSurface("solid", SURF_SOLID);
+    f.AddMesh(c.square, {{0, 1, 2, 3}}, s);
+    f.Finish();
+    f.Update();
+    for (uint32_t i = 0; i < f.renderer.polygonCount; ++i)
+      for (uint32_t k = 0; k < f.Polygon(i).vertexCount; ++k) {
+        const ScreenVertex& v = f.Polygon(i).vertices[k];
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << c.name;
+      }
+  }
 }
 }  // namespace
