@@ -34,7 +34,10 @@ uint32_t LerpBytes(uint32_t c0, uint32_t c1, float t) {
   uint32_t out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const float b0 = static_cast<float>((c0 >> shift) & 0xFF), b1 = static_cast<float>((c1 >> shift) & 0xFF);
-    out |= static_cast<uint32_t>(b1 + t * (b0 - b1)) << shift;
+    // Held to a byte, which a crossing's t keeps it to anyway; a NaN t (a crossing of broken geometry,
+    // which the commit drops) gives 0 instead of an undefined conversion.
+    const float b = b1 + t * (b0 - b1);
+    out |= static_cast<uint32_t>(b > 0.0f ? std::min(b, 255.0f) : 0.0f) << shift;
   }
   return out;
 }
