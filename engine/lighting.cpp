@@ -8,13 +8,22 @@
 #include "images/mul_table.h"
 
 namespace {
+// One light's share of a channel, truncated. Shares are held within +-2^20, far past the 255 the sum is
+// saturated to, so that any intensity a scene gives (huge, infinite or NaN) adds without an undefined
+// conversion or an overflow of the sum over every light; NaN adds nothing.
+int32_t Share(float share) {
+  constexpr float LIMIT = 1 << 20;
+  if (share > -LIMIT && share < LIMIT) return static_cast<int32_t>(share);
+  return share >= LIMIT ? static_cast<int32_t>(LIMIT) : share <= -LIMIT ? -static_cast<int32_t>(LIMIT) : 0;
+}
+
 struct Accumulator {
   int32_t red, green, blue, specular;
 
   void Add(const uint8_t bgr[4], float k) {
-    red += static_cast<int32_t>(bgr[2] * k);
-    green += static_cast<int32_t>(bgr[1] * k);
-    blue += static_cast<int32_t>(bgr[0] * k);
+    red += Share(bgr[2] * k);
+    green += Share(bgr[1] * k);
+    blue += Share(bgr[0] * k);
   }
 };
 
@@ -67,8 +76,7 @@ void LightSurfacePoint(Renderer& renderer, const Scene& scene, const Surface& su
     const float strength = falloff * light->intensity.value;
     sum.Add(light->lightColour, surface.diffuse * lam * strength);
     if (highlight)
-      sum.specular +=
-          static_cast<int32_t>(std::pow(lam, surface.glossiness) * surface.specular * strength * 510.0f);
+      sum.specular += Share(std::pow(lam, surface.glossiness) * surface.specular * strength * 510.0f);
   }
   const uint32_t luminosity = surface.luminosity;
   const uint32_t lit[3] = {std::min<uint32_t>(Saturate(sum.blue) + luminosity, 255),

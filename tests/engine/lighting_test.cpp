@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -146,7 +148,42 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      0,
                      0,
-                     {30, 30, 30}}),
+                     {30, 30, 30}},
+        // Intensities no scene means, from broken or hostile scene text: held, not undefined.
+        LightingCase{"huge_intensity_saturates",
+                     {Distant({200, 100, 50}, 1e30f)},
+                     AHEAD,
+                     AT_TEN,
+                     {255, 255, 255},
+                     255,
+                     1.0f},
+        LightingCase{"infinite_intensity_saturates",
+                     {Distant({200, 100, 50}, std::numeric_limits<float>::infinity())},
+                     AHEAD,
+                     AT_TEN,
+                     {255, 255, 255},
+                     255,
+                     1.0f},
+        LightingCase{"huge_negative_intensity_darkens_to_black",
+                     {Distant({200, 100, 50}, -1e30f)},
+                     AHEAD,
+                     AT_TEN,
+                     {0, 0, 0},
+                     0,
+                     1.0f,
+                     0,
+                     0,
+                     {30, 30, 30}},
+        LightingCase{"nan_intensity_adds_nothing",
+                     {Distant({200, 100, 50}, std::numeric_limits<float>::quiet_NaN()), Distant({0, 100, 0})},
+                     AHEAD,
+                     AT_TEN,
+                     {10, 120, 30},
+                     255,
+                     1.0f,
+                     0,
+                     0,
+                     {10, 20, 30}}),
     [](const testing::TestParamInfo<LightingCase>& info) { return std::string(info.param.name); });
 
 TEST(LightingSurface, ColourMultipliesUnlessATextureCarriesIt) {
