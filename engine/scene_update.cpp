@@ -46,7 +46,10 @@ void EvaluateSceneValues(Scene& scene) {
   if (scene.ambientIntensity.animated) {
     scene.ambientIntensity.value =
         std::max(static_cast<float>(Evaluate(scene.ambientIntensity.envelope, f)), 0.0f);
-    const uint32_t weight = std::min(static_cast<uint32_t>(255.0f * scene.ambientIntensity.value), 255u);
+    // Held to a byte before the conversion: an intensity past 1 (however large) is full ambient light,
+    // a NaN one from broken scene text none.
+    const float level = 255.0f * scene.ambientIntensity.value;
+    const uint32_t weight = level > 0.0f ? (level < 255.0f ? static_cast<uint32_t>(level) : 255u) : 0u;
     for (int k = 0; k < 3; ++k) scene.ambientLit[k] = MulRow(scene.ambientColour[k])[weight];
   }
   if (scene.zoom.animated) {

@@ -50,17 +50,22 @@ INSTANTIATE_TEST_SUITE_P(EndBehaviours, MotionTime,
                          testing::Values(MotionTimeCase{END_RESET, 60}, MotionTimeCase{END_STOP, 60},
                                          MotionTimeCase{END_REPEAT, 10}));
 
+// However large the intensity (broken scene text reads as huge), and NaN as none.
 TEST(SceneUpdate, AmbientIntensityIsLimitedToFullStrength) {
-  for (double intensity : {1.0, 2.0}) {
+  struct Case {
+    double intensity;
+    bool lit;
+  };
+  for (const Case& c : {Case{1.0, true}, Case{2.0, true}, Case{1e30, true}, Case{std::nan(""), false}}) {
     EngineFixture f;
     f.scene.ambientColour[0] = 40, f.scene.ambientColour[1] = 80, f.scene.ambientColour[2] = 200;
     f.scene.ambientIntensity.animated = 1;
-    SetTrack(f.scene.ambientIntensity.envelope, 1, intensity, intensity, 10);
+    SetTrack(f.scene.ambientIntensity.envelope, 1, c.intensity, c.intensity, 10);
     f.Finish();
     f.Update();
-    EXPECT_EQ(f.scene.ambientLit[0], 40) << intensity;
-    EXPECT_EQ(f.scene.ambientLit[1], 80) << intensity;
-    EXPECT_EQ(f.scene.ambientLit[2], 200) << intensity;
+    EXPECT_EQ(f.scene.ambientLit[0], c.lit ? 40 : 0) << c.intensity;
+    EXPECT_EQ(f.scene.ambientLit[1], c.lit ? 80 : 0) << c.intensity;
+    EXPECT_EQ(f.scene.ambientLit[2], c.lit ? 200 : 0) << c.intensity;
   }
 }
 
