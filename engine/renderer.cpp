@@ -1,5 +1,6 @@
 #include "engine/renderer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "content/scene.h"
@@ -154,6 +155,12 @@ bool Renderer::QueuePolygon(float depth, bool blended) {
   const float keyDepth = static_cast<float>(key) / keyScale;
   if (keyDepth > maxDepth) maxDepth = keyDepth;
   if (!(blended && mode == RENDER_HARDWARE)) key += SORT_KEY_DRAW_FIRST;
+  ScreenPolygon& polygon = polygonCursor[-1];
+  polygon.top = polygon.bottom = polygon.vertices[0].y;
+  for (uint32_t i = 1; i < polygon.vertexCount; ++i) {
+    polygon.top = std::min(polygon.top, polygon.vertices[i].y);
+    polygon.bottom = std::max(polygon.bottom, polygon.vertices[i].y);
+  }
   *sortCursor[0]++ = SortEntry{key, polygonCount, currentScene};
   ++polygonCount;
   return true;

@@ -45,6 +45,9 @@ struct ScreenPolygon {
   ScreenVertex* vertices;
   uint32_t flatColour;   // the lit colour used with SURF_POLYCOLOUR
   bool nearCut = false;  // the near plane cut it (the camera is inside or grazing what it belongs to)
+  // The least and greatest vertex y, set when it is queued: a frame drawn in bands tells from them
+  // alone which bands it reaches, without visiting its vertices once per band.
+  float top = 0.0f, bottom = 0.0f;
 };
 
 struct SortEntry {

@@ -1,4 +1,5 @@
-// The software frame drawer: the sorted queue drawn far to near in bands, then the fog over each band.
+// The software frame drawer: the sorted queue drawn far to near in bands, each band fogged as soon as it
+// is drawn, then the additive light left for after the fog.
 
 #include "raster/draw_frame.h"
 
@@ -34,12 +35,7 @@ void ClearRows(const RasterTarget& band, uint32_t colour) {
 
 // Whether the polygon covers any row of the band (the rows its edge walk would draw).
 bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
-  float top = polygon.vertices[0].y, bottom = top;
-  for (uint32_t i = 1; i < polygon.vertexCount; ++i) {
-    top = std::min(top, polygon.vertices[i].y);
-    bottom = std::max(bottom, polygon.vertices[i].y);
-  }
-  return CeilToInt(top) < band.bandEnd && CeilToInt(bottom) > band.bandTop;
+  return CeilToInt(polygon.top) < band.bandEnd && CeilToInt(polygon.bottom) > band.bandTop;
 }
 
 // Whether an additive polygon left for after the fog is still in sight: the surface the frame shows at
@@ -58,6 +54,9 @@ void DrawBand(void* context, const RasterTarget& band) {
   const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
   const Renderer& renderer = frame.renderer;
   if (frame.clear) ClearRows(band, renderer.clearColour);
+  // A fogged frame starts from far depths everywhere. Resetting them here rather than after the fog of
+  // the frame before leaves the band's depths in the cache for its draws and its fog.
+  if (frame.fogged) ResetFogDepth(band);
   const RasterTarget depthTarget = band.DepthAsPixels();
   const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
   // The largest key first; among equal keys the one queued later.
@@ -75,19 +74,20 @@ void DrawBand(void* context, const RasterTarget& band) {
     else
       WriteFogDepth(polygon, band);
   }
+  // The fog reads the depths and writes the pixels of this band alone: other bands' draws cannot change
+  // it, and the additive light that depends on them comes after.
+  if (frame.fogged) ApplyFog(*renderer.currentScene, band);
 }
 
-// The fog over the band, then the additive polygons in sight over the fogged band.
-void FogBand(void* context, const RasterTarget& band) {
+// The additive polygons in sight over the fogged band.
+void AdditiveBand(void* context, const RasterTarget& band) {
   const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
   const Renderer& renderer = frame.renderer;
   const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
-  ApplyFog(*renderer.currentScene, band);
   for (const SortEntry* entry = frame.additiveFirst; entry != frame.additiveEnd; ++entry) {
     const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
     if (wholeFrame || ReachesBand(polygon, band)) DrawPolygonSoftware(polygon, band);
   }
-  ResetFogDepth(band);
 }
 
 void DrawInBands(Renderer& renderer, void (*draw)(void*, const RasterTarget&), SoftwareFrame& frame) {
@@ -120,7 +120,8 @@ void SoftwareFrameDrawer::Draw(Renderer& renderer) {
     if ((polygon.surface->renderFlags & SURF_ADDITIVE) && InSightAfterFog(polygon, *target))
       *additive++ = *entry;
   }
+  if (additive == renderer.sortBuffer[1]) return;
   frame.additiveFirst = renderer.sortBuffer[1];
   frame.additiveEnd = additive;
-  DrawInBands(renderer, FogBand, frame);
+  DrawInBands(renderer, AdditiveBand, frame);
 }

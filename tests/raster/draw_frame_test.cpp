@@ -189,7 +189,18 @@ TEST_F(FogFrameTest, FogSparesUnaffectedEntitiesAndFillsUncoveredPixels) {
   EXPECT_EQ(Pixel(45), halfFogged);
   EXPECT_EQ(Pixel(15), FOG);
   EXPECT_EQ(frame.Pixel(5, 0) & 0xFFFFFF, BACKGROUND);  // above the clip window inset
-  for (int32_t i = 0; i < 64 * 48; ++i) ASSERT_EQ(target.depthBuffer[i], FOG_DEPTH_FAR) << i;
+}
+
+// The next fogged frame starts from far depths: where a polygon of the frame before lay and none lies
+// now, the pixel takes the full fog colour.
+TEST_F(FogFrameTest, NoDepthOutlivesItsFrame) {
+  Queue(20, 30, 150, SurfaceWith(SURF_SOLID, RED), &fogged);
+  renderer.DrawFrame();
+  renderer.BeginFrame(true);
+  Queue(40, 50, 150, SurfaceWith(SURF_SOLID, RED), &fogged);
+  renderer.DrawFrame();
+  EXPECT_EQ(Pixel(25), FOG);
+  EXPECT_EQ(Pixel(45), Rgb(0 + 128, 127 + 0, 14 + 0));
 }
 
 // Additive quads in front of the red polygon and of nothing add their light to the fogged frame,
