@@ -81,7 +81,8 @@ bool Renderer::AllocateBuffers(uint32_t divisor) {
   const uint32_t points = FloatsForTriples(maxEntityPoints);
   const uint32_t faceNormals = 3 * (maxPolygons + POLYGON_MARGIN);
   const uint32_t cornerNormals = FloatsForTriples(maxEntityCorners);
-  bool allocated = AllocateZeroed(polygonPool, polygons) && AllocateZeroed(vertexPool, vertices);
+  bool allocated = AllocateZeroed(polygonPool, polygons) && AllocateZeroed(polygonExtents, polygons) &&
+                   AllocateZeroed(vertexPool, vertices);
   for (int i = 0; i < 2 && allocated; ++i) {
     allocated = AllocateZeroed(sortBuffer[i], polygons) && AllocateZeroed(pointBuffer[i], points) &&
                 AllocateZeroed(faceNormalBuffer[i], faceNormals) &&
@@ -102,6 +103,7 @@ bool Renderer::AllocateBuffers(uint32_t divisor) {
 
 void Renderer::FreeBuffers() {
   Release(polygonPool);
+  Release(polygonExtents);
   Release(vertexPool);
   for (int i = 0; i < 2; ++i) {
     Release(sortBuffer[i]);
@@ -155,11 +157,12 @@ bool Renderer::QueuePolygon(float depth, bool blended) {
   const float keyDepth = static_cast<float>(key) / keyScale;
   if (keyDepth > maxDepth) maxDepth = keyDepth;
   if (!(blended && mode == RENDER_HARDWARE)) key += SORT_KEY_DRAW_FIRST;
-  ScreenPolygon& polygon = polygonCursor[-1];
-  polygon.top = polygon.bottom = polygon.vertices[0].y;
+  const ScreenPolygon& polygon = polygonCursor[-1];
+  PolygonExtent& extent = polygonExtents[polygonCount];
+  extent.top = extent.bottom = polygon.vertices[0].y;
   for (uint32_t i = 1; i < polygon.vertexCount; ++i) {
-    polygon.top = std::min(polygon.top, polygon.vertices[i].y);
-    polygon.bottom = std::max(polygon.bottom, polygon.vertices[i].y);
+    extent.top = std::min(extent.top, polygon.vertices[i].y);
+    extent.bottom = std::max(extent.bottom, polygon.vertices[i].y);
   }
   *sortCursor[0]++ = SortEntry{key, polygonCount, currentScene};
   ++polygonCount;

@@ -45,9 +45,12 @@ struct ScreenPolygon {
   ScreenVertex* vertices;
   uint32_t flatColour;   // the lit colour used with SURF_POLYCOLOUR
   bool nearCut = false;  // the near plane cut it (the camera is inside or grazing what it belongs to)
-  // The least and greatest vertex y, set when it is queued: a frame drawn in bands tells from them
-  // alone which bands it reaches, without visiting its vertices once per band.
-  float top = 0.0f, bottom = 0.0f;
+};
+
+// A queued polygon's least and greatest vertex y: a frame drawn in bands tells from these alone which
+// bands a polygon reaches, without visiting its vertices once per band.
+struct PolygonExtent {
+  float top, bottom;
 };
 
 struct SortEntry {
@@ -105,7 +108,8 @@ struct Renderer : RenderContext {
   uint32_t litSpecular = 0;   // lighting scratch: grey specular
 
   ScreenPolygon* polygonPool = nullptr;
-  ScreenPolygon* polygonCursor = nullptr;  // next free polygon
+  PolygonExtent* polygonExtents = nullptr;  // by polygon number, beside the pool: a small array to scan
+  ScreenPolygon* polygonCursor = nullptr;   // next free polygon
   ScreenVertex* vertexPool = nullptr;
   ScreenVertex* vertexCursor = nullptr;  // next free vertex
   uint32_t clearColour = 0;              // the frame's background, 0x00RRGGBB

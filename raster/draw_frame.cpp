@@ -33,9 +33,9 @@ void ClearRows(const RasterTarget& band, uint32_t colour) {
                  colour);
 }
 
-// Whether the polygon covers any row of the band (the rows its edge walk would draw).
-bool ReachesBand(const ScreenPolygon& polygon, const RasterTarget& band) {
-  return CeilToInt(polygon.top) < band.bandEnd && CeilToInt(polygon.bottom) > band.bandTop;
+// Whether a polygon of this extent covers any row of the band (the rows its edge walk would draw).
+bool ReachesBand(const PolygonExtent& extent, const RasterTarget& band) {
+  return CeilToInt(extent.top) < band.bandEnd && CeilToInt(extent.bottom) > band.bandTop;
 }
 
 // Whether an additive polygon left for after the fog is still in sight: the surface the frame shows at
@@ -62,8 +62,8 @@ void DrawBand(void* context, const RasterTarget& band) {
   // The largest key first; among equal keys the one queued later.
   const SortEntry* const first = renderer.sortBuffer[0];
   for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
+    if (!wholeFrame && !ReachesBand(renderer.polygonExtents[entry->polygon], band)) continue;
     const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
-    if (!wholeFrame && !ReachesBand(polygon, band)) continue;
     // Additive light is not fogged (nor on the device): with fog, additive polygons wait for FogBand.
     if (frame.fogged && (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
     DrawPolygonSoftware(polygon, band);
@@ -85,8 +85,8 @@ void AdditiveBand(void* context, const RasterTarget& band) {
   const Renderer& renderer = frame.renderer;
   const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
   for (const SortEntry* entry = frame.additiveFirst; entry != frame.additiveEnd; ++entry) {
-    const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
-    if (wholeFrame || ReachesBand(polygon, band)) DrawPolygonSoftware(polygon, band);
+    if (wholeFrame || ReachesBand(renderer.polygonExtents[entry->polygon], band))
+      DrawPolygonSoftware(renderer.polygonPool[entry->polygon], band);
   }
 }
 
