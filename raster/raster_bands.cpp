@@ -58,9 +58,22 @@ RasterBands::~RasterBands() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+int32_t RasterBands::Cut(int32_t height, int32_t* tops) const {
+  height = std::max(height, 0);
+  int32_t bands = 0, top = 0;
+  const int32_t shares = count_ == 1 ? 1 : SHARES_PER_THREAD * count_;
+  do {
+    tops[bands++] = top;
+    const int32_t rest = height - top;
+    top = bands == MAX_BANDS ? height : top + std::min(rest, std::max(rest / shares, MIN_BAND_ROWS));
+  } while (top < height);
+  tops[bands] = height;
+  return bands;
+}
+
 int32_t RasterBands::BandsFor(int32_t height) const {
-  if (count_ == 1) return 1;
-  return std::clamp(height / MIN_BAND_ROWS, int32_t{1}, count_ * BANDS_PER_THREAD);
+  int32_t tops[MAX_BANDS + 1];
+  return Cut(height, tops);
 }
 
 void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context) {
@@ -73,7 +86,7 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
   draw_ = draw;
   context_ = context;
   std::fegetenv(&environment_);
-  const int32_t bands = BandsFor(target.renderHeight);
+  const int32_t bands = Cut(target.renderHeight, bandTops_);
   bands_.store(bands, std::memory_order_relaxed);
   pending_.store(bands, std::memory_order_relaxed);
   next_.store(uint64_t{frame} << 32, std::memory_order_release);
@@ -111,9 +124,8 @@ void RasterBands::DrawBands(int32_t thread, uint32_t frame) {
     if (first && thread > 0) std::fesetenv(&environment_);
     first = false;
     RasterTarget part = target_;
-    const int64_t height = std::max(target_.renderHeight, 0), bands = bands_.load(std::memory_order_relaxed);
-    part.bandTop = static_cast<int32_t>(height * band / bands);
-    part.bandEnd = static_cast<int32_t>(height * (band + 1) / bands);
+    part.bandTop = bandTops_[band];
+    part.bandEnd = bandTops_[band + 1];
     if (thread > 0) part.spanBuffer = spanBuffers_[static_cast<size_t>(thread - 1)].data();
     draw_(context_, part);
     if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -1,6 +1,8 @@
 #pragma once
 // The software frame drawn by several threads at once. The frame is cut into horizontal bands, several
-// per thread, and each thread takes the next band still undrawn until none is left; a band is drawn by
+// per thread, and each thread takes the next band still undrawn until none is left. The bands shrink
+// from the top of the frame down: the first are large, so that few bands share out most of the frame,
+// and the last are small, so that the threads run out of work close together. A band is drawn by
 // drawing every polygon's part inside it, in the queue's order, so every pixel receives the same writes
 // in the same order as when one thread draws the whole frame: the picture depends neither on the number
 // of bands nor on which thread draws which. Taking bands as they come keeps every thread busy however
@@ -39,8 +41,8 @@ class RasterBands {
 
   int32_t count() const { return count_; }
 
-  // The bands a frame of `height` rows is cut into: up to BANDS_PER_THREAD per thread, none under
-  // MIN_BAND_ROWS rows; one with a single thread.
+  // The bands a frame of `height` rows is cut into, none under MIN_BAND_ROWS rows but the last; one with
+  // a single thread. The cut depends on the height and the thread count alone.
   int32_t BandsFor(int32_t height) const;
 
   // Calls draw(context, band) for every band of `target`, on every thread at once: `target` held to the
@@ -50,8 +52,12 @@ class RasterBands {
   void Draw(const RasterTarget& target, DrawBand draw, void* context);
 
  private:
-  static constexpr int32_t BANDS_PER_THREAD = 4, MIN_BAND_ROWS = 16;
+  // Each band takes 1 / (SHARES_PER_THREAD * count) of the rows still left, and no fewer than
+  // MIN_BAND_ROWS; past MAX_BANDS - 1 bands the last takes the rest.
+  static constexpr int32_t SHARES_PER_THREAD = 2, MIN_BAND_ROWS = 16, MAX_BANDS = 256;
 
+  // Fills tops[0 .. bands] with the first row of every band and `height`; the number of bands.
+  int32_t Cut(int32_t height, int32_t* tops) const;
   void Work(int32_t thread);
   // Draws bands of the current frame on `thread` until none is left.
   void DrawBands(int32_t thread, uint32_t frame);
@@ -69,6 +75,7 @@ class RasterBands {
   alignas(64) std::atomic<int32_t> pending_{0};  // bands of the current frame not yet drawn
   // The job, written before a frame's number is published and read after a band of it is claimed.
   alignas(64) std::atomic<int32_t> bands_{1};
+  int32_t bandTops_[MAX_BANDS + 1] = {};
   RasterTarget target_;
   DrawBand draw_ = nullptr;
   void* context_ = nullptr;

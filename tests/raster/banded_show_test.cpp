@@ -36,7 +36,10 @@ TEST(BandedShow, EverySceneIsTheSameInAnyNumberOfBandsWithOrWithoutVectorSpans) 
   for (const char* scene : SCENES) {
     const std::vector<char> reference = Render(scene, "--raster-threads 1 --scalar");
     ASSERT_GT(reference.size(), 1000u) << scene;
-    for (const char* variant : {"--raster-threads 1", "--raster-threads 3", "--raster-threads 8 --scalar"})
+    // Each thread count cuts the frame at rows of its own: two threads into shrinking bands from 29 rows
+    // down, eight into bands of 16.
+    for (const char* variant : {"--raster-threads 1", "--raster-threads 2 --scalar", "--raster-threads 3",
+                                "--raster-threads 8 --scalar"})
       EXPECT_TRUE(Render(scene, variant) == reference) << scene << " with " << variant;
   }
 }

@@ -65,4 +65,24 @@ TEST(RasterBandsTest, EveryRowIsDrawnOncePerFrameByAnyNumberOfThreads) {
   }
 }
 
+// A target far taller than any screen still has every row drawn once: the bands stop shrinking at their
+// fewest rows and the last takes whatever the most bands the scheduler holds leave.
+TEST(RasterBandsTest, ATallTargetIsDrawnWhole) {
+  constexpr int32_t WIDTH = 1, HEIGHT = 1 << 22;
+  RasterBands bands(MAX_RASTER_THREADS, WIDTH);
+  std::vector<uint32_t> pixels(HEIGHT), spanBuffer(WIDTH);
+  RasterTarget target;
+  target.pixels = pixels.data();
+  target.spanBuffer = spanBuffer.data();
+  target.renderWidth = target.pitch = WIDTH;
+  target.renderHeight = HEIGHT;
+  Recorder recorder(HEIGHT);
+  const int previous = std::fegetround();
+  std::fesetround(FE_UPWARD);
+  bands.Draw(target, Recorder::Draw, &recorder);
+  std::fesetround(previous);
+  EXPECT_EQ(recorder.bands, bands.BandsFor(HEIGHT));
+  for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.load(), 1);
+}
+
 }  // namespace
