@@ -58,27 +58,40 @@ RasterBands::~RasterBands() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-int32_t RasterBands::Cut(int32_t height, int32_t* tops) const {
+int32_t RasterBands::Cut(int32_t width, int32_t height, int32_t* tops) const {
   height = std::max(height, 0);
-  int32_t bands = 0, top = 0;
+  const auto mostRows = static_cast<int32_t>(
+      std::clamp(BAND_BYTES / (int64_t{std::max(width, 1)} * 4), int64_t{1}, int64_t{1} << 30));
   const int32_t shares = count_ == 1 ? 1 : SHARES_PER_THREAD * count_;
+  int32_t bands = 0, top = 0;
   do {
     tops[bands++] = top;
     const int32_t rest = height - top;
-    top = bands == MAX_BANDS ? height : top + std::min(rest, std::max(rest / shares, MIN_BAND_ROWS));
+    const int32_t rows = std::max(std::min(rest / shares, mostRows), MIN_BAND_ROWS);
+    top = bands == MAX_BANDS ? height : top + std::min(rest, rows);
   } while (top < height);
   tops[bands] = height;
   return bands;
 }
 
-int32_t RasterBands::BandsFor(int32_t height) const {
+int32_t RasterBands::BandsFor(int32_t width, int32_t height) const {
   int32_t tops[MAX_BANDS + 1];
-  return Cut(height, tops);
+  return Cut(width, height, tops);
 }
 
 void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context) {
-  if (count_ == 1 || target.renderWidth > maxWidth_) {
+  if (target.renderWidth > maxWidth_) {
     draw(context, target);
+    return;
+  }
+  if (count_ == 1) {
+    const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_);
+    RasterTarget part = target;
+    for (int32_t band = 0; band < bands; ++band) {
+      part.bandTop = bandTops_[band];
+      part.bandEnd = bandTops_[band + 1];
+      draw(context, part);
+    }
     return;
   }
   const uint32_t frame = FrameOf(next_.load(std::memory_order_relaxed)) + 1;
@@ -86,7 +99,7 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
   draw_ = draw;
   context_ = context;
   std::fegetenv(&environment_);
-  const int32_t bands = Cut(target.renderHeight, bandTops_);
+  const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_);
   bands_.store(bands, std::memory_order_relaxed);
   pending_.store(bands, std::memory_order_relaxed);
   next_.store(uint64_t{frame} << 32, std::memory_order_release);

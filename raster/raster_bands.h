@@ -2,7 +2,10 @@
 // The software frame drawn by several threads at once. The frame is cut into horizontal bands, several
 // per thread, and each thread takes the next band still undrawn until none is left. The bands shrink
 // from the top of the frame down: the first are large, so that few bands share out most of the frame,
-// and the last are small, so that the threads run out of work close together. A band is drawn by
+// and the last are small, so that the threads run out of work close together. No band holds more than
+// BAND_BYTES of pixels, one thread's frame included: a band's pixels stay in the cache while all its
+// polygons are drawn over them, where a whole large frame would come from memory for every layer of
+// polygons. A band is drawn by
 // drawing every polygon's part inside it, in the queue's order, so every pixel receives the same writes
 // in the same order as when one thread draws the whole frame: the picture depends neither on the number
 // of bands nor on which thread draws which. Taking bands as they come keeps every thread busy however
@@ -41,23 +44,24 @@ class RasterBands {
 
   int32_t count() const { return count_; }
 
-  // The bands a frame of `height` rows is cut into, none under MIN_BAND_ROWS rows but the last; one with
-  // a single thread. The cut depends on the height and the thread count alone.
-  int32_t BandsFor(int32_t height) const;
+  // The bands a frame of `width` x `height` pixels is cut into, none under MIN_BAND_ROWS rows but the
+  // last. The cut depends on the frame's size and the thread count alone.
+  int32_t BandsFor(int32_t width, int32_t height) const;
 
   // Calls draw(context, band) for every band of `target`, on every thread at once: `target` held to the
   // band's rows, with the span buffer of the thread that draws it. Every band runs in the caller's
-  // floating-point environment. A target wider than the threads were made for is drawn in one piece on
-  // the calling thread.
+  // floating-point environment. With one thread the caller draws the bands in turn; a target wider than
+  // the threads were made for is drawn in one piece on the calling thread.
   void Draw(const RasterTarget& target, DrawBand draw, void* context);
 
  private:
-  // Each band takes 1 / (SHARES_PER_THREAD * count) of the rows still left, and no fewer than
-  // MIN_BAND_ROWS; past MAX_BANDS - 1 bands the last takes the rest.
+  // Each band takes 1 / (SHARES_PER_THREAD * count) of the rows still left, no more than BAND_BYTES
+  // hold and no fewer than MIN_BAND_ROWS; past MAX_BANDS - 1 bands the last takes the rest.
   static constexpr int32_t SHARES_PER_THREAD = 2, MIN_BAND_ROWS = 16, MAX_BANDS = 256;
+  static constexpr int64_t BAND_BYTES = 512 * 1024;
 
   // Fills tops[0 .. bands] with the first row of every band and `height`; the number of bands.
-  int32_t Cut(int32_t height, int32_t* tops) const;
+  int32_t Cut(int32_t width, int32_t height, int32_t* tops) const;
   void Work(int32_t thread);
   // Draws bands of the current frame on `thread` until none is left.
   void DrawBands(int32_t thread, uint32_t frame);

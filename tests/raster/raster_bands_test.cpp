@@ -52,37 +52,43 @@ TEST(RasterBandsTest, EveryRowIsDrawnOncePerFrameByAnyNumberOfThreads) {
       for (int frame = 0; frame < 200; ++frame) {
         recorder.bands = 0;
         bands.Draw(target, Recorder::Draw, &recorder);
-        EXPECT_EQ(recorder.bands, bands.BandsFor(height));
+        EXPECT_EQ(recorder.bands, bands.BandsFor(WIDTH, height));
         for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.exchange(0), 1) << "frame " << frame;
       }
       std::fesetround(previous);
       EXPECT_EQ(recorder.spanBufferClashes, 0);
       EXPECT_EQ(recorder.wrongEnvironment, 0);
       if (threads > 1 && height >= 16 * threads) {
-        EXPECT_GT(bands.BandsFor(height), threads);
+        EXPECT_GT(bands.BandsFor(WIDTH, height), threads);
       }
     }
   }
 }
 
-// A target far taller than any screen still has every row drawn once: the bands stop shrinking at their
-// fewest rows and the last takes whatever the most bands the scheduler holds leave.
+// A target far taller than any screen still has every row drawn once: one thread draws it in many bands
+// in turn, and with many threads the bands stop shrinking at their fewest rows and the last takes
+// whatever the most bands the scheduler holds leave.
 TEST(RasterBandsTest, ATallTargetIsDrawnWhole) {
   constexpr int32_t WIDTH = 1, HEIGHT = 1 << 22;
-  RasterBands bands(MAX_RASTER_THREADS, WIDTH);
   std::vector<uint32_t> pixels(HEIGHT), spanBuffer(WIDTH);
   RasterTarget target;
   target.pixels = pixels.data();
   target.spanBuffer = spanBuffer.data();
   target.renderWidth = target.pitch = WIDTH;
   target.renderHeight = HEIGHT;
-  Recorder recorder(HEIGHT);
-  const int previous = std::fegetround();
-  std::fesetround(FE_UPWARD);
-  bands.Draw(target, Recorder::Draw, &recorder);
-  std::fesetround(previous);
-  EXPECT_EQ(recorder.bands, bands.BandsFor(HEIGHT));
-  for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.load(), 1);
+  for (const int32_t threads : {1, MAX_RASTER_THREADS}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    RasterBands bands(threads, WIDTH);
+    EXPECT_GT(bands.BandsFor(WIDTH, HEIGHT), 1);
+    Recorder recorder(HEIGHT);
+    const int previous = std::fegetround();
+    std::fesetround(FE_UPWARD);
+    bands.Draw(target, Recorder::Draw, &recorder);
+    std::fesetround(previous);
+    EXPECT_EQ(recorder.bands, bands.BandsFor(WIDTH, HEIGHT));
+    EXPECT_EQ(recorder.wrongEnvironment, 0);
+    for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.load(), 1);
+  }
 }
 
 }  // namespace
