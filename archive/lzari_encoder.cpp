@@ -81,7 +81,9 @@ struct Encoder {
     bits.Finish();
   }
 
-  void Encode(const uint8_t* input, uint32_t length) {
+  // Always inlined, so that each processor clone of LzariEncode has its own: called, it is compiled
+  // once, for the baseline processor, and the x86-64-v3 clone runs that.
+  [[gnu::always_inline]] void Encode(const uint8_t* input, uint32_t length) {
     const uint8_t* end = input + length;
     uint8_t* text = tree.text;
     model.Start();
