@@ -1,17 +1,28 @@
 #include "raster/fog.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "content/scene.h"  // the fogged rows are the scene's clip window
 #include "raster/filler_kit.h"
 #include "raster/span_kernels.h"
 
+namespace {
+// A depth or depth step past the 32-bit range (a polygon farther than any scene places one) is held at
+// the range's ends, NaN at the lower one, instead of converting undefined.
+int32_t HeldDepth(float z) {
+  constexpr float LIMIT = 2147483648.0f;
+  if (z >= LIMIT) return std::numeric_limits<int32_t>::max();
+  return z > -LIMIT ? static_cast<int32_t>(z) : std::numeric_limits<int32_t>::min();
+}
+}  // namespace
+
 void WriteFogDepth(const ScreenPolygon& polygon, const RasterTarget& target) {
   WalkPolygon<1>(polygon, target, Extract(VertexDepth{}), [&](const Span<1>& span) {
     int32_t* depth = target.depthBuffer + static_cast<ptrdiff_t>(span.y) * target.renderWidth + span.x;
     // Unsigned steps: a polygon's depths cannot overflow, but stepping past its last pixel must not either.
-    auto value = static_cast<uint32_t>(static_cast<int32_t>(span.start[0]));
-    const auto step = static_cast<uint32_t>(static_cast<int32_t>(span.gradient[0]));
+    auto value = static_cast<uint32_t>(HeldDepth(span.start[0]));
+    const auto step = static_cast<uint32_t>(HeldDepth(span.gradient[0]));
     int32_t count = span.count;
     if (count & 1) {
       *depth++ = static_cast<int32_t>(value);

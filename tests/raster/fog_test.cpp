@@ -2,6 +2,8 @@
 
 #include "raster/fog.h"
 
+#include <limits>
+
 #include "content/scene.h"
 #include "tests/raster/raster_kit.h"
 
@@ -53,6 +55,14 @@ TEST_F(FogTest, DepthIsWrittenInPairsAfterAnOddFirstPixel) {
     EXPECT_EQ(Depth(0, 0), FOG_DEPTH_FAR);
     EXPECT_EQ(Depth(0, 2), FOG_DEPTH_FAR);
   }
+}
+
+// Depths no scene means (a polygon pushed out past 2^31 by broken scene text) are held at the largest.
+TEST_F(FogTest, DepthBeyondTheIntegerRangeIsHeldAtTheFarEnd) {
+  for (int32_t x = 0; x < 4; ++x) SetDepth(x, 1, 0);  // so that the write shows
+  WriteFogDepth(Polygon({Vertex(0, 1, 3e10f), Vertex(4, 1, 3e10f), Vertex(4, 2, 3e10f), Vertex(0, 2, 3e10f)}),
+                target);
+  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(Depth(x, 1), std::numeric_limits<int32_t>::max()) << x;
 }
 
 TEST_F(FogTest, PixelsBlendTowardsTheFogColourByDepth) {
