@@ -1,18 +1,16 @@
 #pragma once
-// Block letters from a built-in 5 x 7 pixel font: each lit pixel becomes a box, and the faces two
-// lit pixels share are left out, so a letter is one closed solid with flat, faceted sides.
+// Block letters from the 5 x 7 pixel font: each lit pixel becomes a box, and the faces two lit pixels
+// share are left out, so a letter is one closed solid with flat, faceted sides.
 
 #include <string_view>
 
+#include "formats/glyphs.h"
 #include "show/mesh/mesh.h"
 
 namespace show {
 
-constexpr int GLYPH_WIDTH = 5;
-constexpr int GLYPH_HEIGHT = 7;
-
-// Whether pixel (column, row) of the glyph is lit; row 0 is the top. Unknown characters are blank.
-bool GlyphPixel(char character, int column, int row);
+using formats::GLYPH_HEIGHT;
+using formats::GLYPH_WIDTH;
 
 // One line of text centred on the origin in the x-y plane, front faces looking along -z; each pixel
 // is pixel units wide and depth deep. Front and back faces get surface face, the sides surface side.

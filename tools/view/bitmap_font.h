@@ -1,15 +1,16 @@
 #pragma once
-// A 5 x 7 pixel font of printable ASCII for the previewer's head-up text, drawn into 32-bit frames at
-// a whole-number scale. Characters outside ' '..'~' draw as '?'.
+// The 5 x 7 pixel font for the previewer's head-up text, drawn into 32-bit frames at a whole-number
+// scale. Characters outside ' '..'~' draw as '?'.
 
 #include <cstdint>
 #include <string_view>
 
+#include "formats/glyphs.h"
 #include "tools/view/overlay_pass.h"
 
-constexpr int32_t GLYPH_ADVANCE = 6;  // pixels from one character to the next, at scale 1
-constexpr int32_t GLYPH_HEIGHT = 7;
-constexpr int32_t LINE_HEIGHT = 10;  // rows of one line of text, at scale 1
+// Pixels from one character to the next, and rows of one line of text, at scale 1.
+constexpr int32_t GLYPH_ADVANCE = formats::GLYPH_WIDTH + 1;
+constexpr int32_t LINE_HEIGHT = 10;
 
 int32_t TextWidth(std::string_view text, int32_t scale);
 // Draws `text` with its top-left corner at (x, y); pixels outside the image are left out.
