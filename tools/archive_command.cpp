@@ -211,7 +211,7 @@ int RunCat(ArgList& args) {
   return 0;
 }
 
-const Subcommand subcommands[] = {
+const Subcommand SUBCOMMANDS[] = {
     {"create", "create OUT.klx [-C DIR] PATH...",
      "Packs the files PATH... into a new archive OUT.klx. Directories are taken with everything below\n"
      "them, in sorted order. Each entry is named by its path as given (relative to DIR, the current\n"
@@ -235,7 +235,7 @@ const Subcommand subcommands[] = {
 
 void PrintFamilyHelp(FILE* out) {
   std::fprintf(out, "usage: vrn archive SUBCOMMAND ...\n\nsubcommands:\n");
-  for (const Subcommand& sub : subcommands) std::fprintf(out, "  vrn archive %s\n", sub.usage);
+  for (const Subcommand& sub : SUBCOMMANDS) std::fprintf(out, "  vrn archive %s\n", sub.usage);
   std::fprintf(out,
                "\nNames are looked up as the player does: letter case and slash or backslash do not matter.\n"
                "'vrn archive SUBCOMMAND --help' describes one subcommand.\n");
@@ -250,7 +250,7 @@ int RunArchive(const CommandArgs& args) {
     PrintFamilyHelp(stdout);
     return 0;
   }
-  for (const Subcommand& sub : subcommands) {
+  for (const Subcommand& sub : SUBCOMMANDS) {
     if (args[0] != sub.name) continue;
     ArgList list(CommandArgs(args.begin() + 1, args.end()));
     if (list.TakeFlag("--help") || list.TakeFlag("-h")) {
@@ -264,5 +264,6 @@ int RunArchive(const CommandArgs& args) {
   return 2;
 }
 
-const VrnCommand archiveCommand("archive", "create, list, extract and read data archives (.klx)", RunArchive);
+const VrnCommand ARCHIVE_COMMAND("archive", "create, list, extract and read data archives (.klx)",
+                                 RunArchive);
 }  // namespace

@@ -162,6 +162,7 @@ int Bench(const CommandArgs& commandArgs) {
   return 0;
 }
 
-const VrnCommand family("bench", "time the show's frames offline: update, draw, present, polygons, memory",
-                        Bench);
+const VrnCommand BENCH_COMMAND("bench",
+                               "time the show's frames offline: update, draw, present, polygons, memory",
+                               Bench);
 }  // namespace

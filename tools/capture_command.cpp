@@ -263,6 +263,7 @@ int Capture(const CommandArgs& commandArgs) {
   return 0;
 }
 
-const VrnCommand family("capture", "play the show offline and write it as PNG frames, Y4M or MP4, and WAV",
-                        Capture);
+const VrnCommand CAPTURE_COMMAND("capture",
+                                 "play the show offline and write it as PNG frames, Y4M or MP4, and WAV",
+                                 Capture);
 }  // namespace

@@ -290,5 +290,6 @@ int Compare(const CommandArgs& args) {
   return failed ? 1 : 0;
 }
 
-const VrnCommand family("compare", "draw scenes in both modes and compare them tile by tile", Compare);
+const VrnCommand COMPARE_COMMAND("compare", "draw scenes in both modes and compare them tile by tile",
+                                 Compare);
 }  // namespace

@@ -147,6 +147,6 @@ int RunDisplays(const CommandArgs& args) {
   return 0;
 }
 
-const VrnCommand displaysCommand("displays", "list the display drivers, devices and modes found",
-                                 RunDisplays);
+const VrnCommand DISPLAYS_COMMAND("displays", "list the display drivers, devices and modes found",
+                                  RunDisplays);
 }  // namespace

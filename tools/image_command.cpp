@@ -170,7 +170,7 @@ int RunImage(const CommandArgs& arguments) {
   return CommandError("image", "unknown subcommand '" + arguments[0] + "' (decode or info)");
 }
 
-const VrnCommand imageCommand("image",
-                              "decode images as the show does; write them, their textures or tables as PNG",
-                              RunImage);
+const VrnCommand IMAGE_COMMAND("image",
+                               "decode images as the show does; write them, their textures or tables as PNG",
+                               RunImage);
 }  // namespace

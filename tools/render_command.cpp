@@ -188,5 +188,6 @@ int Render(const CommandArgs& args) {
   return status;
 }
 
-const VrnCommand family("render", "draw frames of a scene with either rasterizer into PNG files", Render);
+const VrnCommand RENDER_COMMAND("render", "draw frames of a scene with either rasterizer into PNG files",
+                                Render);
 }  // namespace

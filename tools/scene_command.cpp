@@ -185,9 +185,11 @@ int RunScene(const CommandArgs& args) {
   return 2;
 }
 
-const VrnCommand family("scene", "load scenes as the show does: dump as JSON, check many", RunScene);
-const SceneSubcommand dump("dump", "dump [OPTIONS] SCENE       the scene as JSON", Dump);
-const SceneSubcommand check("check", "check [OPTIONS] SCENE...   one line per scene; fails on errors", Check);
+const VrnCommand SCENE_COMMAND("scene", "load scenes as the show does: dump as JSON, check many", RunScene);
+const SceneSubcommand DUMP_SUBCOMMAND("dump", "dump [OPTIONS] SCENE       the scene as JSON", Dump);
+const SceneSubcommand CHECK_SUBCOMMAND("check",
+                                       "check [OPTIONS] SCENE...   one line per scene; fails on errors",
+                                       Check);
 }  // namespace
 
 SceneSubcommand::SceneSubcommand(const char* name, const char* usage, CommandRun run) {

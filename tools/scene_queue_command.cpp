@@ -110,7 +110,6 @@ int Queue(const CommandArgs& args) {
   return 0;
 }
 
-const SceneSubcommand queue("queue",
-                            "queue [OPTIONS] SCENE --frame F   the committed polygon queue of frame F",
-                            Queue);
+const SceneSubcommand QUEUE_SUBCOMMAND(
+    "queue", "queue [OPTIONS] SCENE --frame F   the committed polygon queue of frame F", Queue);
 }  // namespace

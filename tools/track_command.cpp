@@ -92,5 +92,5 @@ int RunTrack(const CommandArgs& args) {
   return help ? 0 : 2;
 }
 
-const VrnCommand family("track", "build a scene's draw-order track", RunTrack);
+const VrnCommand TRACK_COMMAND("track", "build a scene's draw-order track", RunTrack);
 }  // namespace

@@ -79,7 +79,6 @@ int View(const CommandArgs& args) {
   return RunSceneView(options);
 }
 
-const VrnCommand family("view",
-                        "a live previewer: a scene or the show in a window, with overlays and scrubbing",
-                        View);
+const VrnCommand VIEW_COMMAND(
+    "view", "a live previewer: a scene or the show in a window, with overlays and scrubbing", View);
 }  // namespace

@@ -342,7 +342,7 @@ void SetWord(Bytes& file, size_t at, uint32_t value) {
   WriteLittleEndian32(file.data() + at, value);
 }
 
-const Damage damages[] = {
+const Damage DAMAGES[] = {
     {"header cut after the magic", [](Bytes& f, uint32_t) { f.resize(7); }, ARCHIVE_NOT_AN_ARCHIVE, {}},
     {"packed directory cut short",
      [](Bytes& f, uint32_t p) { f.resize(12 + p / 2); },
@@ -375,7 +375,7 @@ const Damage damages[] = {
 };
 
 TEST_F(DataArchiveTest, DamagedArchivesOpenAsFarAsTheyAreWhole) {
-  for (const Damage& damage : damages) {
+  for (const Damage& damage : DAMAGES) {
     SCOPED_TRACE(damage.name);
     Bytes file = ReadFile(Write(DamagedEntries()));
     uint32_t packedSize = ReadLittleEndian32(file.data() + 8);
