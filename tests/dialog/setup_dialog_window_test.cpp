@@ -42,36 +42,21 @@ class SetupDialogWindowTest : public ::testing::Test {
                      std::string(std::getenv("VRN_BINARY_DIR")) + "/tests/dialog/setup_dialog_runner");
     ASSERT_TRUE(runner_.Start(arguments, {"DISPLAY=" + server_.display()}));
     std::string found;
-    ASSERT_EQ(Xdo("search --sync --onlyvisible --pid " + std::to_string(runner_.pid()), &found), 0);
+    ASSERT_EQ(server_.Xdotool("search --sync --onlyvisible --pid " + std::to_string(runner_.pid()), &found),
+              0);
     window_ = found.substr(0, found.find('\n'));
     ReadGeometry();
   }
 
-  void ReadGeometry() {
-    std::string shell;
-    ASSERT_EQ(Xdo("getwindowgeometry --shell " + window_, &shell), 0);
-    std::istringstream lines(shell);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string name = line.substr(0, equals);
-      const int value = std::atoi(line.c_str() + equals + 1);
-      if (name == "X") x_ = value;
-      if (name == "Y") y_ = value;
-      if (name == "WIDTH") width_ = value;
-      if (name == "HEIGHT") height_ = value;
-    }
-  }
-
-  int Xdo(const std::string& arguments, std::string* output = nullptr) {
-    return RunCommand("DISPLAY=" + server_.display() + " timeout 30 xdotool " + arguments, output);
-  }
+  void ReadGeometry() { geometry_ = server_.GeometryOf(window_); }
 
   // A point of the dialog given in dialog units, on the screen.
   void MoveTo(double unitsX, double unitsY) {
-    const int screenX = x_ + static_cast<int>(unitsX * width_ / setupDialogTemplate.width);
-    const int screenY = y_ + static_cast<int>(unitsY * height_ / setupDialogTemplate.height);
-    ASSERT_EQ(Xdo("mousemove --sync " + std::to_string(screenX) + " " + std::to_string(screenY)), 0);
+    const int screenX = geometry_.x + static_cast<int>(unitsX * geometry_.width / setupDialogTemplate.width);
+    const int screenY =
+        geometry_.y + static_cast<int>(unitsY * geometry_.height / setupDialogTemplate.height);
+    ASSERT_EQ(server_.Xdotool("mousemove --sync " + std::to_string(screenX) + " " + std::to_string(screenY)),
+              0);
   }
 
   void Click(int32_t id) {
@@ -79,7 +64,7 @@ class SetupDialogWindowTest : public ::testing::Test {
     const int height =
         control.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : control.height;
     MoveTo(control.x + control.width / 2.0, control.y + height / 2.0);
-    ASSERT_EQ(Xdo("click 1"), 0);
+    ASSERT_EQ(server_.Xdotool("click 1"), 0);
   }
 
   // What the program printed once the dialog ended.
@@ -97,16 +82,16 @@ class SetupDialogWindowTest : public ::testing::Test {
   PrivateXvfb server_;
   ChildProcess runner_;
   std::string window_;
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  WindowGeometry geometry_;
 };
 
 TEST_F(SetupDialogWindowTest, UndecoratedCentredAboveAndShowsItsControls) {
   Open();
   // Dialog units of an 8-point font: about one and a half pixels across, one and a half down.
-  EXPECT_NEAR(width_, setupDialogTemplate.width * 1.5, setupDialogTemplate.width * 0.25);
-  EXPECT_NEAR(height_, setupDialogTemplate.height * 1.5, setupDialogTemplate.height * 0.25);
-  EXPECT_NEAR(x_, (SCREEN_WIDTH - width_) / 2, 1);
-  EXPECT_NEAR(y_, (SCREEN_HEIGHT - height_) / 2, 1);
+  EXPECT_NEAR(geometry_.width, setupDialogTemplate.width * 1.5, setupDialogTemplate.width * 0.25);
+  EXPECT_NEAR(geometry_.height, setupDialogTemplate.height * 1.5, setupDialogTemplate.height * 0.25);
+  EXPECT_NEAR(geometry_.x, (SCREEN_WIDTH - geometry_.width) / 2, 1);
+  EXPECT_NEAR(geometry_.y, (SCREEN_HEIGHT - geometry_.height) / 2, 1);
   EXPECT_NE(WindowProperty("_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
   EXPECT_NE(WindowProperty("_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
 
@@ -119,8 +104,8 @@ TEST_F(SetupDialogWindowTest, UndecoratedCentredAboveAndShowsItsControls) {
   ASSERT_EQ(RunCommand("identify -format '%w %h %k' " + screenshot, &facts), 0);
   int shotWidth = 0, shotHeight = 0, colours = 0;
   std::istringstream(facts) >> shotWidth >> shotHeight >> colours;
-  EXPECT_EQ(shotWidth, width_);
-  EXPECT_EQ(shotHeight, height_);
+  EXPECT_EQ(shotWidth, geometry_.width);
+  EXPECT_EQ(shotHeight, geometry_.height);
   EXPECT_GT(colours, 16) << "the dialog looks empty: " << screenshot;
 
   Click(ID_EXIT);
@@ -155,7 +140,7 @@ TEST_F(SetupDialogWindowTest, ModeChosenFromTheList) {
   Open();
   Click(ID_MODE_LIST);
   Pause(500);  // the list opens on the chosen 640x480x32 entry
-  ASSERT_EQ(Xdo("key Down Return"), 0);
+  ASSERT_EQ(server_.Xdotool("key Down Return"), 0);
   Pause(200);
   Click(ID_START);
   EXPECT_EQ(Result(),
@@ -165,10 +150,10 @@ TEST_F(SetupDialogWindowTest, ModeChosenFromTheList) {
 
 TEST_F(SetupDialogWindowTest, EscapeEnterAndCloseRequestsDoNothing) {
   Open();
-  ASSERT_EQ(Xdo("windowfocus --sync " + window_), 0);
-  ASSERT_EQ(Xdo("key Escape Return KP_Enter"), 0);
+  ASSERT_EQ(server_.Xdotool("windowfocus --sync " + window_), 0);
+  ASSERT_EQ(server_.Xdotool("key Escape Return KP_Enter"), 0);
   Click(ID_SOUND);  // focus on a check box: Enter must not act on it either
-  ASSERT_EQ(Xdo("key Return Escape"), 0);
+  ASSERT_EQ(server_.Xdotool("key Return Escape"), 0);
   ASSERT_TRUE(SendCloseRequest(server_.display(), std::stoul(window_)));
   Pause(500);
   EXPECT_TRUE(runner_.Running());
@@ -180,16 +165,16 @@ TEST_F(SetupDialogWindowTest, EscapeEnterAndCloseRequestsDoNothing) {
 
 TEST_F(SetupDialogWindowTest, DraggedAnywhereWithTheLeftButton) {
   Open();
-  const int startX = x_, startY = y_;
+  const int startX = geometry_.x, startY = geometry_.y;
   MoveTo(177.5, 90);  // between the two group boxes
-  ASSERT_EQ(Xdo("mousedown 1"), 0);
-  ASSERT_EQ(Xdo("mousemove_relative --sync 30 20"), 0);
-  ASSERT_EQ(Xdo("mousemove_relative --sync 30 20"), 0);
-  ASSERT_EQ(Xdo("mouseup 1"), 0);
+  ASSERT_EQ(server_.Xdotool("mousedown 1"), 0);
+  ASSERT_EQ(server_.Xdotool("mousemove_relative --sync 30 20"), 0);
+  ASSERT_EQ(server_.Xdotool("mousemove_relative --sync 30 20"), 0);
+  ASSERT_EQ(server_.Xdotool("mouseup 1"), 0);
   Pause(300);
   ReadGeometry();
-  EXPECT_EQ(x_ - startX, 60);
-  EXPECT_EQ(y_ - startY, 40);
+  EXPECT_EQ(geometry_.x - startX, 60);
+  EXPECT_EQ(geometry_.y - startY, 40);
   Click(ID_EXIT);
   EXPECT_EQ(Result().rfind("showState=3 ", 0), 0u);
 }

@@ -1,14 +1,19 @@
 #include "tests/display/private_xvfb.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/display/child_process.h"
 
 bool PrivateXvfb::Start(const std::string& screen, const std::vector<std::string>& options) {
   // Xvfb picks a free display itself and writes its number to the descriptor once it accepts clients.
@@ -58,4 +63,26 @@ PrivateXvfb::~PrivateXvfb() {
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
+}
+
+int PrivateXvfb::Xdotool(const std::string& arguments, std::string* output) const {
+  return RunCommand("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments, output);
+}
+
+WindowGeometry PrivateXvfb::GeometryOf(const std::string& window) const {
+  std::string shell;
+  EXPECT_EQ(Xdotool("getwindowgeometry --shell " + window, &shell), 0) << window;
+  WindowGeometry geometry;
+  std::istringstream lines(shell);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (name == "X") geometry.x = value;
+    if (name == "Y") geometry.y = value;
+    if (name == "WIDTH") geometry.width = value;
+    if (name == "HEIGHT") geometry.height = value;
+  }
+  return geometry;
 }

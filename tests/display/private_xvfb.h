@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 class PrivateXvfb {
  public:
   // Starts the server with one screen of the given size and depth ("1024x768x24") and any further server
@@ -15,6 +19,12 @@ class PrivateXvfb {
   ~PrivateXvfb();
 
   const std::string& display() const { return display_; }  // ":N"
+
+  // Runs `xdotool ARGUMENTS` on this server, given up after 30 seconds; its exit status, and what it
+  // printed in `output`.
+  int Xdotool(const std::string& arguments, std::string* output = nullptr) const;
+  // Where a window (xdotool's id) is on the screen and how big; the test fails when xdotool does.
+  WindowGeometry GeometryOf(const std::string& window) const;
 
  private:
   pid_t pid_ = -1;

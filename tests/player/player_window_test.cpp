@@ -42,10 +42,6 @@ const DialogControl& TemplateControl(int32_t id) {
   return setupDialogTemplate.controls.front();
 }
 
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
 // A screenshot's pixels, three bytes red, green, blue each, rows top to bottom.
 struct Picture {
   int width = 0, height = 0;
@@ -97,38 +93,16 @@ class PlayerWindowTest : public testing::Test {
     ASSERT_TRUE(player_.Start({"sh", "-c", command}));
   }
 
-  int Xdo(const std::string& arguments, std::string* output = nullptr) {
-    return RunCommand("DISPLAY=" + server_.display() + " timeout 30 xdotool " + arguments, output);
-  }
-
   // The first visible window that `search` finds, waiting for it.
   std::string FindWindow(const std::string& search) {
     std::string found;
-    EXPECT_EQ(Xdo("search --sync --onlyvisible " + search, &found), 0) << search;
+    EXPECT_EQ(server_.Xdotool("search --sync --onlyvisible " + search, &found), 0) << search;
     return found.substr(0, found.find('\n'));
-  }
-
-  Geometry WindowGeometry(const std::string& window) {
-    std::string shell;
-    EXPECT_EQ(Xdo("getwindowgeometry --shell " + window, &shell), 0);
-    Geometry geometry;
-    std::istringstream lines(shell);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t equals = line.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string name = line.substr(0, equals);
-      const int value = std::atoi(line.c_str() + equals + 1);
-      if (name == "X") geometry.x = value;
-      if (name == "Y") geometry.y = value;
-      if (name == "WIDTH") geometry.width = value;
-      if (name == "HEIGHT") geometry.height = value;
-    }
-    return geometry;
   }
 
   // Clicks a control of the setup dialog where the template puts it.
   void ClickDialog(int32_t id) {
-    const Geometry dialog = WindowGeometry(dialog_);
+    const WindowGeometry dialog = server_.GeometryOf(dialog_);
     const DialogControl& control = TemplateControl(id);
     const int height =
         control.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : control.height;
@@ -136,8 +110,8 @@ class PlayerWindowTest : public testing::Test {
                                               setupDialogTemplate.width);
     const int y =
         dialog.y + static_cast<int>((control.y + height / 2.0) * dialog.height / setupDialogTemplate.height);
-    ASSERT_EQ(Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)), 0);
-    ASSERT_EQ(Xdo("click 1"), 0);
+    ASSERT_EQ(server_.Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)), 0);
+    ASSERT_EQ(server_.Xdotool("click 1"), 0);
   }
 
   // The window titled `title`, waiting for it.
@@ -161,8 +135,8 @@ class PlayerWindowTest : public testing::Test {
   }
 
   void Keys(const std::string& window, const std::string& keys) {
-    ASSERT_EQ(Xdo("windowfocus --sync " + window), 0);
-    ASSERT_EQ(Xdo("key " + keys), 0);
+    ASSERT_EQ(server_.Xdotool("windowfocus --sync " + window), 0);
+    ASSERT_EQ(server_.Xdotool("key " + keys), 0);
   }
 
   // A screenshot of `window` ("root": the whole screen), kept as an artefact.
@@ -207,7 +181,7 @@ TEST_F(PlayerWindowTest, TheShowDrawsInItsWindowAndEscapeEndsIt) {
   TestShow data;
   StartPlayer(data.directory());
   const std::string window = StartShow();
-  const Geometry geometry = WindowGeometry(window);
+  const WindowGeometry geometry = server_.GeometryOf(window);
   EXPECT_EQ(geometry.width, 320);  // the software mode the dialog offers first: 320 x 240
   EXPECT_EQ(geometry.height, 240);
   Pause(1000);
@@ -382,7 +356,7 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   StartPlayer(data.directory());
   std::string window = StartShow(true, software());
   Pause(500);
-  const Geometry before = WindowGeometry(window);
+  const WindowGeometry before = server_.GeometryOf(window);
   Keys(window, "alt+Return");
   Pause(1000);
   EXPECT_TRUE(player_.Running());
@@ -392,7 +366,7 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   Pause(1000);
   EXPECT_TRUE(player_.Running());
   window = TitledWindow(SHOW_WINDOW);
-  const Geometry after = WindowGeometry(window);
+  const WindowGeometry after = server_.GeometryOf(window);
   // Back where it was, give or take the window manager's frame, which SDL does not always know of yet
   // when the window leaves full screen.
   EXPECT_NEAR(after.x, before.x, 32);
