@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "display/device/gl_context.h"
 #include "driver/app_window.h"
 #include "platform/sdl/sdl_window_host.h"
+#include "tests/dialog/close_request.h"
 #include "tests/platform/x_session.h"
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(SdlWindowTest, AltEnterRebuildsTheDisplay) {
 }
 
 TEST_F(SdlWindowTest, TheCloseRequestDestroysTheWindowAndStopsTheShow) {
-  RequestClose(xWindow);
+  ASSERT_TRUE(SendCloseRequest(std::getenv("DISPLAY"), xWindow));
   EXPECT_TRUE(PumpUntil([this] { return !host.IsOpen(); }));
   EXPECT_EQ(settings.showState, SHOW_STOP);
 }

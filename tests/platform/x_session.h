@@ -13,7 +13,5 @@ unsigned long XWindowOf(SDL_Window* window);
 unsigned long FindXWindowByTitle(const std::string& title);
 // Key presses as xdotool names them ("Escape", "alt+Return"), sent to `window` only.
 bool SendKeys(unsigned long window, const std::string& keys);
-// What a window manager sends when the close button is pressed or Alt+F4 is typed.
-void RequestClose(unsigned long window);
 // Output of a shell command, empty when it fails.
 std::string CommandOutput(const std::string& command);
