@@ -18,6 +18,7 @@
 #include "display/device/gl_context.h"
 #include "platform/music/module_renderer.h"
 #include "tests/capture/run_vrn.h"
+#include "tests/display/child_process.h"
 #include "tests/player/test_show.h"
 
 namespace {
@@ -41,13 +42,6 @@ struct CaptureTest : testing::Test {
 
 bool HaveFfmpeg() {
   return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
-}
-
-// A shell word of `text`, quoted so that nothing in it is special.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // The frames of a YUV4MPEG2 file of 160 x 120 4:2:0 frames; empty when it is not one.
@@ -270,10 +264,10 @@ TEST_F(CaptureTest, ChunksJoinIntoTheFilesOfACaptureInOneGo) {
 
   // Chunks run by GNU parallel, as any job system would, then joined.
   std::string command =
-      "parallel --halt now,fail=1 " + Quoted(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
-      " capture --data " + Quoted(show.archive().string()) + " --partial --size 160x120 --quiet";
+      "parallel --halt now,fail=1 " + ShellWord(std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn") +
+      " capture --data " + ShellWord(show.archive().string()) + " --partial --size 160x120 --quiet";
   for (const std::string& arg : range) command += " " + arg;
-  command += " --y4m " + Quoted(Out("parallel.y4m")) + " --wav " + Quoted(Out("parallel.y4m.wav")) +
+  command += " --y4m " + ShellWord(Out("parallel.y4m")) + " --wav " + ShellWord(Out("parallel.y4m.wav")) +
              " --chunk {}/3 ::: 1 2 3 >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_TRUE(std::filesystem::exists(Out("parallel.y4m.2-of-3")));

@@ -31,10 +31,6 @@ void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
-
 const DialogControl& TemplateControl(int32_t id) {
   for (const DialogControl& control : setupDialogTemplate.controls)
     if (control.id == id) return control;
@@ -80,16 +76,16 @@ class PlayerWindowTest : public testing::Test {
   void StartPlayer(const std::filesystem::path& directory, std::string player = "",
                    const std::string& arguments = "") {
     if (player.empty()) player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
-    const std::string nowhere = Quoted((directory / "no-data").string());
+    const std::string nowhere = ShellWord((directory / "no-data").string());
     // The variables are set in the shell, over the test's own environment (a shell keeps the last of two
     // settings of one variable). The OpenGL driver that the display enumeration probes leaks as SDL
     // unloads it, where a leak report can no longer name it: leaks are not looked for here. The show's
     // own memory is leak-checked through the library (show_sequence_test, display_switch_test,
     // show_memory_test); every other sanitizer report still fails the run.
-    const std::string command = "cd " + Quoted(directory.string()) + " && DISPLAY=" + server_.display() +
+    const std::string command = "cd " + ShellWord(directory.string()) + " && DISPLAY=" + server_.display() +
                                 " XDG_DATA_HOME=" + nowhere +
                                 " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 exec " +
-                                Quoted(player) + " " + arguments + " 2>&1";
+                                ShellWord(player) + " " + arguments + " 2>&1";
     ASSERT_TRUE(player_.Start({"sh", "-c", command}));
   }
 
@@ -237,7 +233,7 @@ TEST_F(PlayerWindowTest, TheInstalledPlayerPlaysTheInstalledShowFromAnotherDirec
 TEST_F(PlayerWindowTest, TheDataOptionPlaysTheNamedShowFromAnyDirectory) {
   TestShow data;
   const std::filesystem::path elsewhere = TestDirectory("elsewhere");
-  StartPlayer(elsewhere, "", "--data " + Quoted(data.archive().string()));
+  StartPlayer(elsewhere, "", "--data " + ShellWord(data.archive().string()));
   const std::string window = StartShow();
   Pause(500);
   EXPECT_GT(Screenshot(window, "player_data_option").Drawn(), 500)
@@ -426,8 +422,8 @@ TEST(PlayerWithoutDisplayTest, SaysSoOnOneLineAndFails) {
   TestShow data;
   const std::string player = std::string(std::getenv("VRN_BINARY_DIR")) + "/driver/lumavo";
   std::string output;
-  const int status = RunCommand("cd " + Quoted(data.directory().string()) +
-                                    " && env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(player) + " 2>&1",
+  const int status = RunCommand("cd " + ShellWord(data.directory().string()) +
+                                    " && env -u DISPLAY -u WAYLAND_DISPLAY " + ShellWord(player) + " 2>&1",
                                 &output);
   EXPECT_NE(status, 0);
   EXPECT_EQ(output.rfind("lumavo: no display to show on: ", 0), 0u) << output;
