@@ -5,7 +5,6 @@
 // capture from the start, and supersampled frames are the mean of their blocks in linear light.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 
 #include "display/device/gl_context.h"
 #include "platform/music/module_renderer.h"
+#include "tests/capture/read_png.h"
 #include "tests/capture/run_vrn.h"
 #include "tests/display/child_process.h"
 #include "tests/player/test_show.h"
@@ -61,17 +61,6 @@ std::vector<int16_t> WavSamples(const std::vector<uint8_t>& file) {
   std::vector<int16_t> samples((file.size() - std::min(file.size(), WAV_HEADER)) / 2);
   if (!samples.empty()) std::memcpy(samples.data(), file.data() + WAV_HEADER, samples.size() * 2);
   return samples;
-}
-
-std::vector<uint8_t> PngRgb(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> rgb;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-  return rgb;
 }
 
 size_t FilesIn(const std::filesystem::path& directory) {
@@ -137,9 +126,9 @@ TEST_F(CaptureTest, AFrameIsTheOneRenderDrawsAtTheSameSceneFrame) {
     const VrnResult render = RunVrn({"render", "--data", show.archive().string(), "--size", "160x120",
                                      "d:/lumavo/0_sceneTunnelAnim.lws", "--frame", c.sceneFrame, rendered});
     ASSERT_EQ(render.status, 0) << render.errors;
-    const std::vector<uint8_t> captured = PngRgb((frames / "00000.png").string());
-    ASSERT_EQ(captured.size(), size_t(WIDTH) * HEIGHT * 3);
-    EXPECT_TRUE(captured == PngRgb(rendered));
+    const formats::Image captured = ReadPng((frames / "00000.png").string());
+    ASSERT_EQ(captured.pixels.size(), size_t(WIDTH) * HEIGHT);
+    EXPECT_TRUE(captured == ReadPng(rendered));
   }
 }
 
@@ -168,11 +157,10 @@ TEST_F(CaptureTest, HardwareModeCapturesThroughTheOffscreenDisplay) {
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(FilesIn(out / "hardware"), 10u);
   // The box is drawn: the frame holds more than the backdrop's colour.
-  const std::vector<uint8_t> rgb = PngRgb(Out("hardware/00005.png"));
-  ASSERT_FALSE(rgb.empty());
+  const formats::Image frame = ReadPng(Out("hardware/00005.png"));
+  ASSERT_FALSE(frame.pixels.empty());
   size_t drawn = 0;
-  for (size_t i = 0; i < rgb.size(); i += 3)
-    drawn += (uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]) != TEST_BACKDROP;
+  for (const uint32_t pixel : frame.pixels) drawn += pixel != TEST_BACKDROP;
   EXPECT_GT(drawn, 100u);
 }
 
@@ -327,29 +315,30 @@ TEST_F(CaptureTest, SupersampledFramesAreTheMeanOfTheirBlocksInLinearLight) {
                                      Out(name)};
     args.insert(args.end(), frame.begin(), frame.end());
     EXPECT_EQ(RunVrn(args).status, 0);
-    return PngRgb(Out(std::string(name) + "/00000.png"));
+    return ReadPng(Out(std::string(name) + "/00000.png"));
   };
-  const std::vector<uint8_t> supersampled = capture("ss", "160x120", "2");
-  ASSERT_EQ(supersampled.size(), size_t(WIDTH) * HEIGHT * 3);
+  const formats::Image supersampled = capture("ss", "160x120", "2");
+  ASSERT_EQ(supersampled.pixels.size(), size_t(WIDTH) * HEIGHT);
   EXPECT_TRUE(capture("ss_again", "160x120", "2") == supersampled);
 
   // The same frame drawn at twice the size, filtered here in floating point.
-  const std::vector<uint8_t> large = capture("large", "320x240", "1");
-  ASSERT_EQ(large.size(), size_t(4) * WIDTH * HEIGHT * 3);
+  const formats::Image large = capture("large", "320x240", "1");
+  ASSERT_EQ(large.pixels.size(), size_t(4) * WIDTH * HEIGHT);
+  // Channel c of a pixel: 0 red, 1 green, 2 blue.
+  const auto channel = [](uint32_t pixel, int c) { return int(pixel >> (16 - 8 * c) & 0xFF); };
   size_t blended = 0;
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x)
       for (int c = 0; c < 3; ++c) {
         double sum = 0;
         for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx)
-            sum += Linear(large[((2 * y + dy) * 2 * WIDTH + 2 * x + dx) * 3 + c]);
+          for (int dx = 0; dx < 2; ++dx) sum += Linear(channel(large.At(2 * x + dx, 2 * y + dy), c));
         const double mean = sum / 4;
         const double encoded = mean <= 0.0031308 ? mean * 12.92 : 1.055 * std::pow(mean, 1 / 2.4) - 0.055;
         const int expected = static_cast<int>(std::lround(encoded * 255));
-        const int got = supersampled[(y * WIDTH + x) * 3 + c];
+        const int got = channel(supersampled.At(x, y), c);
         ASSERT_LE(std::abs(got - expected), 1) << x << "," << y << " channel " << c;
-        const uint8_t first = large[((2 * y) * 2 * WIDTH + 2 * x) * 3 + c];
+        const int first = channel(large.At(2 * x, 2 * y), c);
         blended += got != first;
       }
   EXPECT_GT(blended, 50u) << "the box's edges are blends of box and backdrop";

@@ -4,7 +4,6 @@
 // pools cannot hold.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "formats/lws_text.h"
 #include "platform/whole_file.h"
+#include "tests/capture/read_png.h"
 #include "tests/engine/generated_scene.h"
 
 namespace {
@@ -38,27 +38,6 @@ int RunVrn(const std::string& arguments, std::string* out = nullptr, bool mayFai
   if (out) *out = text;
   if (status != 0 && !mayFail) ADD_FAILURE() << "vrn " << arguments << ":\n" << text;
   return status;
-}
-
-struct Image {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(uint32_t x, uint32_t y) const {
-    const uint8_t* p = &rgb[3 * (size_t(y) * width + x)];
-    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-};
-
-Image ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Image result;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  image.format = PNG_FORMAT_RGB;
-  result.width = image.width, result.height = image.height;
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) result = {};
-  return result;
 }
 
 // A square facing the camera (clockwise seen from -z in LightWave's axes) of half-size h around the
@@ -95,11 +74,12 @@ struct EngineTools : testing::Test {
 TEST_F(EngineTools, RenderDrawsTheSquaresWhereTheirGeometryPutsThem) {
   const std::string out = (files.directory() / "frame.png").string();
   ASSERT_EQ(RunVrn("render " + Data() + "squares.lws --frame 10 --size 320x240 " + out), 0);
-  const Image image = ReadPng(out);
-  ASSERT_EQ(image.width, 320u);
-  ASSERT_EQ(image.height, 240u);
+  const formats::Image image = ReadPng(out);
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 240);
   struct Probe {
-    uint32_t layoutX, layoutY, colour;
+    int layoutX, layoutY;
+    uint32_t colour;
   };
   for (const Probe& p : {Probe{10, 10, 0x0A1428}, Probe{320, 240, 0xC80000}, Probe{200, 100, 0xC80000},
                          Probe{430, 240, 0x00C800}, Probe{500, 200, 0x00C800}, Probe{600, 240, 0x0A1428},
@@ -111,10 +91,10 @@ TEST_F(EngineTools, RenderDrawsTheSquaresWhereTheirGeometryPutsThem) {
 TEST_F(EngineTools, RenderSheetHoldsEveryFrame) {
   const std::string out = (files.directory() / "sheet.png").string();
   ASSERT_EQ(RunVrn("render " + Data() + "squares.lws --sheet 3x2 --size 64x48 " + out), 0);
-  const Image image = ReadPng(out);
-  EXPECT_EQ(image.width, 3u * 64);
-  EXPECT_EQ(image.height, 2u * 48);
-  for (uint32_t cell = 0; cell < 6; ++cell)  // the still scene looks the same in every cell
+  const formats::Image image = ReadPng(out);
+  EXPECT_EQ(image.width, 3 * 64);
+  EXPECT_EQ(image.height, 2 * 48);
+  for (int cell = 0; cell < 6; ++cell)  // the still scene looks the same in every cell
     EXPECT_EQ(image.At((cell % 3) * 64 + 32, (cell / 3) * 48 + 24), 0xC80000u) << cell;
 }
 

@@ -2,12 +2,12 @@
 // with the software rasterizer's to at least 30 dB PSNR.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "display/device/gl_context.h"
+#include "tests/capture/read_png.h"
 #include "tests/engine/generated_scene.h"
 
 namespace {
@@ -20,21 +20,14 @@ int RunVrn(const std::string& arguments) {
   return std::system((Vrn() + " " + arguments + " >/dev/null 2>&1").c_str());
 }
 
-std::vector<uint8_t> ReadRgb(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> rgb;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-  return rgb;
-}
-
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+double Psnr(const formats::Image& a, const formats::Image& b) {
   double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  const double mse = sum / double(a.size());
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (const int shift : {0, 8, 16}) {
+      const double difference = double(a.pixels[i] >> shift & 0xFF) - double(b.pixels[i] >> shift & 0xFF);
+      sum += difference * difference;
+    }
+  const double mse = sum / (3.0 * double(a.pixels.size()));
   return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
@@ -52,11 +45,11 @@ TEST(RenderCommand, HardwareFramesAgreeWithSoftwareFrames) {
     const std::string which = scene + " --frame " + std::to_string(frame) + " ";
     ASSERT_EQ(RunVrn("render " + data + which + software), 0);
     ASSERT_EQ(RunVrn("render --mode hardware " + data + which + hardware), 0);
-    const std::vector<uint8_t> a = ReadRgb(software), b = ReadRgb(hardware);
-    ASSERT_EQ(a.size(), size_t(320 * 240 * 3));
-    ASSERT_EQ(a.size(), b.size());
+    const formats::Image a = ReadPng(software), b = ReadPng(hardware);
+    ASSERT_EQ(a.pixels.size(), size_t(320 * 240));
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
     EXPECT_GE(Psnr(a, b), 30.0);
-    EXPECT_NE(a, std::vector<uint8_t>(a.size(), a[0]));  // something is drawn
+    EXPECT_NE(a.pixels, std::vector<uint32_t>(a.pixels.size(), a.pixels[0]));  // something is drawn
   }
 }
 
