@@ -13,21 +13,12 @@
 
 #include "resources/setup_dialog_template.h"
 #include "tests/dialog/close_request.h"
+#include "tests/dialog/dialog_points.h"
 #include "tests/display/child_process.h"
 #include "tests/display/private_xvfb.h"
 
 namespace {
 constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
-constexpr int CLOSED_LIST_HEIGHT = 13;  // dialog units of a drop-down list before it opens
-
-const DialogControl& TemplateControl(int32_t id) {
-  for (const DialogControl& control : setupDialogTemplate.controls) {
-    if (control.id == id) return control;
-  }
-  ADD_FAILURE() << "no control " << id;
-  return setupDialogTemplate.controls.front();
-}
-
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -50,20 +41,13 @@ class SetupDialogWindowTest : public ::testing::Test {
 
   void ReadGeometry() { geometry_ = server_.GeometryOf(window_); }
 
-  // A point of the dialog given in dialog units, on the screen.
-  void MoveTo(double unitsX, double unitsY) {
-    const int screenX = geometry_.x + static_cast<int>(unitsX * geometry_.width / setupDialogTemplate.width);
-    const int screenY =
-        geometry_.y + static_cast<int>(unitsY * geometry_.height / setupDialogTemplate.height);
-    ASSERT_EQ(server_.Xdotool("mousemove --sync " + std::to_string(screenX) + " " + std::to_string(screenY)),
+  void MoveTo(ScreenPoint point) {
+    ASSERT_EQ(server_.Xdotool("mousemove --sync " + std::to_string(point.x) + " " + std::to_string(point.y)),
               0);
   }
 
   void Click(int32_t id) {
-    const DialogControl& control = TemplateControl(id);
-    const int height =
-        control.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : control.height;
-    MoveTo(control.x + control.width / 2.0, control.y + height / 2.0);
+    MoveTo(ControlCentre(geometry_, id));
     ASSERT_EQ(server_.Xdotool("click 1"), 0);
   }
 
@@ -166,7 +150,7 @@ TEST_F(SetupDialogWindowTest, EscapeEnterAndCloseRequestsDoNothing) {
 TEST_F(SetupDialogWindowTest, DraggedAnywhereWithTheLeftButton) {
   Open();
   const int startX = geometry_.x, startY = geometry_.y;
-  MoveTo(177.5, 90);  // between the two group boxes
+  MoveTo(DialogPoint(geometry_, 177.5, 90));  // between the two group boxes
   ASSERT_EQ(server_.Xdotool("mousedown 1"), 0);
   ASSERT_EQ(server_.Xdotool("mousemove_relative --sync 30 20"), 0);
   ASSERT_EQ(server_.Xdotool("mousemove_relative --sync 30 20"), 0);

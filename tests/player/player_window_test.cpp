@@ -17,6 +17,7 @@
 
 #include "resources/setup_dialog_template.h"
 #include "tests/dialog/close_request.h"
+#include "tests/dialog/dialog_points.h"
 #include "tests/display/child_process.h"
 #include "tests/display/private_xvfb.h"
 #include "tests/install/installed_tree.h"
@@ -24,18 +25,10 @@
 #include "tests/player/x11_windows.h"
 
 namespace {
-constexpr int CLOSED_LIST_HEIGHT = 13;  // dialog units of a drop-down list before it opens
 constexpr char SHOW_WINDOW[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
 
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-const DialogControl& TemplateControl(int32_t id) {
-  for (const DialogControl& control : setupDialogTemplate.controls)
-    if (control.id == id) return control;
-  ADD_FAILURE() << "no control " << id;
-  return setupDialogTemplate.controls.front();
 }
 
 // A screenshot's pixels, three bytes red, green, blue each, rows top to bottom.
@@ -98,15 +91,9 @@ class PlayerWindowTest : public testing::Test {
 
   // Clicks a control of the setup dialog where the template puts it.
   void ClickDialog(int32_t id) {
-    const WindowGeometry dialog = server_.GeometryOf(dialog_);
-    const DialogControl& control = TemplateControl(id);
-    const int height =
-        control.kind == DialogControlKind::DROP_DOWN_LIST ? CLOSED_LIST_HEIGHT : control.height;
-    const int x = dialog.x + static_cast<int>((control.x + control.width / 2.0) * dialog.width /
-                                              setupDialogTemplate.width);
-    const int y =
-        dialog.y + static_cast<int>((control.y + height / 2.0) * dialog.height / setupDialogTemplate.height);
-    ASSERT_EQ(server_.Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)), 0);
+    const ScreenPoint centre = ControlCentre(server_.GeometryOf(dialog_), id);
+    ASSERT_EQ(
+        server_.Xdotool("mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y)), 0);
     ASSERT_EQ(server_.Xdotool("click 1"), 0);
   }
 
