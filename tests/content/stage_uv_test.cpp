@@ -18,6 +18,16 @@ struct UvCase {
   double u, v;
 };
 
+// Points the entity at triangles the test lays out: polygonCount of them, three corners each.
+void UseTriangles(Entity& entity, float* points, uint32_t* corners, MeshPolygon* polygons,
+                  uint32_t polygonCount) {
+  entity.points = points;
+  entity.corners = corners;
+  entity.polygons = polygons;
+  entity.polygonCount = polygonCount;
+  entity.cornerCount = 3 * polygonCount;
+}
+
 class StageUvTest : public ::testing::TestWithParam<UvCase> {};
 
 TEST_P(StageUvTest, MapsTheCorner) {
@@ -36,11 +46,7 @@ TEST_P(StageUvTest, MapsTheCorner) {
   float normal[3] = {c.normal[0], c.normal[1], c.normal[2]};
   MeshPolygon polygon{3, 0, &surface, corners};
   Entity entity;
-  entity.points = points;
-  entity.corners = corners;
-  entity.polygons = &polygon;
-  entity.polygonCount = 1;
-  entity.cornerCount = 3;
+  UseTriangles(entity, points, corners, &polygon, 1);
   entity.faceNormals = normal;
   entity.stageUsed[STAGE_COLOUR] = entity.stageUsed[STAGE_TRANSPARENCY] = 1;
   GenerateStageUVs(entity);
@@ -92,11 +98,7 @@ TEST(StageUvs, CornersOfPolygonsWithoutTheStageStayZero) {
   uint32_t corners[6] = {0, 3, 6, 0, 3, 6};
   MeshPolygon polygons[2] = {{3, 0, &plain, corners}, {3, 0, &textured, corners + 3}};
   Entity entity;
-  entity.points = points;
-  entity.corners = corners;
-  entity.polygons = polygons;
-  entity.polygonCount = 2;
-  entity.cornerCount = 6;
+  UseTriangles(entity, points, corners, polygons, 2);
   entity.stageUsed[STAGE_COLOUR] = 1;
   GenerateStageUVs(entity);
   EXPECT_EQ(entity.stageUV[0][0], 0.0f);
@@ -112,11 +114,7 @@ TEST(StageUvs, ASurfaceSharedFromAnotherObjectStillGetsCoordinates) {
   uint32_t corners[3] = {0, 3, 6};
   MeshPolygon polygon = {3, 0, &shared, corners};
   Entity entity;
-  entity.points = points;
-  entity.corners = corners;
-  entity.polygons = &polygon;
-  entity.polygonCount = 1;
-  entity.cornerCount = 3;
+  UseTriangles(entity, points, corners, &polygon, 1);
   GenerateStageUVs(entity);
   ASSERT_NE(entity.stageUV[STAGE_COLOUR], nullptr);
   EXPECT_EQ(entity.stageUsed[STAGE_COLOUR], 1);
