@@ -2,20 +2,14 @@
 // and contents: whatever the header, directory and data area claim, nothing is read or written
 // outside a buffer, and an entry with a size loads, with exactly that many bytes.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "archive/data_archive.h"
+#include "fuzz/archive_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/fuzz_archive_" + std::to_string(getpid()) + ".klx";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string& path = WriteArchiveInput(data, size);
 
   DataArchive archive;
   if (archive.Open(path.c_str()) != ARCHIVE_OK) return 0;

@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "fuzz/archive_input_file.h"
 #include "tools/archive_extraction.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 18) return 0;
   static const fs::path sandbox =
       fs::temp_directory_path() / ("vrn_extract_fuzz_" + std::to_string(getpid()));
-  static const std::string path =
-      (fs::temp_directory_path() / ("vrn_extract_fuzz_" + std::to_string(getpid()) + ".klx")).string();
   fs::remove_all(sandbox);
   fs::create_directories(sandbox);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string& path = WriteArchiveInput(data, size);
 
   DataArchive archive;
   if (archive.Open(path.c_str()) != ARCHIVE_OK) return 0;
