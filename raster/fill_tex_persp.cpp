@@ -1,11 +1,11 @@
-// Perspective-correct texture fillers, divided out per segment as perspective_segments.h describes.
+// Perspective-correct texture fillers, divided out per segment as divided_segments.h describes.
 
 #include <type_traits>
 
 #include "raster/clamp_to_image.h"
 #include "raster/filler_kit.h"
 #include "raster/fillers.h"
-#include "raster/perspective_segments.h"
+#include "raster/divided_segments.h"
 #include "raster/span_kernels.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster/perspective_segments.h"
+#include "raster/divided_segments.h"
 #include "raster/span_sources.h"
 #include "raster/texture_coords.h"
 
