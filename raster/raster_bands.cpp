@@ -58,25 +58,36 @@ RasterBands::~RasterBands() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-int32_t RasterBands::Cut(int32_t width, int32_t height, int32_t* tops) const {
+int32_t RasterBands::Cut(int32_t width, int32_t height, int32_t* tops, int32_t* runs) const {
   height = std::max(height, 0);
   const auto mostRows = static_cast<int32_t>(
       std::clamp(BAND_BYTES / (int64_t{std::max(width, 1)} * 4), int64_t{1}, int64_t{1} << 30));
-  const int32_t shares = count_ == 1 ? 1 : SHARES_PER_THREAD * count_;
-  int32_t bands = 0, top = 0;
-  do {
-    tops[bands++] = top;
-    const int32_t rest = height - top;
-    const int32_t rows = std::max(std::min(rest / shares, mostRows), MIN_BAND_ROWS);
-    top = bands == MAX_BANDS ? height : top + std::min(rest, rows);
-  } while (top < height);
+  const int32_t shares = count_ == 1 ? 1 : SHARES_PER_RUN;
+  const int32_t owners = std::clamp(height / MIN_BAND_ROWS, int32_t{1}, count_);
+  const int32_t mostPerRun = MAX_BANDS / count_;
+  int32_t bands = 0;
+  for (int32_t run = 0; run < count_; ++run) {
+    runs[run] = bands;
+    if (run >= owners) continue;
+    int32_t top = static_cast<int32_t>(int64_t{height} * run / owners);
+    const auto end = static_cast<int32_t>(int64_t{height} * (run + 1) / owners);
+    const int32_t first = bands;
+    do {
+      tops[bands++] = top;
+      const int32_t rest = end - top;
+      int32_t rows = std::max(std::min(rest / shares, mostRows), MIN_BAND_ROWS);
+      if (rest - rows < MIN_BAND_ROWS && rest <= mostRows) rows = rest;
+      top = bands - first == mostPerRun ? end : top + std::min(rest, rows);
+    } while (top < end);
+  }
+  runs[count_] = bands;
   tops[bands] = height;
   return bands;
 }
 
 int32_t RasterBands::BandsFor(int32_t width, int32_t height) const {
-  int32_t tops[MAX_BANDS + 1];
-  return Cut(width, height, tops);
+  int32_t tops[MAX_BANDS + 1], runs[MAX_RASTER_THREADS + 1];
+  return Cut(width, height, tops, runs);
 }
 
 void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context) {
@@ -85,7 +96,7 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
     return;
   }
   if (count_ == 1) {
-    const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_);
+    const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_, runFirsts_);
     RasterTarget part = target;
     for (int32_t band = 0; band < bands; ++band) {
       part.bandTop = bandTops_[band];
@@ -94,15 +105,19 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
     }
     return;
   }
-  const uint32_t frame = FrameOf(next_.load(std::memory_order_relaxed)) + 1;
+  const uint32_t frame = frame_.load(std::memory_order_relaxed) + 1;
   target_ = target;
   draw_ = draw;
   context_ = context;
   std::fegetenv(&environment_);
-  const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_);
-  bands_.store(bands, std::memory_order_relaxed);
+  const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_, runFirsts_);
   pending_.store(bands, std::memory_order_relaxed);
-  next_.store(uint64_t{frame} << 32, std::memory_order_release);
+  for (int32_t run = 0; run < count_; ++run) {
+    const auto first = static_cast<uint64_t>(runFirsts_[run]),
+               end = static_cast<uint64_t>(runFirsts_[run + 1]);
+    runs_[run].ticket.store(uint64_t{frame} << 32 | end << 16 | first, std::memory_order_relaxed);
+  }
+  frame_.store(frame, std::memory_order_release);
   {
     // A thread about to sleep has either seen the frame or is asleep when the wake-up comes.
     std::lock_guard<std::mutex> lock(mutex_);
@@ -115,24 +130,44 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
   finished_.wait(lock, done);
 }
 
-bool RasterBands::Claim(uint32_t frame, int32_t& band) {
-  uint64_t ticket = next_.load(std::memory_order_acquire);
+bool RasterBands::ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& band) {
+  std::atomic<uint64_t>& ticket = runs_[run].ticket;
+  uint64_t seen = ticket.load(std::memory_order_acquire);
   for (;;) {
-    if (FrameOf(ticket) != frame) return false;
-    const auto index = static_cast<int32_t>(ticket & 0xFFFFFFFF);
-    if (index >= bands_.load(std::memory_order_relaxed)) return false;
-    if (next_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
-                                    std::memory_order_acquire)) {
-      band = index;
+    if (FrameOf(seen) != frame) return false;
+    const auto next = static_cast<int32_t>(seen & 0xFFFF), end = static_cast<int32_t>(seen >> 16 & 0xFFFF);
+    if (next >= end) return false;
+    const uint64_t taken = last ? seen - (uint64_t{1} << 16) : seen + 1;
+    if (ticket.compare_exchange_weak(seen, taken, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      band = last ? end - 1 : next;
       return true;
     }
+  }
+}
+
+int32_t RasterBands::BandsLeft(int32_t run, uint32_t frame) const {
+  const uint64_t seen = runs_[run].ticket.load(std::memory_order_acquire);
+  const auto next = static_cast<int32_t>(seen & 0xFFFF), end = static_cast<int32_t>(seen >> 16 & 0xFFFF);
+  return FrameOf(seen) == frame ? std::max(end - next, 0) : 0;
+}
+
+bool RasterBands::Claim(int32_t thread, uint32_t frame, int32_t& band) {
+  if (ClaimFrom(thread, frame, false, band)) return true;
+  for (;;) {
+    int32_t fullest = -1, most = 0;
+    for (int32_t run = 0; run < count_; ++run) {
+      const int32_t left = BandsLeft(run, frame);
+      if (left > most) fullest = run, most = left;
+    }
+    if (fullest < 0) return false;
+    if (ClaimFrom(fullest, frame, true, band)) return true;
   }
 }
 
 void RasterBands::DrawBands(int32_t thread, uint32_t frame) {
   bool first = true;
   int32_t band = 0;
-  while (Claim(frame, band)) {
+  while (Claim(thread, frame, band)) {
     // The job stays as it is while a band of it is claimed and not yet drawn.
     if (first && thread > 0) std::fesetenv(&environment_);
     first = false;
@@ -151,8 +186,7 @@ void RasterBands::DrawBands(int32_t thread, uint32_t frame) {
 void RasterBands::Work(int32_t thread) {
   uint32_t seen = 0;
   const auto woken = [&] {
-    return stopping_.load(std::memory_order_relaxed) ||
-           FrameOf(next_.load(std::memory_order_acquire)) != seen;
+    return stopping_.load(std::memory_order_relaxed) || frame_.load(std::memory_order_acquire) != seen;
   };
   for (;;) {
     if (!SpinUntil(woken)) {
@@ -160,7 +194,7 @@ void RasterBands::Work(int32_t thread) {
       wake_.wait(lock, woken);
     }
     if (stopping_) return;
-    seen = FrameOf(next_.load(std::memory_order_acquire));
+    seen = frame_.load(std::memory_order_acquire);
     DrawBands(thread, seen);
   }
 }

@@ -1,7 +1,7 @@
 // The band scheduler: in every frame each row of the target is handed out exactly once, whatever the
 // number of threads and bands, frame after frame (a thread that comes late must not take a band of the
-// next frame), every band on a span buffer no other band uses at the same time, and in the caller's
-// floating-point environment.
+// next frame), and however slow some threads are (the others take bands of their rows), every band on a
+// span buffer no other band uses at the same time, and in the caller's floating-point environment.
 
 #include "raster/raster_bands.h"
 
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,10 +19,15 @@ namespace {
 struct Recorder {
   std::vector<std::atomic<int32_t>> rowDraws;  // per row, the draws of the current frame
   std::atomic<int32_t> spanBufferClashes{0}, wrongEnvironment{0}, bands{0};
-  explicit Recorder(int32_t height) : rowDraws(static_cast<size_t>(height)) {}
+  // Which threads take their time over every band: none, the caller or all others.
+  enum Slow { NONE, CALLER, WORKERS } slow = NONE;
+  const std::thread::id caller = std::this_thread::get_id();
+  explicit Recorder(int32_t height, Slow slow = NONE) : rowDraws(static_cast<size_t>(height)), slow(slow) {}
 
   static void Draw(void* context, const RasterTarget& band) {
     auto& r = *static_cast<Recorder*>(context);
+    if (r.slow != NONE && (r.slow == CALLER) == (std::this_thread::get_id() == r.caller))
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     r.bands++;
     if (std::fegetround() != FE_UPWARD) r.wrongEnvironment++;
     // One band alone is the whole target, which reaches below its last row.
@@ -34,32 +41,54 @@ struct Recorder {
   }
 };
 
+constexpr int32_t WIDTH = 64;
+
+// Draws `frames` frames of `height` rows, checking that every row is drawn once in each.
+void DrawFramesOnce(RasterBands& bands, int32_t height, int frames, Recorder::Slow slow) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH * height)), spanBuffer(WIDTH);
+  RasterTarget target;
+  target.pixels = pixels.data();
+  target.spanBuffer = spanBuffer.data();
+  target.renderWidth = target.pitch = WIDTH;
+  target.renderHeight = height;
+  Recorder recorder(height, slow);
+  const int previous = std::fegetround();
+  std::fesetround(FE_UPWARD);
+  for (int frame = 0; frame < frames; ++frame) {
+    recorder.bands = 0;
+    bands.Draw(target, Recorder::Draw, &recorder);
+    EXPECT_EQ(recorder.bands, bands.BandsFor(WIDTH, height));
+    for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.exchange(0), 1) << "frame " << frame;
+  }
+  std::fesetround(previous);
+  EXPECT_EQ(recorder.spanBufferClashes, 0);
+  EXPECT_EQ(recorder.wrongEnvironment, 0);
+}
+
 TEST(RasterBandsTest, EveryRowIsDrawnOncePerFrameByAnyNumberOfThreads) {
-  constexpr int32_t WIDTH = 64;
   for (const int32_t threads : {1, 2, 3, 8, 16}) {
     RasterBands bands(threads, WIDTH);
     for (const int32_t height : {1, 15, 16, 17, 117, 1080}) {
       SCOPED_TRACE(testing::Message() << threads << " threads, " << height << " rows");
-      std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH * height)), spanBuffer(WIDTH);
-      RasterTarget target;
-      target.pixels = pixels.data();
-      target.spanBuffer = spanBuffer.data();
-      target.renderWidth = target.pitch = WIDTH;
-      target.renderHeight = height;
-      Recorder recorder(height);
-      const int previous = std::fegetround();
-      std::fesetround(FE_UPWARD);
-      for (int frame = 0; frame < 200; ++frame) {
-        recorder.bands = 0;
-        bands.Draw(target, Recorder::Draw, &recorder);
-        EXPECT_EQ(recorder.bands, bands.BandsFor(WIDTH, height));
-        for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.exchange(0), 1) << "frame " << frame;
-      }
-      std::fesetround(previous);
-      EXPECT_EQ(recorder.spanBufferClashes, 0);
-      EXPECT_EQ(recorder.wrongEnvironment, 0);
+      DrawFramesOnce(bands, height, 200, Recorder::NONE);
       if (threads > 1 && height >= 16 * threads) {
         EXPECT_GT(bands.BandsFor(WIDTH, height), threads);
+      }
+    }
+  }
+}
+
+// A thread that lags (a slow caller, or every thread but the caller) has the last bands of its rows
+// taken by the others, while it still takes its next from the top: the two ends meet without a band
+// drawn twice or left out.
+TEST(RasterBandsTest, EveryRowIsDrawnOnceWhenSomeThreadsLag) {
+  for (const auto slow : {Recorder::CALLER, Recorder::WORKERS}) {
+    for (const int32_t threads : {2, 3, 8}) {
+      RasterBands bands(threads, WIDTH);
+      for (const int32_t height : {17, 117, 1080}) {
+        SCOPED_TRACE(testing::Message() << (slow == Recorder::CALLER ? "caller" : "workers") << " slow, "
+                                        << threads << " threads, " << height << " rows");
+        DrawFramesOnce(bands, height, 5, slow);
       }
     }
   }
@@ -69,23 +98,23 @@ TEST(RasterBandsTest, EveryRowIsDrawnOncePerFrameByAnyNumberOfThreads) {
 // in turn, and with many threads the bands stop shrinking at their fewest rows and the last takes
 // whatever the most bands the scheduler holds leave.
 TEST(RasterBandsTest, ATallTargetIsDrawnWhole) {
-  constexpr int32_t WIDTH = 1, HEIGHT = 1 << 22;
-  std::vector<uint32_t> pixels(HEIGHT), spanBuffer(WIDTH);
+  constexpr int32_t NARROW = 1, HEIGHT = 1 << 22;
+  std::vector<uint32_t> pixels(HEIGHT), spanBuffer(NARROW);
   RasterTarget target;
   target.pixels = pixels.data();
   target.spanBuffer = spanBuffer.data();
-  target.renderWidth = target.pitch = WIDTH;
+  target.renderWidth = target.pitch = NARROW;
   target.renderHeight = HEIGHT;
   for (const int32_t threads : {1, MAX_RASTER_THREADS}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
-    RasterBands bands(threads, WIDTH);
-    EXPECT_GT(bands.BandsFor(WIDTH, HEIGHT), 1);
+    RasterBands bands(threads, NARROW);
+    EXPECT_GT(bands.BandsFor(NARROW, HEIGHT), 1);
     Recorder recorder(HEIGHT);
     const int previous = std::fegetround();
     std::fesetround(FE_UPWARD);
     bands.Draw(target, Recorder::Draw, &recorder);
     std::fesetround(previous);
-    EXPECT_EQ(recorder.bands, bands.BandsFor(WIDTH, HEIGHT));
+    EXPECT_EQ(recorder.bands, bands.BandsFor(NARROW, HEIGHT));
     EXPECT_EQ(recorder.wrongEnvironment, 0);
     for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.load(), 1);
   }
