@@ -36,8 +36,8 @@ TEST(BandedShow, EverySceneIsTheSameInAnyNumberOfBandsWithOrWithoutVectorSpans) 
   for (const char* scene : SCENES) {
     const std::vector<char> reference = Render(scene, "--raster-threads 1 --scalar");
     ASSERT_GT(reference.size(), 1000u) << scene;
-    // Each thread count cuts the frame at rows of its own: two threads into shrinking bands from 29 rows
-    // down, eight into bands of 16.
+    // Each thread count cuts the frame at rows of its own: two threads into runs of two bands of 29 or 30
+    // rows, eight into seven runs of one band of 16 or 17 (the eighth thread only takes from them).
     for (const char* variant : {"--raster-threads 1", "--raster-threads 2 --scalar", "--raster-threads 3",
                                 "--raster-threads 8 --scalar"})
       EXPECT_TRUE(Render(scene, variant) == reference) << scene << " with " << variant;
