@@ -94,27 +94,26 @@ TEST(RasterBandsTest, EveryRowIsDrawnOnceWhenSomeThreadsLag) {
   }
 }
 
-// A target far taller than any screen still has every row drawn once: one thread draws it in many bands
-// in turn, and with many threads the bands stop shrinking at their fewest rows and the last takes
-// whatever the most bands the scheduler holds leave.
-TEST(RasterBandsTest, ATallTargetIsDrawnWhole) {
-  constexpr int32_t NARROW = 1, HEIGHT = 1 << 22;
-  std::vector<uint32_t> pixels(HEIGHT), spanBuffer(NARROW);
+// A target far larger than any screen still has every row drawn once: so wide that its bands stop at
+// their fewest rows, and so tall that the last band of every thread's rows takes whatever the most bands
+// the scheduler holds leave, on one thread as on many. The scheduler never touches the pixels.
+TEST(RasterBandsTest, AHugeTargetIsDrawnWhole) {
+  constexpr int32_t WIDE = 1 << 15, HEIGHT = 1 << 22;
+  std::vector<uint32_t> spanBuffer(WIDE);
   RasterTarget target;
-  target.pixels = pixels.data();
   target.spanBuffer = spanBuffer.data();
-  target.renderWidth = target.pitch = NARROW;
+  target.renderWidth = target.pitch = WIDE;
   target.renderHeight = HEIGHT;
   for (const int32_t threads : {1, MAX_RASTER_THREADS}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
-    RasterBands bands(threads, NARROW);
-    EXPECT_GT(bands.BandsFor(NARROW, HEIGHT), 1);
+    RasterBands bands(threads, WIDE);
+    EXPECT_GT(bands.BandsFor(WIDE, HEIGHT), 1);
     Recorder recorder(HEIGHT);
     const int previous = std::fegetround();
     std::fesetround(FE_UPWARD);
     bands.Draw(target, Recorder::Draw, &recorder);
     std::fesetround(previous);
-    EXPECT_EQ(recorder.bands, bands.BandsFor(NARROW, HEIGHT));
+    EXPECT_EQ(recorder.bands, bands.BandsFor(WIDE, HEIGHT));
     EXPECT_EQ(recorder.wrongEnvironment, 0);
     for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.load(), 1);
   }
