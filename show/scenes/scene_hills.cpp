@@ -27,11 +27,12 @@ float Height(float x, float z) {
          2.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + ridge;
 }
 
-// The flight, t in 0..1: low over the path, swinging either side of it.
+// The flight, t in 0..1: low over the path, swinging either side of it, never under 3 above the ground:
+// lower, the field image's texels under the camera grow to several pixels each.
 Vec3 FlightAt(float t) {
   const float z = -70 + t * 130;
   const float x = 6 * std::sin(z * 0.06f) + 10 * std::sin(t * 5);
-  return {x, Height(x, z) + 3.5f + 2 * std::sin(t * 9), z};
+  return {x, Height(x, z) + 4.5f + 1.5f * std::sin(t * 9), z};
 }
 
 Image HillsTexture() {

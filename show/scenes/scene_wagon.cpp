@@ -60,7 +60,7 @@ View Seat(int frame, float s, Vec3 from, Vec3 to, Vec3 lookAt) {
 constexpr Vec3 AHEAD = {0, 1.2f, 12};
 View Crane(int frame, float s) {
   // Ahead of the wagon, looking back at it, coming down from high over the rails to beside them.
-  return Seat(frame, s, {3, 8, 10}, {2.7f, 1.0f, 4.5f}, {0, 0.7f, 0});
+  return Seat(frame, s, {1.5f, 5, 12}, {2.7f, 1.0f, 4.5f}, {0, 0.7f, 0});
 }
 View Rider(int frame, float s) {
   return Seat(frame, s, {0, 1.9f, -2.4f}, {0.3f, 2.2f, -2.6f}, AHEAD);
@@ -208,9 +208,13 @@ void BuildWagonScene(ShowFiles& files) {
     const float from = piece * PIECE, to = from + PIECE;
     const std::string number = std::to_string(piece);
     const int near = frameAt(from - FULL_AHEAD), passed = frameAt(to + FULL_BEHIND);
-    // No walls where the tunnel's rock closes over the rails.
-    const bool walled = from < TUNNEL_FROM || to > TUNNEL_TO;
-    Mesh full = walled ? Canyon(from, to, 8, 10) : Mesh{}, coarse = walled ? Canyon(from, to, 4, 3) : Mesh{};
+    // No walls where the tunnel's rock closes over the rails: a wall reaching behind a mouth's face
+    // would be drawn over it, the face's far corners lying further off than the wall's.
+    const float wallFrom = from < TUNNEL_TO && to > TUNNEL_TO ? TUNNEL_TO : from;
+    const float wallTo = from < TUNNEL_FROM && to > TUNNEL_FROM ? TUNNEL_FROM : to;
+    const bool walled = wallTo <= TUNNEL_FROM || wallFrom >= TUNNEL_TO;
+    Mesh full, coarse;
+    if (walled) full = Canyon(wallFrom, wallTo, 8, 10), coarse = Canyon(wallFrom, wallTo, 4, 3);
     full.Append(Railway(from, to, true), 1);
     coarse.Append(Railway(from, to, false), 1);
     LwsObject fullPiece, coarsePiece;

@@ -68,9 +68,6 @@ TEST(TileCompare, HolesAndMeanDifferencesFailAndSmallDifferencesPass) {
 const std::map<std::string, int> KNOWN_FAILING = {
     {"0_sceneTunnelAnim", 3},  // frames 25 and 150: the wall's big near polygons at the frame's edges,
                                // shaded and mapped across their whole width
-    {"3_colline", 2},          // frame 425: the path's edge in the field texture just before the camera,
-                               // point-sampled against filtered
-    {"8_wgon", 1},             // frame 25: the canyon wall's shading at the top edge
 };
 
 std::string RunCommand(const std::string& command) {
