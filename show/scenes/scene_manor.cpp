@@ -63,9 +63,10 @@ Mesh Dome() {
   return dome;
 }
 
+// The avenue ends a crown's width short of the house's front wall: a tree any nearer would stand in it.
 Mesh Avenue() {
   Mesh avenue;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 24; ++i) {
     const float side = i % 2 ? 1.0f : -1.0f, z = -40 + (i / 2) * 3.6f;
     Mesh trunk = MakeLathe({{0, 0}, {0.3f, 0}, {0.2f, 3.5f}, {0, 3.6f}}, 6);
     Mesh crown = MakeSphere(1.6f + Hash(i, 1, 8) * 0.6f, 8, 5);
@@ -128,8 +129,18 @@ Vec3 PathPoint(float t) {
   return {1.2f * std::sin(t * 5), 0, -44 + t * 40};
 }
 
-Pose PoseFrom(Vec3 ground, float eyeHeight) {
-  return {ground.x, ground.y + eyeHeight, ground.z};
+// The walk up the path, the eye rising a little toward the house. It weaves from one side of the path
+// to the other every two bars, so that the avenue's trees slide past each other and the house shows
+// between them from one side and then the other, the eye always on the null ahead.
+Envelope Walk() {
+  std::vector<PoseKey> keys;
+  for (int frame = 0; frame <= LAST_FRAME; frame += static_cast<int>(SLOW_BAR)) {
+    const float s = static_cast<float>(frame) / LAST_FRAME;
+    const Vec3 ground = PathPoint(0.95f * s);
+    const float weave = 1.6f * std::sin(2 * PI * frame / (4 * SLOW_BAR));
+    keys.push_back({frame, {ground.x + weave, ground.y + 1.6f + 0.6f * s * s, ground.z}});
+  }
+  return Motion(keys);
 }
 
 }  // namespace
@@ -211,12 +222,11 @@ void BuildManorScene(ShowFiles& files) {
   hall.motion = Still({0, 3, 2});
   scene.lights.push_back(hall);
 
-  scene.camera.motion = Motion({{0, PoseFrom(PathPoint(0), 1.6f)},
-                                {240, PoseFrom(PathPoint(0.35f), 1.7f)},
-                                {480, PoseFrom(PathPoint(0.7f), 1.8f)},
-                                {LAST_FRAME, PoseFrom(PathPoint(0.95f), 2.2f)}});
+  scene.camera.motion = Walk();
   scene.camera.target = targetSlot;
-  scene.camera.zoom = 1.7;
+  // Closing in on the house over the last bars, as the walk reaches its door.
+  scene.camera.zoom =
+      Track({{0, 1.7}, {LAST_FRAME - 3 * static_cast<int>(SLOW_BAR), 1.7}, {LAST_FRAME, 2.4}});
   AddScene(files, "d:/lumavo/55_tothemanor.lws", scene);
 }
 
