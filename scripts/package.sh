@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Makes the Debian package of the player and the tool from exactly what `cmake --install` puts in place,
-# writes it into OUTDIR (the build tree by default) and prints its path. Builds what is missing first.
-# Usage: scripts/package.sh [OUTDIR]      VRN_BUILD_DIR=DIR picks another build tree than build/.
+# writes it into OUTDIR (the build tree by default) and prints its path. Builds what is missing first,
+# unless --no-build says the tree is built already: a test packaging the tree it runs from must not relink
+# programs that other tests run meanwhile (every build re-reads the git revision).
+# Usage: scripts/package.sh [--no-build] [OUTDIR]      VRN_BUILD_DIR=DIR picks another build tree than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_first=1
+if [ "${1:-}" = --no-build ]; then
+  build_first=0
+  shift
+fi
 build=$(realpath -m "${VRN_BUILD_DIR:-build}")
 out=$(realpath -m "${1:-$build}")
 maintainer="Lumavo Developers <lumavo@example.org>"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "$build_first" = 1 ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$build" -j "$(nproc)" --target lumavo vrn show vrn_manual >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target lumavo vrn show vrn_manual >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 architecture=$(dpkg --print-architecture)
-revision=$(git describe --always --dirty --abbrev=12 --exclude='*' 2>/dev/null || true)
+# The revision the programs were built from, which HEAD may have left since.
+revision=$("$build/tools/vrn" --version | sed -n 's/.*(git \(.*\))$/\1/p')
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +41,7 @@ doc=$root/usr/share/doc/lumavo
   echo
   echo "  * Built from ${revision:+git revision $revision of }the Vrn and Lumavo sources."
   echo
-  echo " -- $maintainer  $(git log -1 --format=%aD 2>/dev/null || date -R)"
+  echo " -- $maintainer  $(git log -1 --format=%aD "${revision%-dirty}" 2>/dev/null || date -R)"
 } | gzip -9n >"$doc/changelog.gz"
 find "$root/usr/share/man" -type f -exec gzip -9n {} +
 objcopy --remove-section=.comment "$root"/usr/bin/lumavo "$root"/usr/bin/lumavo

@@ -30,11 +30,13 @@ std::vector<std::string> PackagedFiles() {
 }
 
 // One test, so that ctest, which runs every test in a process of its own, makes the package only once.
+// It packages the tree as built (the test's dependencies build it): a build step here would relink the
+// programs under the tests running beside it whenever the git revision moved since.
 TEST(PackageTest, HoldsTheInstallationRunsAndPassesLintian) {
   const fs::path out = TestDirectory("package");
-  const std::string output =
-      Output("VRN_BUILD_DIR=" + Quoted(std::getenv("VRN_BINARY_DIR")) + " " +
-             Quoted(fs::path(std::getenv("VRN_SOURCE_DIR")) / "scripts/package.sh") + " " + Quoted(out));
+  const std::string output = Output("VRN_BUILD_DIR=" + Quoted(std::getenv("VRN_BINARY_DIR")) + " " +
+                                    Quoted(fs::path(std::getenv("VRN_SOURCE_DIR")) / "scripts/package.sh") +
+                                    " --no-build " + Quoted(out));
   const std::string deb = output.substr(0, output.find('\n'));
   ASSERT_EQ(fs::path(deb).parent_path(), out) << "scripts/package.sh said: " << output;
   ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
@@ -53,6 +55,15 @@ TEST(PackageTest, HoldsTheInstallationRunsAndPassesLintian) {
   EXPECT_EQ(Output(Quoted(root / "usr/bin/vrn") + " --version"), built);
   EXPECT_EQ(Output("readelf -S " + Quoted(root / "usr/bin/vrn")).find(".debug_info"), std::string::npos)
       << "vrn is not stripped";
+  // The changelog names the revision the programs were built from, wherever HEAD is now.
+  const size_t git = built.find("(git ");
+  if (git != std::string::npos) {
+    const std::string revision = built.substr(git + 5, built.find(')', git) - git - 5);
+    EXPECT_NE(Output("zcat " + Quoted(root / "usr/share/doc/lumavo/changelog.gz"))
+                  .find("git revision " + revision + " "),
+              std::string::npos)
+        << revision;
+  }
 
   const std::string depends = Output("dpkg-deb -f " + Quoted(deb) + " Depends");
   for (const char* library : {"libsdl2-2.0-0", "libgtk-3-0", "libopenmpt0", "libc6"})
