@@ -16,6 +16,7 @@
 #include "tests/dialog/dialog_points.h"
 #include "tests/display/child_process.h"
 #include "tests/display/private_xvfb.h"
+#include "tests/display/x11_windows.h"
 
 namespace {
 constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
@@ -32,10 +33,9 @@ class SetupDialogWindowTest : public ::testing::Test {
     arguments.insert(arguments.begin(),
                      std::string(std::getenv("VRN_BINARY_DIR")) + "/tests/dialog/setup_dialog_runner");
     ASSERT_TRUE(runner_.Start(arguments, {"DISPLAY=" + server_.display()}));
-    std::string found;
-    ASSERT_EQ(server_.Xdotool("search --sync --onlyvisible --pid " + std::to_string(runner_.pid()), &found),
-              0);
-    window_ = found.substr(0, found.find('\n'));
+    const unsigned long window = WaitForWindowOfProcess(server_.display(), runner_.pid(), 60);
+    ASSERT_NE(window, 0u) << "no dialog";
+    window_ = std::to_string(window);
     ReadGeometry();
   }
 

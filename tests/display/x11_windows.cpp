@@ -1,4 +1,4 @@
-#include "tests/player/x11_windows.h"
+#include "tests/display/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -40,8 +40,8 @@ std::string Title(Display* display, Window window) {
   return title;
 }
 
-// Calls `visit` with each viewable window at the top of `parent` and, under a window manager, with the
-// viewable windows inside its frames, until it returns true.
+// Calls `visit` with each viewable window at the top of `parent` and, below the untitled ones (a window
+// manager's frames), with the viewable windows inside them, until it returns true.
 template <typename Visit>
 bool VisitViewable(Display* display, Window parent, int depth, Visit& visit) {
   Window root = 0, grandparent = 0;
@@ -54,8 +54,8 @@ bool VisitViewable(Display* display, Window parent, int depth, Visit& visit) {
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
       continue;
     const std::string title = Title(display, children[i]);
-    done = title.empty() && depth > 0 ? VisitViewable(display, children[i], depth - 1, visit)
-                                      : visit(children[i], title);
+    done = visit(children[i], title) ||
+           (title.empty() && depth > 0 && VisitViewable(display, children[i], depth - 1, visit));
   }
   if (children) XFree(children);
   return done;
@@ -66,31 +66,66 @@ void VisitViewable(Display* display, Visit visit) {
   VisitViewable(display, DefaultRootWindow(display), 2, visit);
 }
 
-unsigned long FindTitled(Display* display, const std::string& title) {
+// The first viewable window for which `match(display, window, title)` holds; 0 when there is none.
+template <typename Match>
+unsigned long FindViewable(Display* display, Match match) {
   unsigned long found = 0;
-  VisitViewable(display, [&](Window window, const std::string& name) {
-    if (name == title) found = window;
+  VisitViewable(display, [&](Window window, const std::string& title) {
+    if (match(display, window, title)) found = window;
     return found != 0;
   });
+  return found;
+}
+
+auto TitleIs(const std::string& title) {
+  return [&title](Display*, Window, const std::string& name) { return name == title; };
+}
+
+// The process that says it made `window`; 0 when it does not say.
+unsigned long ProcessOf(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long pid = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data) {
+    // Xlib hands 32-bit properties over as longs.
+    if (format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+// Looks every 50 ms for up to `seconds` for a viewable window that `match` accepts.
+template <typename Match>
+unsigned long WaitForViewable(const std::string& displayName, int seconds, Match match) {
+  Display* display = OpenDisplay(displayName);
+  if (!display) return 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  unsigned long found = 0;
+  while (!(found = FindViewable(display, match)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XCloseDisplay(display);
   return found;
 }
 }  // namespace
 
 unsigned long WaitForTitledWindow(const std::string& displayName, const std::string& title, int seconds) {
-  Display* display = OpenDisplay(displayName);
-  if (!display) return 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  unsigned long found = 0;
-  while (!(found = FindTitled(display, title)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  XCloseDisplay(display);
-  return found;
+  return WaitForViewable(displayName, seconds, TitleIs(title));
+}
+
+unsigned long WaitForWindowOfProcess(const std::string& displayName, pid_t pid, int seconds) {
+  return WaitForViewable(displayName, seconds, [pid](Display* display, Window window, const std::string&) {
+    return ProcessOf(display, window) == static_cast<unsigned long>(pid);
+  });
 }
 
 bool HasTitledWindow(const std::string& displayName, const std::string& title) {
   Display* display = OpenDisplay(displayName);
   if (!display) return false;
-  const bool found = FindTitled(display, title) != 0;
+  const bool found = FindViewable(display, TitleIs(title)) != 0;
   XCloseDisplay(display);
   return found;
 }

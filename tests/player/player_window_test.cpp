@@ -22,7 +22,7 @@
 #include "tests/display/private_xvfb.h"
 #include "tests/install/installed_tree.h"
 #include "tests/player/test_show.h"
-#include "tests/player/x11_windows.h"
+#include "tests/display/x11_windows.h"
 
 namespace {
 constexpr char SHOW_WINDOW[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
@@ -82,13 +82,6 @@ class PlayerWindowTest : public testing::Test {
     ASSERT_TRUE(player_.Start({"sh", "-c", command}));
   }
 
-  // The first visible window that `search` finds, waiting for it.
-  std::string FindWindow(const std::string& search) {
-    std::string found;
-    EXPECT_EQ(server_.Xdotool("search --sync --onlyvisible " + search, &found), 0) << search;
-    return found.substr(0, found.find('\n'));
-  }
-
   // Clicks a control of the setup dialog where the template puts it.
   void ClickDialog(int32_t id) {
     const ScreenPoint centre = ControlCentre(server_.GeometryOf(dialog_), id);
@@ -104,8 +97,12 @@ class PlayerWindowTest : public testing::Test {
     return window ? std::to_string(window) : "";
   }
 
-  // The dialog of the player just started.
-  void OpenDialog() { dialog_ = FindWindow("--pid " + std::to_string(player_.pid())); }
+  // The dialog of the player just started, waiting for it.
+  void OpenDialog() {
+    const unsigned long window = WaitForWindowOfProcess(server_.display(), player_.pid(), 60);
+    ASSERT_NE(window, 0u) << "no dialog; the player said: " << player_.output();
+    dialog_ = std::to_string(window);
+  }
 
   // Through the dialog into the show, windowed in software unless asked otherwise: its window once it
   // shows.
