@@ -23,6 +23,17 @@ constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+// Asks `done` every 50 ms until it holds or half a minute has passed (a loaded machine is slow, never this
+// slow): whether it came to hold.
+template <typename Done>
+bool Eventually(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Pause(50);
+  }
+  return true;
+}
 
 class SetupDialogWindowTest : public ::testing::Test {
  protected:
@@ -79,15 +90,18 @@ TEST_F(SetupDialogWindowTest, UndecoratedCentredAboveAndShowsItsControls) {
   EXPECT_NE(WindowProperty("_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
   EXPECT_NE(WindowProperty("_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
 
-  Pause(500);  // let the first frame be drawn
   const std::filesystem::path artifacts = std::filesystem::path(std::getenv("VRN_BINARY_DIR")) / "artifacts";
   std::filesystem::create_directories(artifacts);
   const std::string screenshot = (artifacts / "setup_dialog.png").string();
-  ASSERT_EQ(RunCommand("DISPLAY=" + server_.display() + " import -window " + window_ + " " + screenshot), 0);
-  std::string facts;
-  ASSERT_EQ(RunCommand("identify -format '%w %h %k' " + screenshot, &facts), 0);
   int shotWidth = 0, shotHeight = 0, colours = 0;
-  std::istringstream(facts) >> shotWidth >> shotHeight >> colours;
+  Eventually([&] {  // the first frame comes when GTK gets to it
+    std::string facts;
+    if (RunCommand("DISPLAY=" + server_.display() + " import -window " + window_ + " " + screenshot) != 0 ||
+        RunCommand("identify -format '%w %h %k' " + screenshot, &facts) != 0)
+      return false;
+    std::istringstream(facts) >> shotWidth >> shotHeight >> colours;
+    return colours > 16;
+  });
   EXPECT_EQ(shotWidth, geometry_.width);
   EXPECT_EQ(shotHeight, geometry_.height);
   EXPECT_GT(colours, 16) << "the dialog looks empty: " << screenshot;
@@ -122,10 +136,13 @@ TEST_F(SetupDialogWindowTest, BackToHardwareAndFullScreen) {
 
 TEST_F(SetupDialogWindowTest, ModeChosenFromTheList) {
   Open();
+  // The open list is a window of its own, and more than one: counted, not named.
+  const auto windows = [this] { return WindowsOfProcess(server_.display(), runner_.pid()).size(); };
+  const size_t closed = windows();
   Click(ID_MODE_LIST);
-  Pause(500);  // the list opens on the chosen 640x480x32 entry
-  ASSERT_EQ(server_.Xdotool("key Down Return"), 0);
-  Pause(200);
+  ASSERT_TRUE(Eventually([&] { return windows() > closed; })) << "the list did not open";
+  ASSERT_EQ(server_.Xdotool("key Down Return"), 0);  // it opens on the chosen 640x480x32 entry
+  ASSERT_TRUE(Eventually([&] { return windows() == closed; })) << "the list did not close";
   Click(ID_START);
   EXPECT_EQ(Result(),
             "showState=1 renderMode=1 windowed=0 sound=1 force16=0 driver=0 hardware=800x600x16 "
@@ -155,8 +172,10 @@ TEST_F(SetupDialogWindowTest, DraggedAnywhereWithTheLeftButton) {
   ASSERT_EQ(server_.Xdotool("mousemove_relative --sync 30 20"), 0);
   ASSERT_EQ(server_.Xdotool("mousemove_relative --sync 30 20"), 0);
   ASSERT_EQ(server_.Xdotool("mouseup 1"), 0);
-  Pause(300);
-  ReadGeometry();
+  Eventually([&] {  // the window follows once GTK gets to the motion
+    ReadGeometry();
+    return geometry_.x - startX == 60 && geometry_.y - startY == 40;
+  });
   EXPECT_EQ(geometry_.x - startX, 60);
   EXPECT_EQ(geometry_.y - startY, 40);
   Click(ID_EXIT);

@@ -110,6 +110,12 @@ unsigned long WaitForViewable(const std::string& displayName, int seconds, Match
   XCloseDisplay(display);
   return found;
 }
+
+auto MadeBy(pid_t pid) {
+  return [pid](Display* display, Window window, const std::string&) {
+    return ProcessOf(display, window) == static_cast<unsigned long>(pid);
+  };
+}
 }  // namespace
 
 unsigned long WaitForTitledWindow(const std::string& displayName, const std::string& title, int seconds) {
@@ -117,9 +123,20 @@ unsigned long WaitForTitledWindow(const std::string& displayName, const std::str
 }
 
 unsigned long WaitForWindowOfProcess(const std::string& displayName, pid_t pid, int seconds) {
-  return WaitForViewable(displayName, seconds, [pid](Display* display, Window window, const std::string&) {
-    return ProcessOf(display, window) == static_cast<unsigned long>(pid);
+  return WaitForViewable(displayName, seconds, MadeBy(pid));
+}
+
+std::vector<unsigned long> WindowsOfProcess(const std::string& displayName, pid_t pid) {
+  std::vector<unsigned long> windows;
+  Display* display = OpenDisplay(displayName);
+  if (!display) return windows;
+  const auto made = MadeBy(pid);
+  VisitViewable(display, [&](Window window, const std::string& title) {
+    if (made(display, window, title)) windows.push_back(window);
+    return false;
   });
+  XCloseDisplay(display);
+  return windows;
 }
 
 bool HasTitledWindow(const std::string& displayName, const std::string& title) {

@@ -14,6 +14,8 @@
 unsigned long WaitForTitledWindow(const std::string& display, const std::string& title, int seconds);
 // The same for the first such window that process `pid` made (_NET_WM_PID).
 unsigned long WaitForWindowOfProcess(const std::string& display, pid_t pid, int seconds);
+// The viewable top-level windows that process `pid` has now, in stacking order.
+std::vector<unsigned long> WindowsOfProcess(const std::string& display, pid_t pid);
 // The titles of the viewable top-level windows that have one, in stacking order.
 std::vector<std::string> ViewableTitles(const std::string& display);
 // Whether a viewable top-level window titled `title` is there now.
