@@ -15,6 +15,7 @@
 #include "tests/dialog/close_request.h"
 #include "tests/dialog/dialog_points.h"
 #include "tests/display/child_process.h"
+#include "tests/display/eventually.h"
 #include "tests/display/private_xvfb.h"
 #include "tests/display/x11_windows.h"
 
@@ -22,17 +23,6 @@ namespace {
 constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-// Asks `done` every 50 ms until it holds or half a minute has passed (a loaded machine is slow, never this
-// slow): whether it came to hold.
-template <typename Done>
-bool Eventually(Done done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    Pause(50);
-  }
-  return true;
 }
 
 class SetupDialogWindowTest : public ::testing::Test {

@@ -70,19 +70,24 @@ int PrivateXvfb::Xdotool(const std::string& arguments, std::string* output) cons
 }
 
 WindowGeometry PrivateXvfb::GeometryOf(const std::string& window) const {
-  std::string shell;
-  EXPECT_EQ(Xdotool("getwindowgeometry --shell " + window, &shell), 0) << window;
   WindowGeometry geometry;
+  EXPECT_TRUE(FindGeometry(window, &geometry)) << window;
+  return geometry;
+}
+
+bool PrivateXvfb::FindGeometry(const std::string& window, WindowGeometry* geometry) const {
+  std::string shell;
+  if (Xdotool("getwindowgeometry --shell " + window + " 2>/dev/null", &shell) != 0) return false;
   std::istringstream lines(shell);
   for (std::string line; std::getline(lines, line);) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     const std::string name = line.substr(0, equals);
     const int value = std::atoi(line.c_str() + equals + 1);
-    if (name == "X") geometry.x = value;
-    if (name == "Y") geometry.y = value;
-    if (name == "WIDTH") geometry.width = value;
-    if (name == "HEIGHT") geometry.height = value;
+    if (name == "X") geometry->x = value;
+    if (name == "Y") geometry->y = value;
+    if (name == "WIDTH") geometry->width = value;
+    if (name == "HEIGHT") geometry->height = value;
   }
-  return geometry;
+  return true;
 }

@@ -25,6 +25,8 @@ class PrivateXvfb {
   int Xdotool(const std::string& arguments, std::string* output = nullptr) const;
   // Where a window (xdotool's id) is on the screen and how big; the test fails when xdotool does.
   WindowGeometry GeometryOf(const std::string& window) const;
+  // The same for a window that may have gone meanwhile: false then, and the test goes on.
+  bool FindGeometry(const std::string& window, WindowGeometry* geometry) const;
 
  private:
   pid_t pid_ = -1;

@@ -19,10 +19,11 @@
 #include "tests/dialog/close_request.h"
 #include "tests/dialog/dialog_points.h"
 #include "tests/display/child_process.h"
+#include "tests/display/eventually.h"
 #include "tests/display/private_xvfb.h"
+#include "tests/display/x11_windows.h"
 #include "tests/install/installed_tree.h"
 #include "tests/player/test_show.h"
-#include "tests/display/x11_windows.h"
 
 namespace {
 constexpr char SHOW_WINDOW[] = "BRAXEN/QUILMOR' Lumavo [from OLDUR]";
@@ -92,7 +93,7 @@ class PlayerWindowTest : public testing::Test {
 
   // The window titled `title`, waiting for it.
   std::string TitledWindow(const std::string& title) {
-    const unsigned long window = WaitForTitledWindow(server_.display(), title, 30);
+    const unsigned long window = WaitForTitledWindow(server_.display(), title, 60);
     EXPECT_NE(window, 0u) << "no window " << title << "; the player said: " << player_.output();
     return window ? std::to_string(window) : "";
   }
@@ -135,6 +136,21 @@ class PlayerWindowTest : public testing::Test {
     return picture;
   }
 
+  // Screenshots of `window` until one shows what `done` looks for (tried every half second for half a
+  // minute: a loaded machine may take seconds to draw, or to rebuild the display); the last one.
+  template <typename Done>
+  Picture SettledScreenshot(const std::string& window, const std::string& name, Done done) {
+    Picture picture;
+    Eventually([&] { return done(picture = Screenshot(window, name)); }, 30, 500);
+    return picture;
+  }
+  // The first picture of `window` in which the test show's box and backdrop both are.
+  Picture ShowScreenshot(const std::string& window, const std::string& name) {
+    return SettledScreenshot(window, name, [](const Picture& picture) {
+      return picture.Drawn() > 500 && picture.Drawn() < picture.width * picture.height / 2;
+    });
+  }
+
   // A window manager on the test's server, for what only a window manager does: full screen.
   void StartWindowManager() {
     ASSERT_TRUE(windowManager_.Start({"openbox"}, {"DISPLAY=" + server_.display()}));
@@ -164,8 +180,7 @@ TEST_F(PlayerWindowTest, TheShowDrawsInItsWindowAndEscapeEndsIt) {
   const WindowGeometry geometry = server_.GeometryOf(window);
   EXPECT_EQ(geometry.width, 320);  // the software mode the dialog offers first: 320 x 240
   EXPECT_EQ(geometry.height, 240);
-  Pause(1000);
-  const Picture picture = Screenshot(window, "player_window");
+  const Picture picture = ShowScreenshot(window, "player_window");
   EXPECT_EQ(picture.width, 320);
   EXPECT_GT(picture.Drawn(), 500) << "the box is not in the picture";
   EXPECT_LT(picture.Drawn(), 320 * 240 / 2) << "the backdrop is not in the picture";
@@ -203,9 +218,10 @@ TEST_F(PlayerWindowTest, TheInstalledPlayerPlaysTheInstalledShowFromAnotherDirec
   const std::string window = TitledWindow(SHOW_WINDOW);
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(WindowClass(server_.display(), window), expected);
-  Pause(1500);
-  const Picture picture = Screenshot(window, "installed_player");
-  EXPECT_GT(picture.CountOther(picture.At(0, 0), 0, picture.height), picture.width * picture.height / 20)
+  const auto drawn = [](const Picture& picture) {
+    return picture.CountOther(picture.At(0, 0), 0, picture.height) > picture.width * picture.height / 20;
+  };
+  EXPECT_TRUE(drawn(SettledScreenshot(window, "installed_player", drawn)))
       << "the show's first scene is not in the picture";
   EXPECT_TRUE(player_.Running());
   Keys(window, "Escape");
@@ -219,8 +235,7 @@ TEST_F(PlayerWindowTest, TheDataOptionPlaysTheNamedShowFromAnyDirectory) {
   const std::filesystem::path elsewhere = TestDirectory("elsewhere");
   StartPlayer(elsewhere, "", "--data " + ShellWord(data.archive().string()));
   const std::string window = StartShow();
-  Pause(500);
-  EXPECT_GT(Screenshot(window, "player_data_option").Drawn(), 500)
+  EXPECT_GT(ShowScreenshot(window, "player_data_option").Drawn(), 500)
       << "the test show's box is not in the picture";
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
@@ -231,9 +246,8 @@ TEST_F(PlayerWindowTest, TheDialogsHardwareChoicePlaysToo) {
   TestShow data;
   StartPlayer(data.directory());
   const std::string window = StartShow(true, false);  // where OpenGL is missing the dialog keeps software
-  Pause(1000);
+  EXPECT_GT(ShowScreenshot(window, "player_window_hardware").Drawn(), 500) << "the box is not in the picture";
   EXPECT_TRUE(player_.Running());
-  EXPECT_GT(Screenshot(window, "player_window_hardware").Drawn(), 500) << "the box is not in the picture";
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
@@ -316,18 +330,12 @@ class PlayerFullScreenTest : public PlayerModeTest {
     StartWindowManager();
   }
 
-  // The whole screen once the switch to full screen has settled: a loaded machine may take a few
-  // seconds to rebuild the display (tried every half second for ten seconds).
+  // The whole screen once the switch to full screen has settled.
   Picture SettledFullScreen(const std::string& name) {
-    Picture screen;
-    for (int tries = 0; tries < 20; ++tries) {
-      screen = Screenshot("root", name);
-      if (screen.width == 1280 && screen.CountOther(0x000000, 0, 32) == 0 &&
-          screen.CountOther(TEST_BACKDROP, 32, 992) > 20000)
-        break;
-      Pause(500);
-    }
-    return screen;
+    return SettledScreenshot("root", name, [](const Picture& screen) {
+      return screen.width == 1280 && screen.CountOther(0x000000, 0, 32) == 0 &&
+             screen.CountOther(TEST_BACKDROP, 32, 992) > 20000;
+    });
   }
 };
 
@@ -335,25 +343,28 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   TestShow data;
   StartPlayer(data.directory());
   std::string window = StartShow(true, software());
-  Pause(500);
+  ShowScreenshot(window, std::string("player_window_before_") + name());  // the show is on
   const WindowGeometry before = server_.GeometryOf(window);
   Keys(window, "alt+Return");
-  Pause(1000);
-  EXPECT_TRUE(player_.Running());
   ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_") + name()));
+  EXPECT_TRUE(player_.Running());
   window = TitledWindow(SHOW_WINDOW);
   Keys(window, "alt+Return");
-  Pause(1000);
+  // SDL may make the window anew on the way back: looked for again until it has its size again.
+  WindowGeometry after;
+  Eventually([&] {
+    window = TitledWindow(SHOW_WINDOW);
+    return server_.FindGeometry(window, &after) && after.width == before.width &&
+           after.height == before.height;
+  });
   EXPECT_TRUE(player_.Running());
-  window = TitledWindow(SHOW_WINDOW);
-  const WindowGeometry after = server_.GeometryOf(window);
   // Back where it was, give or take the window manager's frame, which SDL does not always know of yet
   // when the window leaves full screen.
   EXPECT_NEAR(after.x, before.x, 32);
   EXPECT_NEAR(after.y, before.y, 32);
   EXPECT_EQ(after.width, before.width);
   EXPECT_EQ(after.height, before.height);
-  EXPECT_GT(Screenshot(window, std::string("player_window_again_") + name()).Drawn(), 500);
+  EXPECT_GT(ShowScreenshot(window, std::string("player_window_again_") + name()).Drawn(), 500);
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
 }
@@ -362,9 +373,8 @@ TEST_P(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
   TestShow data;
   StartPlayer(data.directory());
   StartShow(false, software());
-  Pause(1000);
-  EXPECT_TRUE(player_.Running());
   ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_start_") + name()));
+  EXPECT_TRUE(player_.Running());
   // SDL may have made the window anew to take it full screen: look for it again.
   Keys(TitledWindow(SHOW_WINDOW), "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();
