@@ -306,18 +306,19 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{Mode::HARDWARE, Close::ALT_F4}, CloseCase{Mode::HARDWARE, Close::SIGNAL}),
     CloseName);
 
-// A 4:3 frame on a 5:4 screen of 1280 x 1024: scaled to 1280 x 960, with black bars of 32 rows above and
-// below.
-void ExpectLetterboxedFullScreen(const Picture& screen) {
-  ASSERT_EQ(screen.width, 1280);
-  ASSERT_EQ(screen.height, 1024);
-  EXPECT_EQ(screen.CountOther(0x000000, 0, 32), 0);
-  EXPECT_EQ(screen.CountOther(0x000000, 992, 1024), 0);
-  EXPECT_TRUE(Picture::Near(screen.At(0, 32), TEST_BACKDROP)) << std::hex << screen.At(0, 32);
-  EXPECT_TRUE(Picture::Near(screen.At(1279, 991), TEST_BACKDROP)) << std::hex << screen.At(1279, 991);
+// What keeps `screen` from showing a 4:3 frame on a 5:4 screen of 1280 x 1024 as it should be: scaled
+// to 1280 x 960, with black bars of 32 rows above and below; empty when nothing does.
+std::string LetterboxFault(const Picture& screen) {
+  if (screen.width != 1280 || screen.height != 1024)
+    return "a screen of " + std::to_string(screen.width) + " x " + std::to_string(screen.height);
+  if (screen.CountOther(0x000000, 0, 32) != 0 || screen.CountOther(0x000000, 992, 1024) != 0)
+    return "the bars above and below are not black";
+  if (!Picture::Near(screen.At(0, 32), TEST_BACKDROP) || !Picture::Near(screen.At(1279, 991), TEST_BACKDROP))
+    return "the frame's corners are not the backdrop";
   const int drawn = screen.CountOther(TEST_BACKDROP, 32, 992);
-  EXPECT_GT(drawn, 20000) << "the box is not in the picture";
-  EXPECT_LT(drawn, 1280 * 960 / 2) << "the backdrop is not in the picture";
+  if (drawn <= 20000) return "the box is not in the picture";
+  if (drawn >= 1280 * 960 / 2) return "the backdrop is not in the picture";
+  return "";
 }
 
 // Full screen needs a window manager; a 5:4 screen shows how a 4:3 frame is fitted, in both modes the
@@ -330,12 +331,11 @@ class PlayerFullScreenTest : public PlayerModeTest {
     StartWindowManager();
   }
 
-  // The whole screen once the switch to full screen has settled.
-  Picture SettledFullScreen(const std::string& name) {
-    return SettledScreenshot("root", name, [](const Picture& screen) {
-      return screen.width == 1280 && screen.CountOther(0x000000, 0, 32) == 0 &&
-             screen.CountOther(TEST_BACKDROP, 32, 992) > 20000;
-    });
+  // What keeps the whole screen from showing the show letterboxed, once the switch to full screen has
+  // had the time to settle; a screenshot of it is kept as NAME.
+  std::string FullScreenFault(const std::string& name) {
+    return LetterboxFault(SettledScreenshot(
+        "root", name, [](const Picture& screen) { return LetterboxFault(screen).empty(); }));
   }
 };
 
@@ -346,7 +346,7 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   ShowScreenshot(window, std::string("player_window_before_") + name());  // the show is on
   const WindowGeometry before = server_.GeometryOf(window);
   Keys(window, "alt+Return");
-  ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_") + name()));
+  EXPECT_EQ(FullScreenFault(std::string("player_fullscreen_") + name()), "");
   EXPECT_TRUE(player_.Running());
   window = TitledWindow(SHOW_WINDOW);
   Keys(window, "alt+Return");
@@ -373,7 +373,7 @@ TEST_P(PlayerFullScreenTest, AFullScreenStartPlaysToo) {
   TestShow data;
   StartPlayer(data.directory());
   StartShow(false, software());
-  ExpectLetterboxedFullScreen(SettledFullScreen(std::string("player_fullscreen_start_") + name()));
+  EXPECT_EQ(FullScreenFault(std::string("player_fullscreen_start_") + name()), "");
   EXPECT_TRUE(player_.Running());
   // SDL may have made the window anew to take it full screen: look for it again.
   Keys(TitledWindow(SHOW_WINDOW), "Escape");
