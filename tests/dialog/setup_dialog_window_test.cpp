@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,25 @@ class SetupDialogWindowTest : public ::testing::Test {
     return runner_.output();
   }
 
+  // A screenshot of `window`, kept as artifacts/NAME.png: its size and how many colours it has.
+  struct Shot {
+    int width = 0, height = 0, colours = 0;
+  };
+  Shot Screenshot(const std::string& window, const std::string& name) {
+    const std::filesystem::path artifacts =
+        std::filesystem::path(std::getenv("VRN_BINARY_DIR")) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    const std::string file = (artifacts / (name + ".png")).string();
+    Shot shot;
+    std::string facts;
+    if (RunCommand("DISPLAY=" + server_.display() + " import -window " + window + " " + file) == 0 &&
+        RunCommand("identify -format '%w %h %k' " + file, &facts) == 0)
+      std::istringstream(facts) >> shot.width >> shot.height >> shot.colours;
+    return shot;
+  }
+  // Whether `shot` shows more than an empty window: GTK draws a window some time after it maps it.
+  static bool Drawn(const Shot& shot) { return shot.colours > 16; }
+
   std::string WindowProperty(const char* name) {
     std::string value;
     RunCommand("DISPLAY=" + server_.display() + " xprop -id " + window_ + " " + name, &value);
@@ -80,21 +100,11 @@ TEST_F(SetupDialogWindowTest, UndecoratedCentredAboveAndShowsItsControls) {
   EXPECT_NE(WindowProperty("_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
   EXPECT_NE(WindowProperty("_MOTIF_WM_HINTS").find("= 0x2, 0x0, 0x0"), std::string::npos);
 
-  const std::filesystem::path artifacts = std::filesystem::path(std::getenv("VRN_BINARY_DIR")) / "artifacts";
-  std::filesystem::create_directories(artifacts);
-  const std::string screenshot = (artifacts / "setup_dialog.png").string();
-  int shotWidth = 0, shotHeight = 0, colours = 0;
-  Eventually([&] {  // the first frame comes when GTK gets to it
-    std::string facts;
-    if (RunCommand("DISPLAY=" + server_.display() + " import -window " + window_ + " " + screenshot) != 0 ||
-        RunCommand("identify -format '%w %h %k' " + screenshot, &facts) != 0)
-      return false;
-    std::istringstream(facts) >> shotWidth >> shotHeight >> colours;
-    return colours > 16;
-  });
-  EXPECT_EQ(shotWidth, geometry_.width);
-  EXPECT_EQ(shotHeight, geometry_.height);
-  EXPECT_GT(colours, 16) << "the dialog looks empty: " << screenshot;
+  Shot shot;
+  Eventually([&] { return Drawn(shot = Screenshot(window_, "setup_dialog")); });
+  EXPECT_EQ(shot.width, geometry_.width);
+  EXPECT_EQ(shot.height, geometry_.height);
+  EXPECT_TRUE(Drawn(shot)) << "the dialog looks empty: artifacts/setup_dialog.png";
 
   Click(ID_EXIT);
   EXPECT_EQ(Result().rfind("showState=3 ", 0), 0u);
@@ -126,11 +136,18 @@ TEST_F(SetupDialogWindowTest, BackToHardwareAndFullScreen) {
 
 TEST_F(SetupDialogWindowTest, ModeChosenFromTheList) {
   Open();
-  // The open list is a window of its own, and more than one: counted, not named.
-  const auto windows = [this] { return WindowsOfProcess(server_.display(), runner_.pid()).size(); };
-  const size_t closed = windows();
+  // The open list is a window of its own, with another beside it. It takes the keys once GTK has drawn
+  // it: it maps the list, then takes the keyboard, then draws.
+  const auto windows = [this] { return WindowsOfProcess(server_.display(), runner_.pid()); };
+  const std::vector<unsigned long> closed = windows();
   Click(ID_MODE_LIST);
-  ASSERT_TRUE(Eventually([&] { return windows() > closed; })) << "the list did not open";
+  ASSERT_TRUE(Eventually([&] {
+    for (unsigned long window : windows())
+      if (std::find(closed.begin(), closed.end(), window) == closed.end() &&
+          Drawn(Screenshot(std::to_string(window), "setup_dialog_list")))
+        return true;
+    return false;
+  })) << "the list did not open";
   ASSERT_EQ(server_.Xdotool("key Down Return"), 0);  // it opens on the chosen 640x480x32 entry
   ASSERT_TRUE(Eventually([&] { return windows() == closed; })) << "the list did not close";
   Click(ID_START);

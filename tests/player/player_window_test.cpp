@@ -350,20 +350,22 @@ TEST_P(PlayerFullScreenTest, AltEnterSwitchesToFullScreenAndBackAndTheShowGoesOn
   EXPECT_TRUE(player_.Running());
   window = TitledWindow(SHOW_WINDOW);
   Keys(window, "alt+Return");
-  // SDL may make the window anew on the way back: looked for again until it has its size again.
+  // Back where it was, give or take the window manager's frame, which SDL does not always know of yet
+  // when the window leaves full screen. The window takes its size back before its place, and SDL may
+  // make it anew on the way: looked for again until it is back.
+  const auto back = [&before](const WindowGeometry& after) {
+    return std::abs(after.x - before.x) <= 32 && std::abs(after.y - before.y) <= 32 &&
+           after.width == before.width && after.height == before.height;
+  };
   WindowGeometry after;
   Eventually([&] {
     window = TitledWindow(SHOW_WINDOW);
-    return server_.FindGeometry(window, &after) && after.width == before.width &&
-           after.height == before.height;
+    return server_.FindGeometry(window, &after) && back(after);
   });
+  EXPECT_TRUE(back(after)) << "at " << after.x << ", " << after.y << " with " << after.width << " x "
+                           << after.height << " instead of " << before.x << ", " << before.y << " with "
+                           << before.width << " x " << before.height;
   EXPECT_TRUE(player_.Running());
-  // Back where it was, give or take the window manager's frame, which SDL does not always know of yet
-  // when the window leaves full screen.
-  EXPECT_NEAR(after.x, before.x, 32);
-  EXPECT_NEAR(after.y, before.y, 32);
-  EXPECT_EQ(after.width, before.width);
-  EXPECT_EQ(after.height, before.height);
   EXPECT_GT(ShowScreenshot(window, std::string("player_window_again_") + name()).Drawn(), 500);
   Keys(window, "Escape");
   EXPECT_EQ(Exit(), 0) << player_.output();

@@ -459,11 +459,14 @@ TEST_P(ShowStandingFrameTest, TheFreeCamerasLookIsThatOfAPlayToTheFrameThroughIt
   Drag(100, 100, 200, 150);
   const Picture first = WaitForPicture([&](const Picture& p) { return p != straight; });
   ASSERT_NE(first, straight) << "the free camera looks from elsewhere";
-  // A second look from the frame as it stood, not from the first look's end.
+  // A second look from the frame as it stood, not from the first look's end. Each move is waited for on
+  // its own: a picture taken between the turn and the dolly is not the look.
   Drag(100, 100, 60, 120);
+  const Picture turned = WaitForPicture([&](const Picture& p) { return p != straight && p != first; });
+  ASSERT_NE(turned, first);
   ASSERT_EQ(Xdo("click --window " + window_ + " 4"), 0);  // dolly in
-  const Picture looked = WaitForPicture([&](const Picture& p) { return p != straight && p != first; });
-  ASSERT_NE(looked, first);
+  const Picture looked = WaitForPicture([&](const Picture& p) { return p != turned; });
+  ASSERT_NE(looked, turned);
   Keep(looked, "view_show_standing_look_" + std::to_string(frame));
   // Back a frame plays the show again from its start, and on to this one through the same eye.
   Keys("Left");
