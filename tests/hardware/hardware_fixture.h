@@ -17,13 +17,7 @@
 #include "engine/renderer.h"
 #include "images/hardware_services.h"
 #include "raster/hardware/hardware_frame_drawer.h"
-
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
-  return (r << 16) | (g << 8) | b;
-}
-constexpr uint32_t Grey(uint32_t c) {
-  return Rgb(c, c, c);
-}
+#include "tests/packed_colour.h"
 
 struct HardwareStart {
   std::unique_ptr<DisplayDriver> driver;  // none: the GL device's own formats

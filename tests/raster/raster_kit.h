@@ -15,13 +15,7 @@
 #include "engine/renderer.h"
 #include "images/tex_map.h"
 #include "raster/offscreen_target.h"
-
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
-  return (r << 16) | (g << 8) | b;
-}
-constexpr uint32_t Grey(uint32_t c) {
-  return Rgb(c, c, c);
-}
+#include "tests/packed_colour.h"
 
 ScreenVertex Vertex(float x, float y, float z = 1.0f, uint32_t colour = 0);
 // The vertex with coordinate set `stage` = (u, v).
