@@ -78,10 +78,10 @@ struct Decoder {
   }
 
   uint32_t DecodePosition() {
-    uint32_t range = high - low, total = positionModel.Total();
-    uint32_t position = positionModel.Find(((offset + 1) * total - 1) / range);
-    Narrow(range, positionModel.cum[position], positionModel.cum[position + 1],
-           [](uint32_t n) { return n / positionModel.Total(); });
+    uint32_t range = high - low, total = POSITION_MODEL.Total();
+    uint32_t position = POSITION_MODEL.Find(((offset + 1) * total - 1) / range);
+    Narrow(range, POSITION_MODEL.cum[position], POSITION_MODEL.cum[position + 1],
+           [](uint32_t n) { return n / POSITION_MODEL.Total(); });
     return position;
   }
 };

@@ -71,8 +71,8 @@ struct Encoder {
   }
 
   void EncodePosition(uint32_t position) {
-    EncodeInterval(positionModel.cum[position], positionModel.cum[position + 1],
-                   [](uint32_t n) { return n / positionModel.Total(); });
+    EncodeInterval(POSITION_MODEL.cum[position], POSITION_MODEL.cum[position + 1],
+                   [](uint32_t n) { return n / POSITION_MODEL.Total(); });
   }
 
   void EncodeEnd() {

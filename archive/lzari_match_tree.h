@@ -333,8 +333,7 @@ struct MatchTree {
   // q moved up above `top`, the node its slot of table t names: q is now the highest of its prefix.
   template <int t>
   void Moved(int32_t top, int32_t q) {
-    constexpr int k = t + 2;
-    Name<t>(&Slot<k>(q), q, top);
+    Name<t>(&Slot<t + 2>(q), q, top);
   }
 
   // p, which its slot of table t names, leaves the tree: the slot names the next highest of p's prefix,

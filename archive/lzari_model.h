@@ -65,8 +65,8 @@ struct PositionModel {
   }
 };
 
-inline constexpr PositionModel positionModel{};
-static_assert(positionModel.cum[0] == 28568);
+inline constexpr PositionModel POSITION_MODEL{};
+static_assert(POSITION_MODEL.cum[0] == 28568);
 
 // Division of 32-bit numbers by a divisor fixed for a while, as one multiplication: with
 // m = ceil(2^64 / d), floor(n / d) is the high half of m * n for every 32-bit n (Lemire, Kaser and

@@ -182,7 +182,7 @@ constexpr Size SIZES[] = {
     {"screen1920x1080", 1920, 1080, 1920, 1080},
 };
 
-const bool fillRatesRegistered = [] {
+const bool FILL_RATES_REGISTERED = [] {
   for (const Size& size : SIZES) {
     benchmark::RegisterBenchmark((std::string("PlainFill/") + size.name).c_str(), PlainFill, size.width,
                                  size.height, size.frameWidth, size.frameHeight);
@@ -245,7 +245,7 @@ void FogPass(benchmark::State& state, bool vector) {
   state.SetItemsProcessed(state.iterations() * width * height);
 }
 
-const bool clearsRegistered = [] {
+const bool CLEARS_REGISTERED = [] {
   for (const bool vector : {false, true}) {
     const char* kind = vector ? "vector" : "plain";
     benchmark::RegisterBenchmark((std::string("FrameClear/") + kind).c_str(), FrameClear, vector)

@@ -93,7 +93,7 @@ void FillGeneral(const ScreenPolygon& polygon, const Surface& surface, const Ras
   const auto extract =
       Extract(ColourChannels{}, StageCoords{0, ScaleOrNone(maps[0])}, StageCoords{1, ScaleOrNone(maps[1])},
               StageCoords{2, ScaleOrNone(maps[2])}, StageCoords{3, ScaleOrNone(maps[3])});
-  static_assert(decltype(extract)::size == ATTRIBUTE_COUNT);
+  static_assert(decltype(extract)::SIZE == ATTRIBUTE_COUNT);
 
   WalkPolygon<ATTRIBUTE_COUNT>(polygon, target, extract, [&](const Span<ATTRIBUTE_COUNT>& span) {
     uint32_t* const row = SpanPixels(target, span);

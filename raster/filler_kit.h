@@ -26,9 +26,9 @@ inline uint32_t SurfaceColourOf(const Surface& surface) {
   return Pack(surface.surfaceColour[2], surface.surfaceColour[1], surface.surfaceColour[0]);
 }
 
-// Extractor parts: each writes `size` attributes of a vertex.
+// Extractor parts: each writes `SIZE` attributes of a vertex.
 struct StageCoords {  // u, v of one coordinate set, in texels
-  static constexpr int size = 2;
+  static constexpr int SIZE = 2;
   int stage;
   TexelScale scale;
   void Write(const ScreenVertex& v, float* out) const {
@@ -38,7 +38,7 @@ struct StageCoords {  // u, v of one coordinate set, in texels
 };
 
 struct ColourChannels {  // the Gouraud colour: red, green, blue
-  static constexpr int size = 3;
+  static constexpr int SIZE = 3;
   void Write(const ScreenVertex& v, float* out) const {
     out[0] = static_cast<float>(Red(v.colour));
     out[1] = static_cast<float>(Green(v.colour));
@@ -49,7 +49,7 @@ struct ColourChannels {  // the Gouraud colour: red, green, blue
 // 1/z and the texel coordinates times 1/z: linear in screen space, so a span can step them and divide
 // back to true coordinates where it needs them.
 struct PerspectiveCoords {
-  static constexpr int size = 3;
+  static constexpr int SIZE = 3;
   int stage;
   TexelScale scale;
   void Write(const ScreenVertex& v, float* out) const {
@@ -61,19 +61,19 @@ struct PerspectiveCoords {
 };
 
 struct VertexDepth {
-  static constexpr int size = 1;
+  static constexpr int SIZE = 1;
   void Write(const ScreenVertex& v, float* out) const { out[0] = v.z; }
 };
 
 // Several parts one after the other.
 template <class... Parts>
 struct Extract {
-  static constexpr int size = (Parts::size + ... + 0);
+  static constexpr int SIZE = (Parts::SIZE + ... + 0);
   std::tuple<Parts...> parts;
   explicit Extract(Parts... p) : parts(p...) {}
-  void operator()(const ScreenVertex& v, Attributes<size>& out) const {
+  void operator()(const ScreenVertex& v, Attributes<SIZE>& out) const {
     int offset = 0;
-    std::apply([&](const auto&... part) { ((part.Write(v, out.data() + offset), offset += part.size), ...); },
+    std::apply([&](const auto&... part) { ((part.Write(v, out.data() + offset), offset += part.SIZE), ...); },
                parts);
   }
 };
@@ -97,7 +97,7 @@ CoordRamp CoordRampAt(const Span<N>& span, int first) {
 template <class Extractor, class MakeSource, class MakeOp>
 void FillSpans(const ScreenPolygon& polygon, const RasterTarget& target, const Extractor& extract,
                const MakeSource& makeSource, const MakeOp& makeOp) {
-  constexpr int N = Extractor::size;
+  constexpr int N = Extractor::SIZE;
   WalkPolygon<N>(polygon, target, extract, [&](const Span<N>& span) {
     auto source = makeSource(span);
     auto op = makeOp(span);

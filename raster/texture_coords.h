@@ -9,7 +9,7 @@
 
 // Wrapped, 8.24: the integer part is the top 8 bits, so the wrap at 256 texels costs nothing.
 struct WrapCoords24 {
-  static constexpr float scale = FIXED_8_24;
+  static constexpr float SCALE = FIXED_8_24;
   uint32_t u, v, du, dv;
   uint32_t Index() const { return ((v >> 24) << 8) | (u >> 24); }
   void Step() {
@@ -20,7 +20,7 @@ struct WrapCoords24 {
 
 // Wrapped, 16.16.
 struct WrapCoords16 {
-  static constexpr float scale = FIXED_16_16;
+  static constexpr float SCALE = FIXED_16_16;
   uint32_t u, v, du, dv;
   uint32_t Index() const { return ((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF); }
   void Step() {
@@ -55,7 +55,7 @@ constexpr CoordRounding TRUNCATED = {ROUND_TRUNCATE, ROUND_TRUNCATE};
 
 template <class Coords>
 Coords ToWrapCoords(const CoordRamp& r, CoordRounding rounding) {
-  constexpr float scale = Coords::scale;
-  return Coords{ToWrappedFixed(r.u, scale, rounding.start), ToWrappedFixed(r.v, scale, rounding.start),
-                ToWrappedFixed(r.du, scale, rounding.step), ToWrappedFixed(r.dv, scale, rounding.step)};
+  constexpr float SCALE = Coords::SCALE;
+  return Coords{ToWrappedFixed(r.u, SCALE, rounding.start), ToWrappedFixed(r.v, SCALE, rounding.start),
+                ToWrappedFixed(r.du, SCALE, rounding.step), ToWrappedFixed(r.dv, SCALE, rounding.step)};
 }
