@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "tools/png_writer.h"
 #include "tools/view/file_watch.h"
 #include "tools/view/free_camera.h"
 #include "tools/view/head_up.h"
 #include "tools/view/overlay_pass.h"
 #include "tools/view_scene.h"
+#include "tools/view_screenshot.h"
 #include "tools/view_window.h"
 
 namespace {
@@ -207,54 +207,31 @@ class SceneView {
 
   // The frame with the overlays that are on, at the render size.
   FrameImage Overlaid(bool overlays) {
-    FrameImage frame = scene_.frame();
-    overlaid_.resize(size_t(frame.width) * frame.height);
-    for (int32_t y = 0; y < frame.height; ++y)
-      std::copy_n(frame.pixels + size_t(y) * frame.pitch, frame.width,
-                  overlaid_.data() + size_t(y) * frame.width);
-    FrameImage copy{overlaid_.data(), frame.width, frame.height, frame.width};
-    if (overlays) DrawOverlays(scene_.queue(), hud_.overlays, copy);
-    return copy;
+    return OverlaidCopy(scene_.frame(), scene_.queue(), overlays ? hud_.overlays : 0, overlaid_);
   }
 
   void Screenshot(bool withOverlays) {
-    const FrameImage image = Overlaid(withOverlays);
     // Scene keys are archive paths, often with a drive and backslashes: the name part alone.
     std::string stem = options_.scene.substr(options_.scene.find_last_of("/\\:") + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
-    const std::string file = std::string(SCREENSHOT_PREFIX) + stem + "-" +
-                             std::to_string(scene_.shownFrame()) + (withOverlays ? "-overlays" : "") + ".png";
-    const std::filesystem::path path = options_.shotDirectory / file;
-    if (const std::string failed =
-            WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
-        failed.empty()) {
-      hud_.status = "screenshot " + path.string();
-      std::printf("screenshot written to %s\n", path.c_str());
-    } else {
-      hud_.status = path.string() + ": " + failed;
-      std::fprintf(stderr, "vrn view: %s\n", hud_.status.c_str());
-    }
-    std::fflush(stdout);
+    WriteScreenshot(Overlaid(withOverlays), options_.shotDirectory, stem, scene_.shownFrame(), withOverlays,
+                    hud_.status);
     dirty_ = true;
   }
 
   void Present() {
     dirty_ = false;
-    const FrameQueue& queue = scene_.queue();
     hud_.frame = scene_.shownFrame();
     hud_.firstFrame = scene_.firstFrame();
     hud_.lastFrame = scene_.lastFrame();
     hud_.timeMs = static_cast<uint32_t>(
         std::lround((hud_.frame - hud_.firstFrame) * 1000.0 / scene_.framesPerSecond()));
-    hud_.polygons = queue.pools.polygons;
-    hud_.meshPolygons = static_cast<uint32_t>(std::count_if(queue.polygons.begin(), queue.polygons.end(),
-                                                            [](const QueuedPolygon& p) { return p.mesh; }));
+    CountQueue(scene_.queue(), hud_);
     hud_.updateMs = scene_.updateMs();
     hud_.drawMs = scene_.drawMs();
     hud_.mode = scene_.mode() == RENDER_HARDWARE ? "hardware" : "software";
     hud_.paused = paused_;
     hud_.freeCamera = freeCamera_;
-    hud_.pools = queue.pools;
     ComposeWindow(Overlaid(true), hud_, window_.Canvas());
     window_.Present();
     window_.SetTitle(Title());

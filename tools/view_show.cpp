@@ -16,11 +16,11 @@
 #include "engine/renderer.h"
 #include "images/mul_table.h"
 #include "platform/message_box.h"
-#include "tools/png_writer.h"
 #include "tools/view/file_watch.h"
 #include "tools/view/frame_moment.h"
 #include "tools/view/free_camera.h"
 #include "tools/view/head_up.h"
+#include "tools/view_screenshot.h"
 #include "tools/view_window.h"
 
 namespace {
@@ -301,37 +301,25 @@ class ShowView final : public ShowObserver {
   }
 
   FrameImage Overlaid(bool overlays) {
-    overlaid_ = pixels_;
-    FrameImage image{overlaid_.data(), options_.content.width, options_.content.height,
-                     options_.content.width};
-    if (overlays) DrawOverlays(queue_, hud_.overlays, image);
-    return image;
+    const FrameImage frame{pixels_.data(), options_.content.width, options_.content.height,
+                           options_.content.width};
+    return OverlaidCopy(frame, queue_, overlays ? hud_.overlays : 0, overlaid_);
   }
 
   void Screenshot(bool withOverlays) {
-    const FrameImage image = Overlaid(withOverlays);
-    const std::string file = std::string(SCREENSHOT_PREFIX) + "show-" + std::to_string(frame_) +
-                             (withOverlays ? "-overlays" : "") + ".png";
-    const std::filesystem::path path = options_.shotDirectory / file;
-    const std::string failed = WritePng(path.string(), image.pixels, image.width, image.height, image.pitch);
-    hud_.status = failed.empty() ? "screenshot " + path.string() : path.string() + ": " + failed;
-    std::printf("%s\n",
-                failed.empty() ? ("screenshot written to " + path.string()).c_str() : hud_.status.c_str());
-    std::fflush(stdout);
+    WriteScreenshot(Overlaid(withOverlays), options_.shotDirectory, "show", frame_, withOverlays,
+                    hud_.status);
   }
 
   void Present() {
     hud_.frame = frame_;
     hud_.timeMs = showTime_;
-    hud_.polygons = queue_.pools.polygons;
-    hud_.meshPolygons = static_cast<uint32_t>(std::count_if(queue_.polygons.begin(), queue_.polygons.end(),
-                                                            [](const QueuedPolygon& p) { return p.mesh; }));
+    CountQueue(queue_, hud_);
     hud_.updateMs = updateMs_;
     hud_.drawMs = drawMs_;
     hud_.mode = mode_ == RENDER_HARDWARE ? "hardware" : "software";
     hud_.paused = paused_;
     hud_.freeCamera = freeCamera_;
-    hud_.pools = queue_.pools;
     hud_.name = "show, segment " + std::to_string(segment_);
     ComposeWindow(Overlaid(true), hud_, window_.Canvas());
     window_.Present();

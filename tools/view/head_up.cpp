@@ -161,6 +161,13 @@ void DrawTimeline(const FrameImage& canvas, const HeadUpState& s) {
 }
 }  // namespace
 
+void CountQueue(const FrameQueue& queue, HeadUpState& hud) {
+  hud.polygons = queue.pools.polygons;
+  hud.meshPolygons = static_cast<uint32_t>(std::count_if(queue.polygons.begin(), queue.polygons.end(),
+                                                         [](const QueuedPolygon& p) { return p.mesh; }));
+  hud.pools = queue.pools;
+}
+
 ViewRect FitFrame(int32_t frameWidth, int32_t frameHeight, int32_t windowWidth, int32_t windowHeight) {
   if (frameWidth <= 0 || frameHeight <= 0) return {};
   ViewRect rect;

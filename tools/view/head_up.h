@@ -36,6 +36,9 @@ struct HeadUpState {
   PoolUse pools;
 };
 
+// The head-up figures read from the frame's queue: its polygons, those of meshes among them, the pools' use.
+void CountQueue(const FrameQueue& queue, HeadUpState& hud);
+
 // The rectangle the frame fills inside a window of `windowWidth` x `windowHeight`, centred, aspect kept.
 ViewRect FitFrame(int32_t frameWidth, int32_t frameHeight, int32_t windowWidth, int32_t windowHeight);
 

@@ -123,3 +123,13 @@ void DrawOverlays(const FrameQueue& queue, uint32_t overlays, const FrameImage& 
       DrawOutline(queue, polygon, image, polygon.mesh ? WIRE_MESH_COLOUR : WIRE_OTHER_COLOUR);
     }
 }
+
+FrameImage OverlaidCopy(const FrameImage& frame, const FrameQueue& queue, uint32_t overlays,
+                        std::vector<uint32_t>& store) {
+  store.resize(size_t(frame.width) * frame.height);
+  for (int32_t y = 0; y < frame.height; ++y)
+    std::copy_n(frame.pixels + size_t(y) * frame.pitch, frame.width, store.data() + size_t(y) * frame.width);
+  const FrameImage copy{store.data(), frame.width, frame.height, frame.width};
+  DrawOverlays(queue, overlays, copy);
+  return copy;
+}

@@ -35,3 +35,6 @@ void CountOverdraw(const FrameQueue& queue, int32_t width, int32_t height, std::
 
 // Draws `overlays` (OverlayBit) over `image`.
 void DrawOverlays(const FrameQueue& queue, uint32_t overlays, const FrameImage& image);
+// A copy of `frame` in `store`, its rows packed, with `overlays` drawn over it; the frame stays as it is.
+FrameImage OverlaidCopy(const FrameImage& frame, const FrameQueue& queue, uint32_t overlays,
+                        std::vector<uint32_t>& store);
