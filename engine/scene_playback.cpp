@@ -136,12 +136,5 @@ void Scene::Release() {
 }
 
 void Renderer::ReleaseTextureList() {
-  while (TextureNode* node = textureList.head) {
-    textureList.head = node->next;
-    if (node->map) {
-      node->map->Release();
-      delete node->map;
-    }
-    delete node;
-  }
+  textureList.Release();
 }

@@ -16,6 +16,7 @@
 
 #include "content/scene.h"
 #include "content/texture_stage.h"
+#include "formats/image_writers.h"
 #include "formats/lwo_writer.h"
 #include "images/mul_table.h"
 #include "platform/message_box.h"
@@ -28,26 +29,6 @@ inline void WriteFile(const std::string& name, const void* data, size_t size) {
 }
 inline void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   WriteFile(name, bytes.data(), bytes.size());
-}
-
-inline std::vector<uint8_t> Bmp(uint32_t width, uint32_t height) {
-  const uint32_t rowBytes = (width * 3 + 3) & ~3u;
-  std::vector<uint8_t> file(54 + rowBytes * height, 0x40);
-  auto put32 = [&file](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  file[0] = 'B', file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(6, 0);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, width);
-  put32(22, height);
-  file[26] = 1, file[27] = 0, file[28] = 24, file[29] = 0;
-  put32(30, 0);
-  put32(34, rowBytes * height);
-  for (size_t at = 38; at < 54; ++at) file[at] = 0;
-  return file;
 }
 
 inline std::vector<uint8_t> Shape(float offset) {
@@ -84,7 +65,7 @@ inline void Prepare() {
     std::filesystem::current_path(dir);
     WriteFile("a.lwo", Shape(0));
     WriteFile("b.lwo", Shape(3));
-    WriteFile("img.bmp", Bmp(16, 8));
+    WriteFile("img.bmp", formats::EncodeBmp(formats::Image(16, 8, std::vector<uint32_t>(16 * 8, 0x404040))));
     WriteFile("p.mgz", GIZMO_PROJECT, std::strlen(GIZMO_PROJECT));
     SetMessageBoxHandler([](const char*, const char*) {});
     return true;
@@ -102,13 +83,7 @@ inline void LoadAndRelease(const char* name, int32_t mode) {
     scene.Load(name);
     scene.Release();
   }
-  for (TextureNode* node = renderer.textureList.head; node;) {
-    TextureNode* next = node->next;
-    if (node->map) node->map->Release();
-    delete node->map;
-    delete node;
-    node = next;
-  }
+  renderer.textureList.Release();
 }
 
 }  // namespace content_fuzz

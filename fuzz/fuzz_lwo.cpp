@@ -28,12 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LWO::Load(scene, name, *target, LoadOptions{0, 1, 1, base});
   ReleaseEntity(target);
   scene.Release();
-  for (TextureNode* node = renderer.textureList.head; node;) {
-    TextureNode* next = node->next;
-    if (node->map) node->map->Release();
-    delete node->map;
-    delete node;
-    node = next;
-  }
+  renderer.textureList.Release();
   return 0;
 }

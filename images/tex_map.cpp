@@ -49,6 +49,17 @@ void TexMap::Release() {
   FreeArray(opacity);
 }
 
+void TextureList::Release() {
+  while (TextureNode* node = head) {
+    head = node->next;
+    if (node->map) {
+      node->map->Release();
+      delete node->map;
+    }
+    delete node;
+  }
+}
+
 // Each output texel averages a horizontal and a vertical blend of its source texel with the next one
 // over, by the fractional source position. A neighbour is blended in only when it differs from the
 // source in all three channels, so flat areas and hard one-channel edges come through unchanged.

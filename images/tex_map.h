@@ -66,6 +66,9 @@ struct TextureLimits {  // the chosen device's texture size limits
 struct TextureList {            // the renderer's shared image cache
   TextureNode* head = nullptr;  // newest first; a node whose image was destroyed holds map == nullptr
   TextureLimits limits;         // used by ConvertForHardware
+
+  // Releases and frees every image and every node: the cache empty, as when the show ends.
+  void Release();
 };
 
 // What a surface's stage asks of the conversion, copied from the Surface by the caller. wrapU/wrapV 2

@@ -17,6 +17,7 @@
 #include "content/render_context.h"
 #include "content/scene.h"
 #include "content/texture_stage.h"
+#include "formats/image_writers.h"
 #include "images/image_decoder.h"
 #include "images/mul_table.h"
 #include "platform/message_box.h"
@@ -48,13 +49,7 @@ class ContentTest : public ::testing::Test {
   }
   ~ContentTest() override {
     for (std::unique_ptr<Scene>& scene : scenes_) scene->Release();
-    for (TextureNode* node = renderer.textureList.head; node;) {
-      TextureNode* next = node->next;
-      if (node->map) node->map->Release();
-      delete node->map;
-      delete node;
-      node = next;
-    }
+    renderer.textureList.Release();
     FreeDefaultMaps();
     SetMessageBoxHandler(std::move(previous_));
     SetWarningLogHandler(std::move(previousLog_));
@@ -76,27 +71,11 @@ class ContentTest : public ::testing::Test {
   // A 24-bit BMP of one colour (0x00RRGGBB), or of a red ramp across its width when `ramp` is set.
   std::string WriteBmp(const std::string& name, uint32_t width, uint32_t height, uint32_t colour,
                        bool ramp = false) {
-    const uint32_t rowBytes = (width * 3 + 3) & ~3u;
-    std::vector<uint8_t> file(54 + rowBytes * height, 0);
-    auto put32 = [&file](size_t at, uint32_t value) {
-      for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    file[0] = 'B', file[1] = 'M';
-    put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1, file[28] = 24;
-    put32(34, rowBytes * height);
+    formats::Image picture(static_cast<int>(width), static_cast<int>(height));
     for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t pixel = ramp ? ((x * 255 / (width > 1 ? width - 1 : 1)) << 16) : colour;
-        uint8_t* at = file.data() + 54 + y * rowBytes + x * 3;
-        at[0] = static_cast<uint8_t>(pixel), at[1] = static_cast<uint8_t>(pixel >> 8);
-        at[2] = static_cast<uint8_t>(pixel >> 16);
-      }
-    return Write(name, file);
+      for (uint32_t x = 0; x < width; ++x)
+        picture.At(int(x), int(y)) = ramp ? (x * 255 / (width > 1 ? width - 1 : 1)) << 16 : colour;
+    return Write(name, formats::EncodeBmp(picture));
   }
 
   // Installs a decoded default environment image, as LoadDefaultMaps does when its file exists.
