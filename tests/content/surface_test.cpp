@@ -8,6 +8,7 @@
 #include "content/scene.h"
 #include "content/texture_stage.h"
 #include "formats/lwo_writer.h"
+#include "images/image_decoder.h"
 #include "images/tex_map.h"
 #include "tests/content/content_fixture.h"
 
@@ -329,6 +330,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     },
                                     SURF_SOLID}),
     [](const ::testing::TestParamInfo<LostStageCase>& info) { return std::string(info.param.test); });
+
+struct BadSizeCase {
+  const char* test;
+  uint32_t width, height;
+};
+
+class BadImageSizeTest : public SurfaceTest, public ::testing::WithParamInterface<BadSizeCase> {};
+
+// A picture with no pixels, or larger than a decoder will allocate, is refused as a broken file is: the
+// stage goes as a lost one does, and nothing of the picture stays in the image cache for a filler or an
+// upload to meet.
+TEST_P(BadImageSizeTest, DisablesTheStageAndCachesNothing) {
+  const std::string image = WriteBmp("bad.bmp", GetParam().width, GetParam().height, 0x336699);
+  for (const int32_t mode : {RENDER_SOFTWARE, RENDER_HARDWARE}) {
+    renderer.mode = mode;
+    messages.clear();
+    LwoSurfChunk chunk("Bad");
+    chunk.Text("CTEX", "Planar Image Map").Text("TIMG", image);
+    Surface& s = LoadSurface(NewScene(), "Bad", chunk);
+    EXPECT_EQ(s.renderFlags, uint32_t{SURF_SOLID}) << mode;
+    EXPECT_EQ(s.stageMap[STAGE_COLOUR], nullptr) << mode;
+    ASSERT_EQ(messages.size(), 2u) << mode;
+    EXPECT_EQ(messages[0],
+              (ShownMessage{"DecodeBuffer() call failed! No module could decode '" + image + "'.",
+                            "GENERIC::DecodeBuffer() (error)"}));
+    EXPECT_EQ(renderer.textureList.head, nullptr) << mode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BadImageSizeTest,
+                         ::testing::Values(BadSizeCase{"NoColumns", 0, 8}, BadSizeCase{"NoRows", 8, 0},
+                                           BadSizeCase{"Nothing", 0, 0},
+                                           BadSizeCase{"WiderThanAnyDecodeAllocates", MAX_IMAGE_SIDE + 1, 1}),
+                         [](const ::testing::TestParamInfo<BadSizeCase>& info) {
+                           return std::string(info.param.test);
+                         });
 
 TEST_F(SurfaceTest, SurfaceChunkOfAnUnknownNameIsSkipped) {
   Scene& scene = NewScene();
