@@ -8,13 +8,13 @@ namespace {
 
 const char* RoleChunk(TextureRole role) {
   switch (role) {
-    case TextureRole::Colour:
+    case TextureRole::COLOUR:
       return "CTEX";
-    case TextureRole::Reflection:
+    case TextureRole::REFLECTION:
       return "RTEX";
-    case TextureRole::Bump:
+    case TextureRole::BUMP:
       return "BTEX";
-    case TextureRole::Transparency:
+    case TextureRole::TRANSPARENCY:
       return "TTEX";
   }
   return "CTEX";

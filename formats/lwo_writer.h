@@ -15,7 +15,7 @@
 namespace formats {
 
 // The sub-chunk that opens a texture stage: colour, reflection, bump or transparency.
-enum class TextureRole { Colour, Reflection, Bump, Transparency };
+enum class TextureRole { COLOUR, REFLECTION, BUMP, TRANSPARENCY };
 
 // TFLG bits.
 enum TextureFlag : uint16_t {
@@ -38,7 +38,7 @@ constexpr uint16_t LWO_WRAP_REPEAT = 2;
 constexpr uint16_t LWO_WRAP_CLAMP = 1;
 
 struct LwoTexture {
-  TextureRole role = TextureRole::Colour;
+  TextureRole role = TextureRole::COLOUR;
   std::string type = "Planar Image Map";
   std::string image;  // empty for procedural types
   uint16_t flags = TEXTURE_AXIS_Z;

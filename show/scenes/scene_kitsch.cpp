@@ -145,14 +145,14 @@ void BuildKitschScene(ShowFiles& files) {
                                 TEXTURE_AXIS_Z, {1.2f, 1.6f, 1}, {0, 0.8f, 0});
   fronds.wrapU = fronds.wrapV = LWO_WRAP_CLAMP;
   LwoTexture frondMask = fronds;
-  frondMask.role = TextureRole::Transparency;
+  frondMask.role = TextureRole::TRANSPARENCY;
   frondMask.image = AddImage(files, "kitsch_fern_mask.jpg", Fern(true));
   fern.textures = {fronds, frondMask};
   LwoSurface kettle = SmoothSurface("CopperKettle", 255, 160, 90);
   kettle.reflectionImage = "d:\\devellop\\vrn_pics\\defaultevmap.jpg";
   LwoTexture bump = ColourMap("Planar Image Map", AddImage(files, "kitsch_bumps.jpg", Bumps()),
                               TEXTURE_AXIS_Z, {0.6f, 0.6f, 1});
-  bump.role = TextureRole::Bump;
+  bump.role = TextureRole::BUMP;
   kettle.textures.push_back(bump);
   LwoSurface portrait;
   portrait.name = "PortraitNegative";
@@ -166,7 +166,7 @@ void BuildKitschScene(ShowFiles& files) {
                                     TEXTURE_AXIS_Z, {2.0f, 2.4f, 1});
   laceColour.velocity = {0.002f, 0, 0};
   LwoTexture laceMask = laceColour;
-  laceMask.role = TextureRole::Transparency;
+  laceMask.role = TextureRole::TRANSPARENCY;
   laceMask.image = AddImage(files, "kitsch_lace_mask.jpg", Lace(true));
   curtain.textures = {laceColour, laceMask};
   LwoSurface sky = FlatSurface("WindowSky", 150, 200, 255);

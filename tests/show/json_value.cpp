@@ -13,7 +13,7 @@ class JsonParser {
     if (c == '{') return Object(out);
     if (c == '[') return Array(out);
     if (c == '"') {
-      out.type_ = JsonValue::Type::String;
+      out.type_ = JsonValue::Type::STRING;
       return String(out.string_);
     }
     if (Word("true")) return Set(out, true);
@@ -23,7 +23,7 @@ class JsonParser {
     const std::string rest(text_.substr(at_, 64));
     out.number_ = std::strtod(rest.c_str(), &end);
     if (end == rest.c_str()) return false;
-    out.type_ = JsonValue::Type::Number;
+    out.type_ = JsonValue::Type::NUMBER;
     at_ += end - rest.c_str();
     return true;
   }
@@ -35,7 +35,7 @@ class JsonParser {
 
  private:
   static bool Set(JsonValue& out, bool value) {
-    out.type_ = JsonValue::Type::Bool;
+    out.type_ = JsonValue::Type::BOOL;
     out.boolean_ = value;
     return true;
   }
@@ -88,7 +88,7 @@ class JsonParser {
     return true;
   }
   bool Array(JsonValue& out) {
-    out.type_ = JsonValue::Type::Array;
+    out.type_ = JsonValue::Type::ARRAY;
     ++at_;
     Skip();
     if (at_ < text_.size() && text_[at_] == ']') return ++at_, true;
@@ -102,7 +102,7 @@ class JsonParser {
     }
   }
   bool Object(JsonValue& out) {
-    out.type_ = JsonValue::Type::Object;
+    out.type_ = JsonValue::Type::OBJECT;
     ++at_;
     Skip();
     if (at_ < text_.size() && text_[at_] == '}') return ++at_, true;

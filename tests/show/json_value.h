@@ -10,14 +10,14 @@
 
 class JsonValue {
  public:
-  enum class Type { Null, Bool, Number, String, Array, Object };
+  enum class Type { NULL_VALUE, BOOL, NUMBER, STRING, ARRAY, OBJECT };
 
   static JsonValue Parse(std::string_view text);
 
   Type type() const { return type_; }
-  bool IsNull() const { return type_ == Type::Null; }
-  bool Bool() const { return type_ == Type::Bool && boolean_; }
-  double Number() const { return type_ == Type::Number ? number_ : 0; }
+  bool IsNull() const { return type_ == Type::NULL_VALUE; }
+  bool Bool() const { return type_ == Type::BOOL && boolean_; }
+  double Number() const { return type_ == Type::NUMBER ? number_ : 0; }
   const std::string& String() const { return string_; }
   const std::vector<JsonValue>& Items() const { return items_; }
   // A member of an object; null when absent or when this is not an object.
@@ -27,7 +27,7 @@ class JsonValue {
 
  private:
   friend class JsonParser;
-  Type type_ = Type::Null;
+  Type type_ = Type::NULL_VALUE;
   bool boolean_ = false;
   double number_ = 0;
   std::string string_;

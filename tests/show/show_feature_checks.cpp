@@ -60,9 +60,9 @@ bool Animated(const JsonValue& value) {
 
 // Every track of the dump: motions and animated values, wherever they sit.
 void Tracks(const JsonValue& value, std::vector<const JsonValue*>& out) {
-  if (value.type() == JsonValue::Type::Object && !value["endBehaviour"].IsNull()) out.push_back(&value);
+  if (value.type() == JsonValue::Type::OBJECT && !value["endBehaviour"].IsNull()) out.push_back(&value);
   for (const JsonValue& item : value.Items()) Tracks(item, out);
-  if (value.type() == JsonValue::Type::Object) {
+  if (value.type() == JsonValue::Type::OBJECT) {
     for (const char* key : {"motion", "envelope", "dissolve", "polygonSize", "intensity", "coneCos",
                             "edgeRamp", "range", "flareIntensity", "morphAmount", "fogStart", "fogEnd",
                             "ambientIntensity", "zoom", "entities", "bones"}) {
