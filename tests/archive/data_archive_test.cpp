@@ -54,6 +54,25 @@ Bytes Pack(const Bytes& bytes) {
   return Bytes(packed.get(), packed.get() + packedSize);
 }
 
+// A directory record: the name and its NUL, then the unpacked and the stored size.
+void AppendRecord(Bytes& directory, const std::string& name, uint32_t unpacked, uint32_t stored) {
+  directory.insert(directory.end(), name.begin(), name.end());
+  directory.push_back(0);
+  AppendWord(directory, unpacked);
+  AppendWord(directory, stored);
+}
+
+// The start of an archive file, up to its first entry: the header and the packed directory.
+Bytes ArchiveStart(const Bytes& directory) {
+  const Bytes packedDirectory = Pack(directory);
+  Bytes file;
+  AppendWord(file, ARCHIVE_MAGIC);
+  AppendWord(file, static_cast<uint32_t>(directory.size()));
+  AppendWord(file, static_cast<uint32_t>(packedDirectory.size()));
+  file.insert(file.end(), packedDirectory.begin(), packedDirectory.end());
+  return file;
+}
+
 // Loads `name` and returns its bytes; `found` tells none from an empty buffer.
 Bytes Load(DataArchive& archive, const char* name, bool* found = nullptr) {
   std::unique_ptr<uint8_t[]> bytes(archive.LoadEntry(name));
@@ -148,23 +167,15 @@ struct MadeArchive {
 MadeArchive MakeArchive(const std::string& firstName, const Bytes& first, const Bytes& second) {
   Bytes secondPacked = Pack(second);
   Bytes directory;
-  auto addRecord = [&](const std::string& name, size_t unpacked, size_t stored) {
-    directory.insert(directory.end(), name.begin(), name.end());
-    directory.push_back(0);
-    AppendWord(directory, static_cast<uint32_t>(unpacked));
-    AppendWord(directory, static_cast<uint32_t>(stored));
-  };
-  addRecord(firstName, first.size(), first.size());
-  addRecord("second", second.size(), secondPacked.size());
-  Bytes packedDirectory = Pack(directory);
-  Bytes file;
-  AppendWord(file, ARCHIVE_MAGIC);
-  AppendWord(file, static_cast<uint32_t>(directory.size()));
-  AppendWord(file, static_cast<uint32_t>(packedDirectory.size()));
-  file.insert(file.end(), packedDirectory.begin(), packedDirectory.end());
+  AppendRecord(directory, firstName, static_cast<uint32_t>(first.size()),
+               static_cast<uint32_t>(first.size()));
+  AppendRecord(directory, "second", static_cast<uint32_t>(second.size()),
+               static_cast<uint32_t>(secondPacked.size()));
+  Bytes file = ArchiveStart(directory);
+  const uint32_t packedDirectorySize = static_cast<uint32_t>(file.size()) - ARCHIVE_HEADER_SIZE;
   for (uint8_t b : first) file.push_back(b ^ ARCHIVE_MASK);
   file.insert(file.end(), secondPacked.begin(), secondPacked.end());
-  return {file, static_cast<uint32_t>(packedDirectory.size())};
+  return {file, packedDirectorySize};
 }
 
 // The reader finds each entry's bytes at 12 + P + the stored sizes before it, unmasks equal-size
@@ -402,21 +413,11 @@ TEST_F(DataArchiveTest, DamagedArchivesOpenAsFarAsTheyAreWhole) {
 // buffer of the claimed size is ever allocated.
 TEST_F(DataArchiveTest, EntriesWithLyingSizesReadAsAbsent) {
   Bytes directory;
-  auto addRecord = [&](const char* name, uint32_t unpacked, uint32_t stored) {
-    directory.insert(directory.end(), name, name + std::strlen(name) + 1);
-    AppendWord(directory, unpacked);
-    AppendWord(directory, stored);
-  };
-  addRecord("honest", 4, 4);
-  addRecord("huge unpacked", 0xfffffff0, 10);
-  addRecord("stored beyond the file", 0x7fffffff, 0x7fffffff);
-  addRecord("after the lies", 4, 4);
-  Bytes packedDirectory = Pack(directory);
-  Bytes file;
-  AppendWord(file, ARCHIVE_MAGIC);
-  AppendWord(file, static_cast<uint32_t>(directory.size()));
-  AppendWord(file, static_cast<uint32_t>(packedDirectory.size()));
-  file.insert(file.end(), packedDirectory.begin(), packedDirectory.end());
+  AppendRecord(directory, "honest", 4, 4);
+  AppendRecord(directory, "huge unpacked", 0xfffffff0, 10);
+  AppendRecord(directory, "stored beyond the file", 0x7fffffff, 0x7fffffff);
+  AppendRecord(directory, "after the lies", 4, 4);
+  Bytes file = ArchiveStart(directory);
   for (uint8_t b : Text("abcd")) file.push_back(b ^ ARCHIVE_MASK);
   file.resize(file.size() + 10);
   WriteFile(directory_ / "lies.klx", file);
