@@ -20,13 +20,10 @@
 #include <string>
 
 #include "display/device/gl_context.h"
+#include "tests/packed_colour.h"
 #include "tools/tile_compare.h"
 
 namespace {
-
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
-  return r << 16 | g << 8 | b;
-}
 
 TEST(TileCompare, HolesAndMeanDifferencesFailAndSmallDifferencesPass) {
   constexpr int32_t W = 32, H = 16;  // two tiles side by side
