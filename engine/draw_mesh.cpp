@@ -65,6 +65,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
   const float* faceNormals = r.faceNormalDst;
   const float* cornerNormals = r.cornerNormalDst;
   const float dissolve = object.dissolve.value;
+  BeginMeshLighting(r);
   for (uint32_t index = 0; index < object.polygonCount; ++index) {
     const MeshPolygon& polygon = object.polygons[index];
     const uint32_t number = trackPolygonCounter++;
@@ -87,7 +88,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
     staged.flatColour = 0;
     const bool blended = MeshPolygonBlended(surface, staged.transparency);
     if (flags & SURF_POLYCOLOUR) {
-      LightSurfacePoint(r, *this, surface, faceNormals + 3 * index, points + corners[0]);
+      LightMeshPoint(r, *this, surface, faceNormals + 3 * index, points, corners[0]);
       staged.flatColour = r.litColour;
     }
 
@@ -116,7 +117,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
         v.v[3] = object.stageUV[STAGE_TRANSPARENCY][2 * corner + 1] + surface.vOffset[3];
       }
       if (flags & SURF_GOURAUD) {
-        LightSurfacePoint(r, *this, surface, normal, point);
+        LightMeshPoint(r, *this, surface, normal, points, corners[c]);
         v.colour = r.litColour;
       }
       if (surface.options & SURFOPT_HIGHLIGHT) v.specular = r.litSpecular;

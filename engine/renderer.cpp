@@ -7,6 +7,7 @@
 #include "engine/frame_drawer.h"
 #include "engine/frame_float_mode.h"
 #include "engine/frame_target.h"
+#include "engine/lighting.h"
 
 namespace {
 
@@ -81,8 +82,9 @@ bool Renderer::AllocateBuffers(uint32_t divisor) {
   const uint32_t points = FloatsForTriples(maxEntityPoints);
   const uint32_t faceNormals = 3 * (maxPolygons + POLYGON_MARGIN);
   const uint32_t cornerNormals = FloatsForTriples(maxEntityCorners);
+  const uint32_t litPointCount = points / 3;
   bool allocated = AllocateZeroed(polygonPool, polygons) && AllocateZeroed(polygonExtents, polygons) &&
-                   AllocateZeroed(vertexPool, vertices);
+                   AllocateZeroed(vertexPool, vertices) && AllocateZeroed(litPoints, litPointCount);
   for (int i = 0; i < 2 && allocated; ++i) {
     allocated = AllocateZeroed(sortBuffer[i], polygons) && AllocateZeroed(pointBuffer[i], points) &&
                 AllocateZeroed(faceNormalBuffer[i], faceNormals) &&
@@ -97,6 +99,8 @@ bool Renderer::AllocateBuffers(uint32_t divisor) {
   pointBufferLength = points;
   faceNormalBufferLength = faceNormals;
   cornerNormalBufferLength = cornerNormals;
+  litPointCapacity = litPointCount;
+  litPointStamp = 0;
   ResetQueue();
   return true;
 }
@@ -105,13 +109,14 @@ void Renderer::FreeBuffers() {
   Release(polygonPool);
   Release(polygonExtents);
   Release(vertexPool);
+  Release(litPoints);
   for (int i = 0; i < 2; ++i) {
     Release(sortBuffer[i]);
     Release(pointBuffer[i]);
     Release(faceNormalBuffer[i]);
     Release(cornerNormalBuffer[i]);
   }
-  polygonCapacity = vertexCapacity = 0;
+  polygonCapacity = vertexCapacity = litPointCapacity = 0;
   pointBufferLength = faceNormalBufferLength = cornerNormalBufferLength = 0;
   ResetQueue();
 }

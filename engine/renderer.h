@@ -18,6 +18,7 @@
 #include "content/render_context.h"
 
 struct Entity;
+struct LitPoint;
 struct Surface;
 struct Scene;
 struct RasterTarget;
@@ -94,6 +95,8 @@ struct Renderer : RenderContext {
   float* cornerNormalSrc = nullptr;
   float* cornerNormalDst = nullptr;
   float* cornerNormalSpare = nullptr;
+  LitPoint* litPoints = nullptr;           // by point index: lighting remembered through one mesh draw
+  uint32_t litPointStamp = 0;              // the mesh draw under way
   uint32_t maxPolygons = 0;                // largest polygonTotal of a reserved scene
   uint16_t maxEntityPoints = 0;            // largest point count of one entity, box corners included
   uint32_t maxEntityCorners = 0;           // largest corner count of one entity
@@ -122,6 +125,7 @@ struct Renderer : RenderContext {
   uint32_t pointBufferLength = 0;
   uint32_t faceNormalBufferLength = 0;
   uint32_t cornerNormalBufferLength = 0;
+  uint32_t litPointCapacity = 0;  // one per point triple the point work arrays hold
 
   RasterTarget* rasterTarget = nullptr;  // the driver's target: scale factors, software frame
   TickClock* tickClock = nullptr;        // the scene clocks' tick counter: real, or virtual offline

@@ -191,6 +191,51 @@ TEST(DrawMesh, FullPoolsDropTheExcess) {
   EXPECT_EQ(f.renderer.polygonCount, f.renderer.polygonCapacity);
   EXPECT_EQ(f.renderer.polygonCursor - f.renderer.polygonPool, f.renderer.polygonCapacity);
 }
+// Two squares side by side share the points of their common edge. A shared point is lit once for each
+// surface and corner normal it meets there: the second square's shared corners must not take the first
+// square's colour when either differs.
+TEST(DrawMesh, SharedPointsAreLitForEachSurfaceAndNormal) {
+  struct Case {
+    const char* name;
+    bool blueSecondSurface;
+    float secondNormalZ;
+    uint32_t expectedSharedColour;
+  };
+  for (const Case& c :
+       {Case{"same surface and normal", false, 1.0f, 0xFFFFFFu},
+        Case{"another surface", true, 1.0f, 0x0000FFu}, Case{"another normal", false, 0.5f, 0x7F7F7Fu}}) {
+    EngineFixture f;
+    Surface& white = f.AddSurface("white", SURF_GOURAUD);
+    Surface& blue = f.AddSurface("blue", SURF_GOURAUD, {0, 0, 255});
+    Entity& e = f.AddMesh({{-2, -1, 10}, {0, -1, 10}, {0, 1, 10}, {-2, 1, 10}, {2, -1, 10}, {2, 1, 10}},
+                          {{0, 1, 2, 3}, {1, 4, 5, 2}}, white);
+    if (c.blueSecondSurface) e.polygons[1].surface = &blue;
+    for (uint32_t corner = 4; corner < 8; ++corner) e.cornerNormals[3 * corner + 2] = c.secondNormalZ;
+    f.AddLight(LIGHT_DISTANT, {255, 255, 255}, 1.0f);
+    f.Finish();
+    f.Update();
+    ASSERT_EQ(f.renderer.polygonCount, 2u) << c.name;
+    EXPECT_EQ(f.Polygon(0).vertices[1].colour, 0xFFFFFFu) << c.name;
+    EXPECT_EQ(f.Polygon(1).vertices[0].colour, c.expectedSharedColour) << c.name;
+    EXPECT_EQ(f.Polygon(1).vertices[3].colour, c.expectedSharedColour) << c.name;
+  }
+}
+
+// What one mesh's draw remembers of its points is not given to the same points of the next mesh: a
+// light at the eye lights the second, off-centre square's corners at a wider angle.
+TEST(DrawMesh, PointLightingIsNotCarriedIntoTheNextMesh) {
+  EngineFixture f;
+  Surface& s = f.AddSurface("smooth", SURF_GOURAUD);
+  f.AddMesh(FacingSquare(0, 0, 10, 1), {{0, 1, 2, 3}}, s);
+  f.AddMesh(FacingSquare(5, 0, 10, 1), {{0, 1, 2, 3}}, s);
+  f.AddLight(LIGHT_POINT, {255, 255, 255}, 1.0f);
+  f.Finish();
+  f.Update();
+  ASSERT_EQ(f.renderer.polygonCount, 2u);
+  EXPECT_EQ(f.Polygon(0).vertices[0].colour, 0xFCFCFCu);  // trunc(255 x 10 / sqrt(102))
+  EXPECT_EQ(f.Polygon(1).vertices[0].colour, 0xEBEBEBu);  // trunc(255 x 10 / sqrt(117))
+}
+
 // Broken geometry (points gone NaN or infinite in a deformation or a motion, or read so) never reaches
 // the rasterizer, on the direct path (the box passes over NaN corners) or through the clipper.
 TEST(DrawMesh, PointsThatAreNotFiniteAreNotQueued) {
