@@ -136,16 +136,28 @@ bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bo
   return true;
 }
 
-// The four window cuts, ping-ponging between the rings; the result is left in `ring`.
+// Whether every vertex lies on the inner side of the plane: a cut would then give back the same ring
+// (a NaN coordinate lies on neither side, so such a ring is always cut).
+template <typename Plane>
+bool AllInside(const Plane& plane, const ScreenVertex* ring, uint32_t count) {
+  return std::all_of(ring, ring + count, [&](const ScreenVertex& v) { return plane.Inside(v); });
+}
+
+// The four window cuts, ping-ponging between the rings; the result is left in `ring`. Most polygons of
+// an object that reaches out of the window lie wholly inside it and skip the cuts.
 uint32_t CutToWindow(const Scene& scene, ScreenVertex* ring, ScreenVertex* spare, uint32_t count,
                      const CarriedAttributes& carried) {
-  count = Cut(WindowEdge<1, false>{static_cast<float>(scene.clipTop)}, ring, count, spare, carried);
-  if (count)
-    count = Cut(WindowEdge<1, true>{static_cast<float>(scene.clipBottom)}, spare, count, ring, carried);
-  if (count)
-    count = Cut(WindowEdge<0, false>{static_cast<float>(scene.clipLeft)}, ring, count, spare, carried);
-  if (count)
-    count = Cut(WindowEdge<0, true>{static_cast<float>(scene.clipRight)}, spare, count, ring, carried);
+  const WindowEdge<1, false> top{static_cast<float>(scene.clipTop)};
+  const WindowEdge<1, true> bottom{static_cast<float>(scene.clipBottom)};
+  const WindowEdge<0, false> left{static_cast<float>(scene.clipLeft)};
+  const WindowEdge<0, true> right{static_cast<float>(scene.clipRight)};
+  if (AllInside(top, ring, count) && AllInside(bottom, ring, count) && AllInside(left, ring, count) &&
+      AllInside(right, ring, count))
+    return count;
+  count = Cut(top, ring, count, spare, carried);
+  if (count) count = Cut(bottom, spare, count, ring, carried);
+  if (count) count = Cut(left, ring, count, spare, carried);
+  if (count) count = Cut(right, spare, count, ring, carried);
   return count;
 }
 }  // namespace
@@ -157,7 +169,12 @@ bool Renderer::ClipAndProject() {
   const Scene& scene = *currentScene;
   const CarriedAttributes carried(*polygon.surface);
   ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
-  uint32_t count = Cut(NearPlane{scene.nearClip}, polygon.vertices, staged, ring, carried);
+  const NearPlane near{scene.nearClip};
+  uint32_t count = staged;
+  if (AllInside(near, polygon.vertices, staged))
+    std::copy_n(polygon.vertices, staged, ring);
+  else
+    count = Cut(near, polygon.vertices, staged, ring, carried);
   if (!count) return false;
   const bool nearCut = std::any_of(polygon.vertices, polygon.vertices + staged,
                                    [&](const ScreenVertex& v) { return v.z < scene.nearClip; });

@@ -8,7 +8,7 @@
 #include "content/scene.h"
 #include "engine/blending.h"
 #include "engine/commit_listener.h"
-#include "engine/lighting.h"
+#include "engine/lit_points.h"
 #include "engine/order_track.h"
 #include "engine/projection.h"
 #include "engine/raster_target.h"
@@ -53,6 +53,16 @@ bool CommitDirect(Renderer& renderer, const Projection& projection, uint32_t cou
   renderer.CommitStaged(count);
   return true;
 }
+
+// A stage's loaded texture coordinates of the polygon's corners, moved by the surface's offsets.
+void StageTextureCoordinates(ScreenVertex* v, uint32_t count, const float* uv, const Surface& surface,
+                             int stage) {
+  const float uOffset = surface.uOffset[stage], vOffset = surface.vOffset[stage];
+  for (uint32_t c = 0; c < count; ++c) {
+    v[c].u[stage] = uv[2 * c] + uOffset;
+    v[c].v[stage] = uv[2 * c + 1] + vOffset;
+  }
+}
 }  // namespace
 
 void Scene::DrawMesh(Entity& object, const float* points) {
@@ -93,34 +103,31 @@ void Scene::DrawMesh(Entity& object, const float* points) {
     }
 
     float depth = points[corners[0] + 2];
+    ScreenVertex* v = staged.vertices;
     for (uint32_t c = 0; c < n; ++c) {
       const float* point = points + corners[c];
-      const uint32_t corner = firstCorner + c;
-      const float* normal = cornerNormals + 3 * corner;
-      ScreenVertex& v = staged.vertices[c];
-      v.x = point[0], v.y = point[1], v.z = point[2];
+      v[c].x = point[0], v[c].y = point[1], v[c].z = point[2];
       depth = std::max(depth, point[2]);
-      if (flags & SURF_TEX0) {
-        v.u[0] = object.stageUV[STAGE_COLOUR][2 * corner] + surface.uOffset[0];
-        v.v[0] = object.stageUV[STAGE_COLOUR][2 * corner + 1] + surface.vOffset[0];
+    }
+    const float* normals = cornerNormals + 3 * firstCorner;
+    for (int k : {STAGE_COLOUR, STAGE_BUMP, STAGE_TRANSPARENCY})
+      if (flags & STAGE_RENDER_FLAG[k])
+        StageTextureCoordinates(v, n, object.stageUV[k] + 2 * firstCorner, surface, k);
+    if (flags & SURF_TEX1) {
+      for (uint32_t c = 0; c < n; ++c) {
+        v[c].u[1] = surface.uOffset[1] + 0.5f * normals[3 * c] + 0.5f;
+        v[c].v[1] = surface.vOffset[1] + 0.5f * normals[3 * c + 1] + 0.5f;
       }
-      if (flags & SURF_TEX1) {
-        v.u[1] = surface.uOffset[1] + 0.5f * normal[0] + 0.5f;
-        v.v[1] = surface.vOffset[1] + 0.5f * normal[1] + 0.5f;
+    }
+    const bool highlight = surface.options & SURFOPT_HIGHLIGHT;
+    if (flags & SURF_GOURAUD) {
+      for (uint32_t c = 0; c < n; ++c) {
+        LightMeshPoint(r, *this, surface, normals + 3 * c, points, corners[c]);
+        v[c].colour = r.litColour;
+        if (highlight) v[c].specular = r.litSpecular;
       }
-      if (flags & SURF_OFFSETMAP) {
-        v.u[2] = object.stageUV[STAGE_BUMP][2 * corner] + surface.uOffset[2];
-        v.v[2] = object.stageUV[STAGE_BUMP][2 * corner + 1] + surface.vOffset[2];
-      }
-      if (flags & SURF_TRANSMAP) {
-        v.u[3] = object.stageUV[STAGE_TRANSPARENCY][2 * corner] + surface.uOffset[3];
-        v.v[3] = object.stageUV[STAGE_TRANSPARENCY][2 * corner + 1] + surface.vOffset[3];
-      }
-      if (flags & SURF_GOURAUD) {
-        LightMeshPoint(r, *this, surface, normal, points, corners[c]);
-        v.colour = r.litColour;
-      }
-      if (surface.options & SURFOPT_HIGHLIGHT) v.specular = r.litSpecular;
+    } else if (highlight) {
+      for (uint32_t c = 0; c < n; ++c) v[c].specular = r.litSpecular;
     }
 
     const bool committed = direct ? CommitDirect(r, projection, n) : r.ClipAndProject();

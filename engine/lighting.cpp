@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "content/scene.h"
 #include "engine/renderer.h"
@@ -92,32 +91,4 @@ void LightSurfacePoint(Renderer& renderer, const Scene& scene, const Surface& su
   } else {
     renderer.litColour = lit[0] | lit[1] << 8 | lit[2] << 16;
   }
-}
-
-void BeginMeshLighting(Renderer& renderer) {
-  // Stamp 0 marks an entry never written; when the count wraps around to it, the old stamps are cleared
-  // so that none of them can come back to life.
-  if (++renderer.litPointStamp == 0) {
-    std::fill_n(renderer.litPoints, renderer.litPointCapacity, LitPoint{});
-    renderer.litPointStamp = 1;
-  }
-}
-
-void LightMeshPoint(Renderer& renderer, const Scene& scene, const Surface& surface, const float normal[3],
-                    const float* points, uint32_t pointOffset) {
-  LitPoint& entry = renderer.litPoints[pointOffset / 3];
-  uint32_t bits[3];
-  std::memcpy(bits, normal, sizeof bits);
-  if (entry.stamp == renderer.litPointStamp && entry.surface == &surface && entry.normalBits[0] == bits[0] &&
-      entry.normalBits[1] == bits[1] && entry.normalBits[2] == bits[2]) {
-    renderer.litColour = entry.colour;
-    renderer.litSpecular = entry.specular;
-    return;
-  }
-  LightSurfacePoint(renderer, scene, surface, normal, points + pointOffset);
-  entry = LitPoint{&surface,
-                   renderer.litPointStamp,
-                   {bits[0], bits[1], bits[2]},
-                   renderer.litColour,
-                   renderer.litSpecular};
 }

@@ -7,7 +7,7 @@
 #include "engine/frame_drawer.h"
 #include "engine/frame_float_mode.h"
 #include "engine/frame_target.h"
-#include "engine/lighting.h"
+#include "engine/lit_points.h"
 
 namespace {
 
