@@ -136,13 +136,6 @@ bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bo
   return true;
 }
 
-// Whether every vertex lies on the inner side of the plane: a cut would then give back the same ring
-// (a NaN coordinate lies on neither side, so such a ring is always cut).
-template <typename Plane>
-bool AllInside(const Plane& plane, const ScreenVertex* ring, uint32_t count) {
-  return std::all_of(ring, ring + count, [&](const ScreenVertex& v) { return plane.Inside(v); });
-}
-
 // The four window cuts, ping-ponging between the rings; the result is left in `ring`. Most polygons of
 // an object that reaches out of the window lie wholly inside it and skip the cuts.
 uint32_t CutToWindow(const Scene& scene, ScreenVertex* ring, ScreenVertex* spare, uint32_t count,
@@ -151,9 +144,12 @@ uint32_t CutToWindow(const Scene& scene, ScreenVertex* ring, ScreenVertex* spare
   const WindowEdge<1, true> bottom{static_cast<float>(scene.clipBottom)};
   const WindowEdge<0, false> left{static_cast<float>(scene.clipLeft)};
   const WindowEdge<0, true> right{static_cast<float>(scene.clipRight)};
-  if (AllInside(top, ring, count) && AllInside(bottom, ring, count) && AllInside(left, ring, count) &&
-      AllInside(right, ring, count))
-    return count;
+  // A ring on the inner side of all four edges would come out of the cuts as it went in (a NaN
+  // coordinate lies on no inner side, so such a ring is always cut).
+  bool inside = true;
+  for (uint32_t i = 0; i < count && inside; ++i)
+    inside = top.Inside(ring[i]) && bottom.Inside(ring[i]) && left.Inside(ring[i]) && right.Inside(ring[i]);
+  if (inside) return count;
   count = Cut(top, ring, count, spare, carried);
   if (count) count = Cut(bottom, spare, count, ring, carried);
   if (count) count = Cut(left, ring, count, spare, carried);
@@ -170,14 +166,19 @@ bool Renderer::ClipAndProject() {
   const CarriedAttributes carried(*polygon.surface);
   ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
   const NearPlane near{scene.nearClip};
+  // A polygon wholly beyond the near plane would come out of its cut as it went in. A NaN depth is
+  // neither beyond the plane nor in front of it: such a polygon goes through the cut, unflagged.
+  bool beyond = true, nearCut = false;
+  for (uint32_t i = 0; i < staged; ++i) {
+    beyond = beyond && near.Inside(polygon.vertices[i]);
+    nearCut = nearCut || polygon.vertices[i].z < scene.nearClip;
+  }
   uint32_t count = staged;
-  if (AllInside(near, polygon.vertices, staged))
+  if (beyond)
     std::copy_n(polygon.vertices, staged, ring);
   else
     count = Cut(near, polygon.vertices, staged, ring, carried);
   if (!count) return false;
-  const bool nearCut = std::any_of(polygon.vertices, polygon.vertices + staged,
-                                   [&](const ScreenVertex& v) { return v.z < scene.nearClip; });
   const Projection projection(scene);
   for (uint32_t i = 0; i < count; ++i) projection.Apply(ring[i]);
   count = CutToWindow(scene, ring, spare, count, carried);
