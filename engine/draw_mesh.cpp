@@ -98,7 +98,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
     staged.flatColour = 0;
     const bool blended = MeshPolygonBlended(surface, staged.transparency);
     if (flags & SURF_POLYCOLOUR) {
-      LightMeshPoint(r, *this, surface, faceNormals + 3 * index, points, corners[0]);
+      LightSurfacePoint(r, *this, surface, faceNormals + 3 * index, points + corners[0]);
       staged.flatColour = r.litColour;
     }
 
