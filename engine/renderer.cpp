@@ -8,6 +8,7 @@
 #include "engine/frame_float_mode.h"
 #include "engine/frame_target.h"
 #include "engine/lit_points.h"
+#include "engine/write_ahead.h"
 
 namespace {
 
@@ -171,5 +172,10 @@ bool Renderer::QueuePolygon(float depth, bool blended) {
   }
   *sortCursor[0]++ = SortEntry{key, polygonCount, currentScene};
   ++polygonCount;
+  // Each queued polygon asks for about one polygon's worth of every pool, some 50 polygons ahead.
+  WriteAhead(vertexCursor, 48 * 64, 4 * 64, vertexPool + vertexCapacity);
+  WriteAhead(polygonCursor, 48 * 32, 1, polygonPool + polygonCapacity);
+  WriteAhead(sortCursor[0], 48 * 16, 1, sortBuffer[0] + polygonCapacity);
+  WriteAhead(polygonExtents + polygonCount, 48 * 8, 1, polygonExtents + polygonCapacity);
   return true;
 }
