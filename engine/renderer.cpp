@@ -172,10 +172,13 @@ bool Renderer::QueuePolygon(float depth, bool blended) {
   }
   *sortCursor[0]++ = SortEntry{key, polygonCount, currentScene};
   ++polygonCount;
-  // Each queued polygon asks for about one polygon's worth of every pool, some 50 polygons ahead.
-  WriteAhead(vertexCursor, 48 * 64, 4 * 64, vertexPool + vertexCapacity);
-  WriteAhead(polygonCursor, 48 * 32, 1, polygonPool + polygonCapacity);
-  WriteAhead(sortCursor[0], 48 * 16, 1, sortBuffer[0] + polygonCapacity);
-  WriteAhead(polygonExtents + polygonCount, 48 * 8, 1, polygonExtents + polygonCapacity);
+  // Each queued polygon asks for about one polygon's worth of every pool, AHEAD entries (in the vertex
+  // pool, 64-byte lines) past the cursor.
+  constexpr size_t AHEAD = 48;
+  WriteAhead(vertexCursor, AHEAD * 64, 4 * 64, vertexPool + vertexCapacity);
+  WriteAhead(polygonCursor, AHEAD * sizeof(ScreenPolygon), 1, polygonPool + polygonCapacity);
+  WriteAhead(sortCursor[0], AHEAD * sizeof(SortEntry), 1, sortBuffer[0] + polygonCapacity);
+  WriteAhead(polygonExtents + polygonCount, AHEAD * sizeof(PolygonExtent), 1,
+             polygonExtents + polygonCapacity);
   return true;
 }
