@@ -30,8 +30,18 @@ bool SpinUntil(const Done& done) {
   }
 }
 
+// A run's ticket: the frame, the run's next band from the top and the end of its bands still undrawn.
+uint64_t Ticket(uint32_t frame, int32_t next, int32_t end) {
+  return uint64_t{frame} << 32 | static_cast<uint64_t>(end) << 16 | static_cast<uint64_t>(next);
+}
 uint32_t FrameOf(uint64_t ticket) {
   return static_cast<uint32_t>(ticket >> 32);
+}
+int32_t NextOf(uint64_t ticket) {
+  return static_cast<int32_t>(ticket & 0xFFFF);
+}
+int32_t EndOf(uint64_t ticket) {
+  return static_cast<int32_t>(ticket >> 16 & 0xFFFF);
 }
 
 }  // namespace
@@ -112,11 +122,8 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
   std::fegetenv(&environment_);
   const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_, runFirsts_);
   pending_.store(bands, std::memory_order_relaxed);
-  for (int32_t run = 0; run < count_; ++run) {
-    const auto first = static_cast<uint64_t>(runFirsts_[run]),
-               end = static_cast<uint64_t>(runFirsts_[run + 1]);
-    runs_[run].ticket.store(uint64_t{frame} << 32 | end << 16 | first, std::memory_order_relaxed);
-  }
+  for (int32_t run = 0; run < count_; ++run)
+    runs_[run].ticket.store(Ticket(frame, runFirsts_[run], runFirsts_[run + 1]), std::memory_order_relaxed);
   frame_.store(frame, std::memory_order_release);
   {
     // A thread about to sleep has either seen the frame or is asleep when the wake-up comes.
@@ -135,7 +142,7 @@ bool RasterBands::ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& ban
   uint64_t seen = ticket.load(std::memory_order_acquire);
   for (;;) {
     if (FrameOf(seen) != frame) return false;
-    const auto next = static_cast<int32_t>(seen & 0xFFFF), end = static_cast<int32_t>(seen >> 16 & 0xFFFF);
+    const int32_t next = NextOf(seen), end = EndOf(seen);
     if (next >= end) return false;
     const uint64_t taken = last ? seen - (uint64_t{1} << 16) : seen + 1;
     if (ticket.compare_exchange_weak(seen, taken, std::memory_order_acq_rel, std::memory_order_acquire)) {
@@ -147,8 +154,7 @@ bool RasterBands::ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& ban
 
 int32_t RasterBands::BandsLeft(int32_t run, uint32_t frame) const {
   const uint64_t seen = runs_[run].ticket.load(std::memory_order_acquire);
-  const auto next = static_cast<int32_t>(seen & 0xFFFF), end = static_cast<int32_t>(seen >> 16 & 0xFFFF);
-  return FrameOf(seen) == frame ? std::max(end - next, 0) : 0;
+  return FrameOf(seen) == frame ? std::max(EndOf(seen) - NextOf(seen), 0) : 0;
 }
 
 bool RasterBands::Claim(int32_t thread, uint32_t frame, int32_t& band) {
