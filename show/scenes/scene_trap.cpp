@@ -1,10 +1,12 @@
-// Scene 9, "7_thetrap!": in a cave, a giant worm thrashes out of a pit (the worm wave deforms it)
-// while a carnivorous trap snaps its jaws again and again (a single morph target driven by a
-// repeating envelope). A spot light with a limited range picks them out; the camera cuts hard
-// between three viewpoints (keys one frame apart). Two lights that ride with the camera give the
-// worm alone a wet gleam in the highlight pass.
+// Scene 9, "7_thetrap!": in a cave, a giant worm thrashes out of a glowing pit (the worm wave deforms
+// it) while a carnivorous trap at the pit's edge snaps its jaws on every bar (a single morph target
+// driven by a repeating envelope). A spot light with a limited range picks them out; the camera moves
+// through five shots, cutting hard on the music's two-bar phrases (keys one frame apart). Two lights
+// that ride with the camera give the worm alone a wet gleam in the highlight pass.
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "show/mesh/shapes.h"
 #include "show/scenes/paint.h"
@@ -25,16 +27,21 @@ double LightLeft(int frame) {
 }
 
 Mesh Worm() {
+  constexpr int RINGS = 48;
+  constexpr float RING_GAP = 0.19f;
+  // Thick in the middle, blunt at both ends: the sine stays above 0.15, so the root is real.
+  const auto radius = [](int ring, float) {
+    const float t = static_cast<float>(ring) / RINGS;
+    return 1.05f * std::sqrt(std::sin(PI * (0.05f + 0.9f * t))) * (1 + 0.12f * std::cos(ring * 1.6f));
+  };
   std::vector<Vec3> spine;
-  for (int k = 0; k <= 48; ++k) spine.push_back({0, 0, k * 0.19f});
-  return MakeTube(
-      spine, 12,
-      [](int ring, float) {
-        const float t = ring / 48.0f;
-        // Thick in the middle, blunt at both ends: the sine stays above 0.15, so the root is real.
-        return 0.55f * std::sqrt(std::sin(PI * (0.05f + 0.9f * t))) * (1 + 0.12f * std::cos(ring * 1.6f));
-      },
-      false);
+  for (int k = 0; k <= RINGS; ++k) spine.push_back({0, 0, k * RING_GAP});
+  Mesh worm = MakeTube(spine, 12, radius, false);
+  // A round head closes the open end the camera sees into; the root stays down in the pit.
+  Mesh head = MakeSphere(radius(RINGS, 0), 12, 6);
+  head.Translate(spine.back());
+  worm.Append(head);
+  return worm;
 }
 
 // Two jaws hinged at the origin, open by angle; the same points closed make the morph target.
@@ -69,6 +76,40 @@ Image Rock() {
   });
 }
 
+// A shot glides the eye from one point to another over one phrase, kept on a target.
+struct Shot {
+  Vec3 from, to, target;
+};
+
+// The shots in order, a phrase each, the last held to the scene's end.
+const Shot SHOTS[] = {
+    {{0, 5, -13.5f}, {0, 4, -10}, {-3, 2, 1}},          // the whole cave, closing in
+    {{-12, 1.2f, -8}, {-10.5f, 1.4f, -6}, {-4, 2, 2}},  // low, past the jaws to the worm
+    {{6, 9, -5}, {3.5f, 9.5f, -6.5f}, {0, -2, 0}},      // down into the pit
+    {{8, 6.5f, 11}, {6.5f, 6, 12}, {-2, 1, 0}},         // back across the pit at the jaws
+    {{0, 4, -9}, {0, 6, -13.5f}, {-3, 1.5f, 1}},        // away, as the lights go
+};
+constexpr int PHRASE = static_cast<int>(2 * BAR);  // two bars, 4 s
+
+Pose Looking(Vec3 eye, Vec3 target) {
+  const auto [heading, pitch] = Aim(eye, target);
+  return {eye.x, eye.y, eye.z, heading, pitch, 0};
+}
+
+// Each cut is a pair of keys one frame apart, which cuts without a move between; linear segments keep
+// the spline from swinging around the cuts.
+Envelope CameraShots() {
+  std::vector<PoseKey> keys;
+  int start = 0;
+  for (const Shot& shot : SHOTS) {
+    const bool last = &shot == std::end(SHOTS) - 1;
+    keys.push_back({start, Looking(shot.from, shot.target), 1});
+    start += PHRASE;
+    keys.push_back({last ? LAST_FRAME : start - 1, Looking(shot.to, shot.target), 1});
+  }
+  return Motion(keys);
+}
+
 }  // namespace
 
 void BuildTrapScene(ShowFiles& files) {
@@ -86,23 +127,26 @@ void BuildTrapScene(ShowFiles& files) {
   scene.lastFrame = LAST_FRAME;
   LwsObject cavern;
   // Rings close enough for the spot's pool to show on floor and walls, which are lit per corner.
-  Profile caveProfile = {{0, -1}};
-  const Profile outline = {{3, -1}, {7, -1}, {11, -1}, {14, -1}, {15.5f, 1}, {16, 3},
-                           {15, 6}, {13, 9}, {10, 11}, {6, 12},  {0, 12.5f}};
-  caveProfile.insert(caveProfile.end(), outline.begin(), outline.end());
+  // The pit sinks in the middle of the floor, deep enough that its near lip hides the bottom from the
+  // low views (what shows is the far side, lit from below) and wide enough that the worm wave, which
+  // swings the whole worm up to 4.7 sideways, keeps its root off the pit's walls: the depth sort drew
+  // the root over the rock it passed into.
+  const Profile caveProfile = {{0, -7},    {3.5f, -6.8f}, {6.2f, -5}, {6.6f, -2.5f}, {7.2f, -1},
+                               {9.5f, -1}, {12, -1},      {14, -1},   {15.5f, 1},    {16, 3},
+                               {15, 6},    {13, 9},       {10, 11},   {6, 12},       {0, 12.5f}};
   cavern.file = AddObject(files, "trap/cave", MakeLathe(caveProfile, 40, true), {cave});
   scene.Add(cavern);
   LwsObject worm;
   worm.file = AddObject(files, "trap/worm[WORM_]", Worm(), {wormSkin});
   worm.motion =
-      Motion({{0, {0, 0.2, 2, 0, -70, 0}}, {120, {0, 0.5, 2, 40, -60, 0}}, {240, {0, 0.2, 2, 0, -70, 0}}},
+      Motion({{0, {0, -3, 0, 0, -70, 0}}, {120, {0, -2.6, 0, 40, -60, 0}}, {240, {0, -3, 0, 0, -70, 0}}},
              END_REPEAT);
   scene.Add(worm);
   LwsObject trap;
   trap.file = AddObject(files, "trap/jaws", Trap(0.7f), {jawSurface, teeth});
   // High enough that the open lower jaw's lip rests just above the floor: sunk into it, it was drawn
-  // over the floor in the depth sort.
-  trap.motion = Still({-5, 0.9, 4, 60, 0, 0});
+  // over the floor in the depth sort. Its mouth opens toward the pit and just overhangs the lip.
+  trap.motion = Still({-9.5, 0.9, 2, 0, 0, 0});
   // The jaws snap shut on the last beat of every bar and open again.
   trap.metamorph = Animated(Track({{0, 0}, {32, 0}, {37, 1}, {44, 1}, {50, 0}}, END_REPEAT));
   const int trapSlot = scene.Add(trap);
@@ -120,7 +164,7 @@ void BuildTrapScene(ShowFiles& files) {
   spot.intensity = Track({{0, 1.8}, {DIM_FROM, 1.8}, {DARK, 0}}, END_STOP);
   // The reach breathes from short of the pit's far side to past the walls, so the pool visibly swells.
   spot.range = Animated(Track({{0, 7}, {100, 20}, {200, 7}}, END_REPEAT));
-  const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 3, 3});
+  const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 0, 1});
   spot.motion = Still({0, 11, -4, heading, pitch, 0});
   spot.coneAngle = 35.0;
   spot.edgeAngle = 10.0;
@@ -133,7 +177,7 @@ void BuildTrapScene(ShowFiles& files) {
       OnTheBars([](int f) { return 0.8 * LightLeft(f); }, 0.8, 1, BAR / 4, 5, DIM_FROM);  // every beat
   ember.intensity.envelope->keys.push_back({DARK, {0}, 1});
   ember.range = 10.0;
-  ember.motion = Still({3, 0.5, 6});
+  ember.motion = Still({0, -4, 0});
   scene.lights.push_back(ember);
   // A cold fill from behind the camera's wide view, so the worm and the jaws read against the rock.
   LwsLight fill;
@@ -143,19 +187,7 @@ void BuildTrapScene(ShowFiles& files) {
   fill.motion = Still({0, 0, 0, 20, 25, 0});
   scene.lights.push_back(fill);
 
-  // Three viewpoints; each change is a pair of keys one frame apart, which cuts without a move between;
-  // linear segments keep the spline from swinging around the cuts.
-  const Pose wide = {0, 4, -11, 0, 8, 0};
-  const Pose low = {-9, 1.2, -1, 70, -8, 0};
-  const Pose high = {6, 9, -4, -40, 40, 0};
-  scene.camera.motion = Motion({{0, wide, 1},
-                                {119, {0, 4, -9.5, 0, 9, 0}, 1},
-                                {120, low, 1},
-                                {239, {-8, 1.4, 0, 74, -6, 0}, 1},
-                                {240, high, 1},
-                                {359, {5, 8.5, -3, -44, 38, 0}, 1},
-                                {360, wide, 1},
-                                {LAST_FRAME, {0, 4.5, -8, 0, 12, 0}, 1}});
+  scene.camera.motion = CameraShots();
   scene.camera.zoom = 1.6;
 
   // A highlight peaks where the skin faces the light, wherever the eye is: a distant light shining
