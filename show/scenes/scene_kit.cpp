@@ -82,6 +82,16 @@ std::pair<double, double> Aim(Vec3 from, Vec3 to) {
   return {heading, pitch};
 }
 
+Envelope GlideShots(std::span<const GlideShot> shots) {
+  std::vector<PoseKey> keys;
+  for (const GlideShot& shot : shots)
+    for (const auto& [frame, eye] : {std::pair{shot.first, shot.from}, std::pair{shot.last, shot.to}}) {
+      const auto [heading, pitch] = Aim(eye, shot.target);
+      keys.push_back({frame, {eye.x, eye.y, eye.z, heading, pitch, 0}, 1});
+    }
+  return Motion(keys);
+}
+
 Envelope FlyAlong(const std::function<Vec3(float)>& path, int first, int last, int step, float lookAhead,
                   EndBehaviour end) {
   std::vector<PoseKey> keys;

@@ -3,6 +3,7 @@
 // and shortcuts that store a mesh, an image or a scene and hand back the name the scene text uses.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,5 +72,16 @@ inline Envelope OnTheBars(double base, double crash, double beat, double barFram
 
 // Heading and pitch in degrees that turn an entity at from toward to.
 std::pair<double, double> Aim(Vec3 from, Vec3 to);
+
+// A shot that glides the eye in a straight line from `from` to `to` over frames first to last, kept
+// on target.
+struct GlideShot {
+  int first, last;
+  Vec3 from, to, target;
+};
+
+// The camera through the shots in order, cutting hard from each to the next: one linear key at each
+// end of a shot, so the spline neither moves between two shots a frame apart nor swings around a cut.
+Envelope GlideShots(std::span<const GlideShot> shots);
 
 }  // namespace show

@@ -5,7 +5,6 @@
 // that ride with the camera give the worm alone a wet gleam in the highlight pass.
 
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 #include "show/mesh/shapes.h"
@@ -76,39 +75,17 @@ Image Rock() {
   });
 }
 
-// A shot glides the eye from one point to another over one phrase, kept on a target.
-struct Shot {
-  Vec3 from, to, target;
-};
-
-// The shots in order, a phrase each, the last held to the scene's end.
-const Shot SHOTS[] = {
-    {{0, 5, -13.5f}, {0, 4, -10}, {-3, 2, 1}},          // the whole cave, closing in
-    {{-12, 1.2f, -8}, {-10.5f, 1.4f, -6}, {-4, 2, 2}},  // low, past the jaws to the worm
-    {{6, 9, -5}, {3.5f, 9.5f, -6.5f}, {0, -2, 0}},      // down into the pit
-    {{8, 6.5f, 11}, {6.5f, 6, 12}, {-2, 1, 0}},         // back across the pit at the jaws
-    {{0, 4, -9}, {0, 6, -13.5f}, {-3, 1.5f, 1}},        // away, as the lights go
-};
 constexpr int PHRASE = static_cast<int>(2 * BAR);  // two bars, 4 s
 
-Pose Looking(Vec3 eye, Vec3 target) {
-  const auto [heading, pitch] = Aim(eye, target);
-  return {eye.x, eye.y, eye.z, heading, pitch, 0};
-}
-
-// Each cut is a pair of keys one frame apart, which cuts without a move between; linear segments keep
-// the spline from swinging around the cuts.
-Envelope CameraShots() {
-  std::vector<PoseKey> keys;
-  int start = 0;
-  for (const Shot& shot : SHOTS) {
-    const bool last = &shot == std::end(SHOTS) - 1;
-    keys.push_back({start, Looking(shot.from, shot.target), 1});
-    start += PHRASE;
-    keys.push_back({last ? LAST_FRAME : start - 1, Looking(shot.to, shot.target), 1});
-  }
-  return Motion(keys);
-}
+// A phrase each, the last held to the scene's end: the whole cave, closing in; low, past the jaws to
+// the worm; down into the pit; back across the pit at the jaws; away, as the lights go.
+const GlideShot SHOTS[] = {
+    {0, PHRASE - 1, {0, 5, -13.5f}, {0, 4, -10}, {-3, 2, 1}},
+    {PHRASE, 2 * PHRASE - 1, {-12, 1.2f, -8}, {-10.5f, 1.4f, -6}, {-4, 2, 2}},
+    {2 * PHRASE, 3 * PHRASE - 1, {6, 9, -5}, {3.5f, 9.5f, -6.5f}, {0, -2, 0}},
+    {3 * PHRASE, 4 * PHRASE - 1, {8, 6.5f, 11}, {6.5f, 6, 12}, {-2, 1, 0}},
+    {4 * PHRASE, LAST_FRAME, {0, 4, -9}, {0, 6, -13.5f}, {-3, 1.5f, 1}},
+};
 
 }  // namespace
 
@@ -187,7 +164,7 @@ void BuildTrapScene(ShowFiles& files) {
   fill.motion = Still({0, 0, 0, 20, 25, 0});
   scene.lights.push_back(fill);
 
-  scene.camera.motion = CameraShots();
+  scene.camera.motion = GlideShots(SHOTS);
   scene.camera.zoom = 1.6;
 
   // A highlight peaks where the skin faces the light, wherever the eye is: a distant light shining

@@ -63,9 +63,11 @@ Mesh FaceTarget(FaceTarget target) {
   return head;
 }
 
+// Spreading at the foot, which stands open in the swamp: the creature rises out of the mud.
 Mesh Torso() {
-  return MakeLathe({{0, 0.9f},
-                    {0.28f, 0.95f},
+  return MakeLathe({{0.55f, -0.5f},
+                    {0.42f, 0.3f},
+                    {0.33f, 0.95f},
                     {0.36f, 1.2f},
                     {0.42f, 1.55f},
                     {0.34f, 1.8f},
@@ -110,6 +112,15 @@ Mesh Graveyard() {
   return yard;
 }
 
+// Cut on the bars: close on the upper body, drifting across it while the spot opens, so the face and
+// the reaching arm fill the frame; wider, the creature in the graveyard, rising from the swamp; its face, up
+// close.
+const GlideShot SHOTS[] = {
+    {0, 199, {-0.9f, 2.2f, -3.2f}, {0.4f, 2.0f, -2.8f}, {0.45f, 1.95f, -0.4f}},
+    {200, 249, {-1.8f, 1.4f, -3.6f}, {-1.1f, 1.5f, -3.9f}, {0.2f, 1.4f, 0}},
+    {250, LAST_FRAME, {0.5f, 2.3f, -1.7f}, {0.2f, 2.25f, -1.4f}, {0.3f, 2.2f, 0}},
+};
+
 }  // namespace
 
 void BuildZombieScene(ShowFiles& files) {
@@ -121,7 +132,7 @@ void BuildZombieScene(ShowFiles& files) {
   const LwoSurface stone = FlatSurface("Gravestone", 120, 120, 130);
   const LwoSurface bark = FlatSurface("DeadWood", 70, 55, 45);
   LwoSurface skin = SmoothSurface("ZombieSkin", 130, 160, 110);
-  skin.specular = 0.3f;
+  skin.specular = 0.1f;
   skin.glossiness = 32;
   const LwoSurface rags = SmoothSurface("ZombieRags", 90, 70, 100);
   LwoSurface eye = SmoothSurface("ZombieEye", 240, 220, 80);
@@ -251,16 +262,7 @@ void BuildZombieScene(ShowFiles& files) {
   orbLight.parent = goalSlot;
   scene.lights.push_back(orbLight);
 
-  // Close on the upper body, drifting across it, so the face and the reaching arm fill the frame.
-  const Vec3 look = {0.45f, 1.95f, -0.4f};
-  std::vector<PoseKey> shots;
-  for (const auto& [frame, at] :
-       {std::pair{0, Vec3{-0.9f, 2.2f, -3.2f}}, std::pair{170, Vec3{0.2f, 2.0f, -2.8f}},
-        std::pair{LAST_FRAME, Vec3{1.3f, 2.1f, -2.9f}}}) {
-    const auto [h, p] = Aim(at, look);
-    shots.push_back({frame, {at.x, at.y, at.z, h, p, 0}});
-  }
-  scene.camera.motion = Motion(shots);
+  scene.camera.motion = GlideShots(SHOTS);
   scene.camera.zoom = 2.2;
   AddScene(files, "d:/lumavo/1_ZomBie.lws", scene);
 }

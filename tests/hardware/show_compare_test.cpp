@@ -5,10 +5,10 @@
 // the channel means of a tile differ by a median of 0 to 2.4 per scene and by 6 to 26 at the 99th
 // percentile; bilinear against nearest filtering and the depth buffer against the painter's order along
 // shared edges stay under 40 but for the tiles listed below. The highlight pass, which the software path
-// leaves out, brightens tiles by a grey of up to 59 (the zombie's head, the tunnel's chrome ribs): such
-// tiles pass up to 64. A hole (near black,
-// luma 12 or less, in one mode and lit, 48 or more, in the other) is never allowed: the device's clipped
-// triangles drew 530 of them in the kitchen, 112 in the wagon's canyon and 32 on the hills.
+// leaves out, brightens tiles by a grey of up to 59 (the tunnel's chrome ribs, the mushrooms' caps): such
+// tiles pass up to 64. A hole (near black, luma 12 or less, in one mode and lit, 48 or more, in the
+// other) is never allowed: the device's clipped triangles drew 530 of them in the kitchen, 112 in the
+// wagon's canyon and 32 on the hills.
 
 #include <gtest/gtest.h>
 
