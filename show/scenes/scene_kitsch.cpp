@@ -285,9 +285,11 @@ void BuildKitschScene(ShowFiles& files) {
   scene.lights.push_back(green);
 
   // Round the room, up to the portrait, face to face with the lace at the window, held still there
-  // for a second so that the lace's drift shows against its frame, down to the table.
-  scene.camera.motion = Motion({{0, {-3.5, 1.7, -3.5, 35, 12, 0}},
-                                {100, {2.8, 1.5, -3.0, -30, 12, 0}},
+  // for a second so that the lace's drift shows against its frame, down to the table. The round starts
+  // in the middle of the room, where sofa, lamps and portrait fill the frame: from the far corners they
+  // stood small at the end of a wide floor for the first seven seconds.
+  scene.camera.motion = Motion({{0, {-2.8, 1.7, -1.2, 32, 6, 0}},
+                                {100, {2.4, 1.5, -1.0, -32, 6, 0}},
                                 {175, {1.0, 1.6, -1.0, -10, -3, 0}},
                                 {228, {-1.2, 1.6, 0.2, -90, 0, 0}, 0, 1.0},
                                 {252, {-1.2, 1.6, 0.2, -90, 0, 0}, 0, 1.0},
