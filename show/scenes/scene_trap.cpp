@@ -139,7 +139,7 @@ void BuildTrapScene(ShowFiles& files) {
   spot.type = LIGHT_SPOT;
   spot.red = 255, spot.green = 230, spot.blue = 200;
   spot.intensity = Track({{0, 1.8}, {DIM_FROM, 1.8}, {DARK, 0}}, END_STOP);
-  // The reach breathes from short of the pit's far side to past the walls, so the pool visibly swells.
+  // The reach breathes from short of the pit to past its floor and the walls, so the pool comes and goes.
   spot.range = Animated(Track({{0, 7}, {100, 20}, {200, 7}}, END_REPEAT));
   const auto [heading, pitch] = Aim({0, 11, -4}, {-1, 0, 1});
   spot.motion = Still({0, 11, -4, heading, pitch, 0});
