@@ -117,7 +117,8 @@ uint32_t Cut(const Plane& plane, const ScreenVertex* in, uint32_t count, ScreenV
   return written >= 3 ? written : 0;
 }
 
-// Scales the clipped ring to render pixels over the staged vertices and commits it.
+// Scales the clipped vertices to render pixels over the staged ones and commits them. A polygon that
+// needed no cut is scaled where it was staged.
 bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bool nearCut) {
   // A concave polygon can grow by more than one vertex per cut: make sure the result still fits.
   if (renderer.vertexCursor + count > renderer.vertexPool + renderer.vertexCapacity) return false;
@@ -127,8 +128,8 @@ bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bo
     if (!std::isfinite(ring[i].x) || !std::isfinite(ring[i].y) || !std::isfinite(ring[i].z)) return false;
   const float scaleX = renderer.rasterTarget->screenScaleX, scaleY = renderer.rasterTarget->screenScaleY;
   ScreenVertex* out = renderer.vertexCursor;
+  if (ring != out) std::copy_n(ring, count, out);
   for (uint32_t i = 0; i < count; ++i) {
-    out[i] = ring[i];
     out[i].x *= scaleX;
     out[i].y *= scaleY;
   }
@@ -136,25 +137,44 @@ bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bo
   return true;
 }
 
-// The four window cuts, ping-ponging between the rings; the result is left in `ring`. Most polygons of
-// an object that reaches out of the window lie wholly inside it and skip the cuts.
-uint32_t CutToWindow(const Scene& scene, ScreenVertex* ring, ScreenVertex* spare, uint32_t count,
-                     const CarriedAttributes& carried) {
-  const WindowEdge<1, false> top{static_cast<float>(scene.clipTop)};
-  const WindowEdge<1, true> bottom{static_cast<float>(scene.clipBottom)};
-  const WindowEdge<0, false> left{static_cast<float>(scene.clipLeft)};
-  const WindowEdge<0, true> right{static_cast<float>(scene.clipRight)};
-  // A ring on the inner side of all four edges would come out of the cuts as it went in (a NaN
-  // coordinate lies on no inner side, so such a ring is always cut).
-  bool inside = true;
-  for (uint32_t i = 0; i < count && inside; ++i)
-    inside = top.Inside(ring[i]) && bottom.Inside(ring[i]) && left.Inside(ring[i]) && right.Inside(ring[i]);
-  if (inside) return count;
-  count = Cut(top, ring, count, spare, carried);
-  if (count) count = Cut(bottom, spare, count, ring, carried);
-  if (count) count = Cut(left, ring, count, spare, carried);
-  if (count) count = Cut(right, spare, count, ring, carried);
-  return count;
+struct ClipWindow {
+  WindowEdge<1, false> top;
+  WindowEdge<1, true> bottom;
+  WindowEdge<0, false> left;
+  WindowEdge<0, true> right;
+
+  explicit ClipWindow(const Scene& scene)
+      : top{static_cast<float>(scene.clipTop)},
+        bottom{static_cast<float>(scene.clipBottom)},
+        left{static_cast<float>(scene.clipLeft)},
+        right{static_cast<float>(scene.clipRight)} {}
+
+  // Whether every vertex lies on the inner side of all four edges: the cuts would give the polygon back
+  // as it is (a NaN coordinate lies on no inner side, so such a polygon is always cut).
+  bool Encloses(const ScreenVertex* vertices, uint32_t count) const {
+    for (uint32_t i = 0; i < count; ++i) {
+      const ScreenVertex& v = vertices[i];
+      if (!(top.Inside(v) && bottom.Inside(v) && left.Inside(v) && right.Inside(v))) return false;
+    }
+    return true;
+  }
+};
+
+// Cuts the layout-space polygon at the clip window and commits it. Most polygons of an object that
+// reaches out of the window lie wholly inside it: they are committed where they are, without a copy.
+// The cuts ping-pong between the rings, starting from `ring`.
+bool CommitInWindow(Renderer& renderer, const ScreenVertex* vertices, uint32_t count, ScreenVertex* ring,
+                    bool nearCut) {
+  const ClipWindow window(*renderer.currentScene);
+  if (window.Encloses(vertices, count)) return CommitRing(renderer, vertices, count, nearCut);
+  const CarriedAttributes carried(*renderer.polygonCursor->surface);
+  ScreenVertex spare[RING_CAPACITY];
+  if (vertices != ring) std::copy_n(vertices, count, ring);
+  count = Cut(window.top, ring, count, spare, carried);
+  if (count) count = Cut(window.bottom, spare, count, ring, carried);
+  if (count) count = Cut(window.left, ring, count, spare, carried);
+  if (count) count = Cut(window.right, spare, count, ring, carried);
+  return count && CommitRing(renderer, ring, count, nearCut);
 }
 }  // namespace
 
@@ -163,37 +183,32 @@ bool Renderer::ClipAndProject() {
   const uint32_t staged = polygon.vertexCount;
   if (staged < 3 || staged > MAX_CLIPPED_VERTICES) return false;
   const Scene& scene = *currentScene;
-  const CarriedAttributes carried(*polygon.surface);
-  ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
   const NearPlane near{scene.nearClip};
-  // A polygon wholly beyond the near plane would come out of its cut as it went in. A NaN depth is
-  // neither beyond the plane nor in front of it: such a polygon goes through the cut, unflagged.
+  // A polygon wholly beyond the near plane would come out of its cut as it went in: it is projected
+  // where it was staged. A NaN depth is neither beyond the plane nor in front of it: such a polygon
+  // goes through the cut, unflagged.
   bool beyond = true, nearCut = false;
   for (uint32_t i = 0; i < staged; ++i) {
     beyond = beyond && near.Inside(polygon.vertices[i]);
     nearCut = nearCut || polygon.vertices[i].z < scene.nearClip;
   }
+  ScreenVertex ring[RING_CAPACITY];
+  ScreenVertex* vertices = polygon.vertices;
   uint32_t count = staged;
-  if (beyond)
-    std::copy_n(polygon.vertices, staged, ring);
-  else
-    count = Cut(near, polygon.vertices, staged, ring, carried);
-  if (!count) return false;
+  if (!beyond) {
+    count = Cut(near, polygon.vertices, staged, ring, CarriedAttributes(*polygon.surface));
+    if (!count) return false;
+    vertices = ring;
+  }
   const Projection projection(scene);
-  for (uint32_t i = 0; i < count; ++i) projection.Apply(ring[i]);
-  count = CutToWindow(scene, ring, spare, count, carried);
-  if (!count) return false;
-  return CommitRing(*this, ring, count, nearCut);
+  for (uint32_t i = 0; i < count; ++i) projection.Apply(vertices[i]);
+  return CommitInWindow(*this, vertices, count, ring, nearCut);
 }
 
 bool Renderer::ClipScreen() {
-  ScreenPolygon& polygon = *polygonCursor;
+  const ScreenPolygon& polygon = *polygonCursor;
   const uint32_t staged = polygon.vertexCount;
   if (staged < 3 || staged > MAX_CLIPPED_VERTICES) return false;
-  const CarriedAttributes carried(*polygon.surface);
-  ScreenVertex ring[RING_CAPACITY], spare[RING_CAPACITY];
-  std::copy_n(polygon.vertices, staged, ring);
-  const uint32_t count = CutToWindow(*currentScene, ring, spare, staged, carried);
-  if (!count) return false;
-  return CommitRing(*this, ring, count, false);
+  ScreenVertex ring[RING_CAPACITY];
+  return CommitInWindow(*this, polygon.vertices, staged, ring, false);
 }

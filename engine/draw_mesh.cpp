@@ -1,6 +1,8 @@
-// Scene::DrawMesh: the visible polygons of one object, from its camera-space points and normals, lit,
-// texture-mapped and queued. An object whose bounding box lies strictly inside the clip window and in
-// front of the near plane is projected directly; every other object goes through the clipper.
+// Scene::DrawMesh: the visible polygons of one object, from its camera-space points, lit, texture-mapped
+// and queued. Its normals come in object space and are turned to camera space only where they are used:
+// about half the polygons face away, and a shared point is lit once. An object whose bounding box lies
+// strictly inside the clip window and in front of the near plane is projected directly; every other object
+// goes through the clipper.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "engine/blending.h"
 #include "engine/commit_listener.h"
 #include "engine/lit_points.h"
+#include "engine/matrix.h"
 #include "engine/order_track.h"
 #include "engine/projection.h"
 #include "engine/raster_target.h"
@@ -72,8 +75,9 @@ void Scene::DrawMesh(Entity& object, const float* points) {
   const bool morphing = object.morphOn && object.morphAmount.value != 0.0f;
   const bool direct = !morphing && object.pointCount >= BOX_CORNERS &&
                       BoxInside(*this, projection, points + 3 * (object.pointCount - BOX_CORNERS));
-  const float* faceNormals = r.faceNormalDst;
-  const float* cornerNormals = r.cornerNormalDst;
+  const float* faceNormals = r.faceNormalSrc;
+  const float* cornerNormals = r.cornerNormalSrc;
+  const Matrix3& rotation = object.cameraRotation;
   const float dissolve = object.dissolve.value;
   BeginMeshLighting(r);
   for (uint32_t index = 0; index < object.polygonCount; ++index) {
@@ -98,7 +102,9 @@ void Scene::DrawMesh(Entity& object, const float* points) {
     staged.flatColour = 0;
     const bool blended = MeshPolygonBlended(surface, staged.transparency);
     if (flags & SURF_POLYCOLOUR) {
-      LightSurfacePoint(r, *this, surface, faceNormals + 3 * index, points + corners[0]);
+      float normal[3];
+      RotateNormal(rotation, faceNormals + 3 * index, normal);
+      LightSurfacePoint(r, *this, surface, normal, points + corners[0]);
       staged.flatColour = r.litColour;
     }
 
@@ -115,14 +121,16 @@ void Scene::DrawMesh(Entity& object, const float* points) {
         StageTextureCoordinates(v, n, object.stageUV[k] + 2 * firstCorner, surface, k);
     if (flags & SURF_TEX1) {
       for (uint32_t c = 0; c < n; ++c) {
-        v[c].u[1] = surface.uOffset[1] + 0.5f * normals[3 * c] + 0.5f;
-        v[c].v[1] = surface.vOffset[1] + 0.5f * normals[3 * c + 1] + 0.5f;
+        float normal[3];
+        RotateNormal(rotation, normals + 3 * c, normal);
+        v[c].u[1] = surface.uOffset[1] + 0.5f * normal[0] + 0.5f;
+        v[c].v[1] = surface.vOffset[1] + 0.5f * normal[1] + 0.5f;
       }
     }
     const bool highlight = surface.options & SURFOPT_HIGHLIGHT;
     if (flags & SURF_GOURAUD) {
       for (uint32_t c = 0; c < n; ++c) {
-        LightMeshPoint(r, *this, surface, normals + 3 * c, points, corners[c]);
+        LightMeshPoint(r, *this, surface, rotation, normals + 3 * c, points, corners[c]);
         v[c].colour = r.litColour;
         if (highlight) v[c].specular = r.litSpecular;
       }

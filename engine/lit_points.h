@@ -1,19 +1,22 @@
 #pragma once
 // The lighting of a mesh's points remembered through one draw. Smooth meshes share a point between
 // polygons with the same surface and corner normal, and while a draw lasts the lighting depends on
-// nothing else: such a point is lit once instead of once per polygon, with the same bits.
+// nothing else: such a point is lit once instead of once per polygon, with the same bits. The normal is
+// remembered as the mesh gives it, before its turn to camera space: the same bits turn the same way
+// through one draw, and a normal met again is not turned again.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/lighting.h"
+#include "engine/matrix.h"
 #include "engine/renderer.h"
 
 struct LitPoint {
   const Surface* surface;
-  uint32_t stamp;  // the draw that lit it; an entry of any other draw is stale
-  uint32_t normalBits[3];
+  uint32_t stamp;          // the draw that lit it; an entry of any other draw is stale
+  uint32_t normalBits[3];  // in object space
   uint32_t colour, specular;
 };
 
@@ -27,10 +30,11 @@ inline void BeginMeshLighting(Renderer& renderer) {
   }
 }
 
-// LightSurfacePoint for the mesh point at float offset `pointOffset` of `points`, remembered per point
-// through the draw that BeginMeshLighting opened.
+// LightSurfacePoint for the mesh point at float offset `pointOffset` of `points` with the object-space
+// `normal` turned by `rotation`, remembered per point through the draw that BeginMeshLighting opened.
 inline void LightMeshPoint(Renderer& renderer, const Scene& scene, const Surface& surface,
-                           const float normal[3], const float* points, uint32_t pointOffset) {
+                           const Matrix3& rotation, const float normal[3], const float* points,
+                           uint32_t pointOffset) {
   LitPoint& entry = renderer.litPoints[pointOffset / 3];
   uint32_t bits[3];
   std::memcpy(bits, normal, sizeof bits);
@@ -40,7 +44,9 @@ inline void LightMeshPoint(Renderer& renderer, const Scene& scene, const Surface
     renderer.litSpecular = entry.specular;
     return;
   }
-  LightSurfacePoint(renderer, scene, surface, normal, points + pointOffset);
+  float turned[3];
+  RotateNormal(rotation, normal, turned);
+  LightSurfacePoint(renderer, scene, surface, turned, points + pointOffset);
   entry = LitPoint{&surface,
                    renderer.litPointStamp,
                    {bits[0], bits[1], bits[2]},

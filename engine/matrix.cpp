@@ -75,15 +75,3 @@ void TransformPoints(const Matrix4& m, const float* src, float* dst, uint32_t co
     dst[2] = x * m02 + y * m12 + z * m22 + tz;
   }
 }
-
-void RotateNormals(const Matrix3& r, const float* src, float* dst, uint32_t count) {
-  const float m00 = r.m[0][0], m01 = r.m[0][1], m02 = r.m[0][2];
-  const float m10 = r.m[1][0], m11 = r.m[1][1], m12 = r.m[1][2];
-  const float m20 = r.m[2][0], m21 = r.m[2][1], m22 = r.m[2][2];
-  for (uint32_t i = 0; i < count; ++i, src += 3, dst += 3) {
-    const float x = src[0], y = src[1], z = src[2];
-    dst[0] = x * m00 + y * m10 + z * m20;
-    dst[1] = x * m01 + y * m11 + z * m21;
-    dst[2] = x * m02 + y * m12 + z * m22;
-  }
-}

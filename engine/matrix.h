@@ -26,7 +26,14 @@ Matrix4 LocalMatrix(const Matrix3& rotation, const float scale[3], const float p
 
 // count float triples from src to dst (which must not overlap).
 void TransformPoints(const Matrix4& m, const float* src, float* dst, uint32_t count);
-void RotateNormals(const Matrix3& r, const float* src, float* dst, uint32_t count);
+
+// One normal turned by r. Inline, since a mesh draw turns only the normals it lights, one at a time.
+inline void RotateNormal(const Matrix3& r, const float n[3], float out[3]) {
+  const float x = n[0], y = n[1], z = n[2];
+  out[0] = x * r.m[0][0] + y * r.m[1][0] + z * r.m[2][0];
+  out[1] = x * r.m[0][1] + y * r.m[1][1] + z * r.m[2][1];
+  out[2] = x * r.m[0][2] + y * r.m[1][2] + z * r.m[2][2];
+}
 
 inline void TransformPoint(const Matrix4& m, const float p[3], float out[3]) {
   TransformPoints(m, p, out, 1);

@@ -141,7 +141,7 @@ void UpdateLight(Renderer& r, Scene& scene, Entity& light) {
 }
 
 // The vertex stages of one object: its loaded arrays go through the deformations that apply, each
-// writing the next work array, then through the camera transform.
+// writing the next work array, then its points through the camera transform.
 class VertexStages {
  public:
   VertexStages(Renderer& r, Entity& object) : r_(r), object_(object) {
@@ -164,12 +164,10 @@ class VertexStages {
     ++stagesRun_;
   }
 
-  void TransformToCamera() {
+  // The points only: the normals stay in the source arrays, in object space, for DrawMesh turns only
+  // those of the polygons it lights.
+  void TransformPointsToCamera() {
     TransformPoints(object_.cameraMatrix, r_.pointSrc, r_.pointDst, object_.pointCount);
-    if (object_.normalNeeds & NEED_FACE_NORMALS)
-      RotateNormals(object_.cameraRotation, r_.faceNormalSrc, r_.faceNormalDst, object_.polygonCount);
-    if (object_.normalNeeds & NEED_CORNER_NORMALS)
-      RotateNormals(object_.cameraRotation, r_.cornerNormalSrc, r_.cornerNormalDst, object_.cornerCount);
   }
 
   enum Kind { DEFORM_POINTS, DEFORM_FACE_NORMALS, DEFORM_CORNER_NORMALS };
@@ -228,7 +226,7 @@ void DrawObject(Renderer& r, Scene& scene, Entity& object) {
   }
   VertexStages stages(r, object);
   Deform(scene, stages, object);
-  stages.TransformToCamera();
+  stages.TransformPointsToCamera();
   if (object.polygonSize.value == 1.0f)
     scene.DrawMesh(object, r.pointDst);
   else

@@ -127,6 +127,37 @@ TEST(DrawMesh, GouraudCornersAndEnvironmentCoordinatesFollowTheCornerNormals) {
   EXPECT_FLOAT_EQ(second.vertices[1].v[0], 0.5f);
 }
 
+// The normals turn with the object into camera space: a square turned 60 degrees about its vertical
+// axis, lit by a distant light along the view, takes cos 60 of the light whether it is lit flat (face
+// normal) or per corner (corner normals, remembered per point), and its environment coordinates lean
+// by sin 60.
+TEST(DrawMesh, NormalsTurnWithTheObject) {
+  struct Case {
+    const char* name;
+    uint32_t renderFlags;
+  };
+  for (const Case& c : {Case{"flat", SURF_POLYCOLOUR}, Case{"smooth", SURF_GOURAUD},
+                        Case{"environment mapped", SURF_GOURAUD | SURF_TEX1}}) {
+    EngineFixture f;
+    Surface& s = f.AddSurface("turned", c.renderFlags);
+    Entity& e = f.AddMesh(FacingSquare(0, 0, 0, 1), {{0, 1, 2, 3}}, s);
+    EngineFixture::SetMotion(e, {0, 0, 10}, {60, 0, 0});
+    f.AddLight(LIGHT_DISTANT, {255, 255, 255}, 1.0f);
+    f.Finish();
+    f.Update();
+    ASSERT_EQ(f.renderer.polygonCount, 1u) << c.name;
+    const ScreenPolygon& p = f.Polygon(0);
+    for (uint32_t i = 0; i < p.vertexCount; ++i) {
+      const uint32_t colour = c.renderFlags & SURF_POLYCOLOUR ? p.flatColour : p.vertices[i].colour;
+      EXPECT_EQ(colour, 0x7F7F7Fu) << c.name << " corner " << i;  // trunc(255 x cos 60)
+      if (c.renderFlags & SURF_TEX1) {
+        EXPECT_NEAR(p.vertices[i].u[1], 0.5f + 0.5f * std::sqrt(3.0f) / 2, 1e-6f) << c.name;
+        EXPECT_NEAR(p.vertices[i].v[1], 0.5f, 1e-6f) << c.name;
+      }
+    }
+  }
+}
+
 struct KeyCase {
   int32_t mode;
   uint32_t nearKey, farKey;
