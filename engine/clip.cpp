@@ -149,32 +149,51 @@ struct ClipWindow {
         left{static_cast<float>(scene.clipLeft)},
         right{static_cast<float>(scene.clipRight)} {}
 
-  // Whether every vertex lies on the inner side of all four edges: the cuts would give the polygon back
-  // as it is (a NaN coordinate lies on no inner side, so such a polygon is always cut).
-  bool Encloses(const ScreenVertex* vertices, uint32_t count) const {
+  // The edges a vertex lies outside of, one bit each in the order of the cuts (a NaN coordinate lies
+  // on no inner side).
+  uint32_t Outside(const ScreenVertex& v) const {
+    return uint32_t{!top.Inside(v)} | uint32_t{!bottom.Inside(v)} << 1 | uint32_t{!left.Inside(v)} << 2 |
+           uint32_t{!right.Inside(v)} << 3;
+  }
+};
+
+// The edges some vertex of a ring lies outside of, and those every vertex does.
+struct RingOutside {
+  uint32_t some = 0, every = 15;
+
+  RingOutside(const ClipWindow& window, const ScreenVertex* ring, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
-      const ScreenVertex& v = vertices[i];
-      if (!(top.Inside(v) && bottom.Inside(v) && left.Inside(v) && right.Inside(v))) return false;
+      const uint32_t outside = window.Outside(ring[i]);
+      some |= outside;
+      every &= outside;
     }
-    return true;
   }
 };
 
 // Cuts the layout-space polygon at the clip window and commits it. Most polygons of an object that
 // reaches out of the window lie wholly inside it: they are committed where they are, without a copy.
-// The cuts ping-pong between the rings, starting from `ring`.
+// Of the others, a cut that would keep every vertex is left out and one that would keep none drops the
+// polygon at once; the real cuts ping-pong between `ring` and a spare ring.
 bool CommitInWindow(Renderer& renderer, const ScreenVertex* vertices, uint32_t count, ScreenVertex* ring,
                     bool nearCut) {
   const ClipWindow window(*renderer.currentScene);
-  if (window.Encloses(vertices, count)) return CommitRing(renderer, vertices, count, nearCut);
+  RingOutside outside(window, vertices, count);
+  if (outside.some == 0) return CommitRing(renderer, vertices, count, nearCut);
   const CarriedAttributes carried(*renderer.polygonCursor->surface);
   ScreenVertex spare[RING_CAPACITY];
-  if (vertices != ring) std::copy_n(vertices, count, ring);
-  count = Cut(window.top, ring, count, spare, carried);
-  if (count) count = Cut(window.bottom, spare, count, ring, carried);
-  if (count) count = Cut(window.left, ring, count, spare, carried);
-  if (count) count = Cut(window.right, spare, count, ring, carried);
-  return count && CommitRing(renderer, ring, count, nearCut);
+  const ScreenVertex* current = vertices;
+  const auto cut = [&](const auto& edge, uint32_t bit) {
+    // A full ring would overflow even a cut that keeps every vertex.
+    if (!(outside.some & bit)) return count < RING_CAPACITY;
+    if (outside.every & bit) return false;
+    ScreenVertex* out = current == ring ? spare : ring;
+    count = Cut(edge, current, count, out, carried);
+    current = out;
+    outside = RingOutside(window, current, count);
+    return count != 0;
+  };
+  return cut(window.top, 1) && cut(window.bottom, 2) && cut(window.left, 4) && cut(window.right, 8) &&
+         CommitRing(renderer, current, count, nearCut);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/engine/engine_fixture.h"
@@ -73,6 +74,65 @@ TEST_F(Clipper, QuadrilateralCutAtOneCornerByTheRightEdgeBecomesAPentagon) {
     onEdge += p.vertices[i].x == 2 * 640.0f;
   }
   EXPECT_EQ(onEdge, 2);
+}
+
+// Polygons over several edges go through each cut they cross, in turn, the near cut's result too; one
+// left wholly outside an edge by an earlier cut is dropped.
+TEST_F(Clipper, PolygonsOverSeveralEdgesComeOutWithinTheWindow) {
+  struct Case {
+    const char* name;
+    std::vector<StagedVertex> layout;
+    uint32_t expectedCount;
+    float expectedLeft, expectedTop, expectedRight, expectedBottom;  // render pixels
+  };
+  for (const Case& c : {Case{"over the top left corner",
+                             {{-20, -20, 5}, {40, -20, 5}, {40, 40, 5}, {-20, 40, 5}},
+                             4,
+                             0,
+                             0,
+                             80,
+                             80},
+                        Case{"over all four edges",
+                             {{-10, -10, 5}, {650, -10, 5}, {650, 490, 5}, {-10, 490, 5}},
+                             4,
+                             0,
+                             0,
+                             1280,
+                             960},
+                        Case{"over the top, right of the window",
+                             {{700, -10, 5}, {800, -10, 5}, {800, 50, 5}},
+                             0,
+                             0,
+                             0,
+                             0,
+                             0}}) {
+    Stage(c.layout);
+    ASSERT_EQ(f.renderer.ClipScreen(), c.expectedCount != 0) << c.name;
+    if (c.expectedCount == 0) continue;
+    const ScreenPolygon& p = Committed();
+    ASSERT_EQ(p.vertexCount, c.expectedCount) << c.name;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (uint32_t i = 0; i < p.vertexCount; ++i) {
+      left = std::min(left, p.vertices[i].x), right = std::max(right, p.vertices[i].x);
+      top = std::min(top, p.vertices[i].y), bottom = std::max(bottom, p.vertices[i].y);
+    }
+    EXPECT_EQ(left, c.expectedLeft) << c.name;
+    EXPECT_EQ(top, c.expectedTop) << c.name;
+    EXPECT_EQ(right, c.expectedRight) << c.name;
+    EXPECT_EQ(bottom, c.expectedBottom) << c.name;
+  }
+  // Cut at the near plane first: (-4, -3, 2) lands at layout (-160, -120), beyond the top left corner.
+  Stage({{-4, -3, 2}, {4, -3, 2}, {0, 1, 0}});
+  ASSERT_TRUE(f.renderer.ClipAndProject());
+  const ScreenPolygon& p = Committed();
+  int onTop = 0, onLeft = 0;
+  for (uint32_t i = 0; i < p.vertexCount; ++i) {
+    const ScreenVertex& v = p.vertices[i];
+    EXPECT_TRUE(v.x >= 0 && v.x <= 1280 && v.y >= 0 && v.y <= 960) << v.x << ", " << v.y;
+    onTop += v.y == 0, onLeft += v.x == 0;
+  }
+  EXPECT_GE(onTop, 2);
+  EXPECT_GE(onLeft, 1);
 }
 
 TEST_F(Clipper, WindowCutInterpolatesDepthAndStageZeroPerspectively) {
