@@ -7,6 +7,8 @@
 // the inner side and adding the crossing points. Only the attributes the surface uses are carried over;
 // the others are left undefined in the committed vertices.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -142,18 +144,26 @@ struct ClipWindow {
   WindowEdge<1, true> bottom;
   WindowEdge<0, false> left;
   WindowEdge<0, true> right;
+  __m128 lowest, highest;  // (left, top) and (right, bottom), for the edges' tests two lanes at a time
+
+  // The edges' bits in RingOutside, as the lane tests give them.
+  static constexpr uint32_t LEFT = 1, TOP = 2, RIGHT = 4, BOTTOM = 8;
 
   explicit ClipWindow(const Scene& scene)
       : top{static_cast<float>(scene.clipTop)},
         bottom{static_cast<float>(scene.clipBottom)},
         left{static_cast<float>(scene.clipLeft)},
-        right{static_cast<float>(scene.clipRight)} {}
+        right{static_cast<float>(scene.clipRight)},
+        lowest(_mm_setr_ps(left.edge, top.edge, 0.0f, 0.0f)),
+        highest(_mm_setr_ps(right.edge, bottom.edge, 0.0f, 0.0f)) {}
 
-  // The edges a vertex lies outside of, one bit each in the order of the cuts (a NaN coordinate lies
-  // on no inner side).
+  // The edges a vertex lies outside of: the negated comparisons of WindowEdge::Inside, so that a NaN
+  // coordinate lies on no inner side.
   uint32_t Outside(const ScreenVertex& v) const {
-    return uint32_t{!top.Inside(v)} | uint32_t{!bottom.Inside(v)} << 1 | uint32_t{!left.Inside(v)} << 2 |
-           uint32_t{!right.Inside(v)} << 3;
+    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
+    const uint32_t inside = (_mm_movemask_ps(_mm_cmpge_ps(xy, lowest)) & 3) |
+                            (_mm_movemask_ps(_mm_cmple_ps(xy, highest)) & 3) << 2;
+    return ~inside & 15;
   }
 };
 
@@ -192,7 +202,8 @@ bool CommitInWindow(Renderer& renderer, const ScreenVertex* vertices, uint32_t c
     outside = RingOutside(window, current, count);
     return count != 0;
   };
-  return cut(window.top, 1) && cut(window.bottom, 2) && cut(window.left, 4) && cut(window.right, 8) &&
+  return cut(window.top, ClipWindow::TOP) && cut(window.bottom, ClipWindow::BOTTOM) &&
+         cut(window.left, ClipWindow::LEFT) && cut(window.right, ClipWindow::RIGHT) &&
          CommitRing(renderer, current, count, nearCut);
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/matrix.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 
 Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
@@ -63,15 +65,26 @@ Matrix4 LocalMatrix(const Matrix3& r, const float scale[3], const float pivot[3]
   return l;
 }
 
+// Lane j of a point's result is row 0 times x plus row 1 times y plus row 2 times z plus row 3, in that
+// order: the same operations as one column written out in scalar code.
 void TransformPoints(const Matrix4& m, const float* src, float* dst, uint32_t count) {
-  const float m00 = m.m[0][0], m01 = m.m[0][1], m02 = m.m[0][2];
-  const float m10 = m.m[1][0], m11 = m.m[1][1], m12 = m.m[1][2];
-  const float m20 = m.m[2][0], m21 = m.m[2][1], m22 = m.m[2][2];
-  const float tx = m.m[3][0], ty = m.m[3][1], tz = m.m[3][2];
-  for (uint32_t i = 0; i < count; ++i, src += 3, dst += 3) {
-    const float x = src[0], y = src[1], z = src[2];
-    dst[0] = x * m00 + y * m10 + z * m20 + tx;
-    dst[1] = x * m01 + y * m11 + z * m21 + ty;
-    dst[2] = x * m02 + y * m12 + z * m22 + tz;
+  const __m128 row0 = _mm_loadu_ps(m.m[0]), row1 = _mm_loadu_ps(m.m[1]), row2 = _mm_loadu_ps(m.m[2]);
+  const __m128 row3 = _mm_loadu_ps(m.m[3]);
+  const auto transform = [&](__m128 x, __m128 y, __m128 z) {
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)), _mm_mul_ps(z, row2));
+    return _mm_add_ps(sum, row3);
+  };
+  if (count == 0) return;
+  // Every point but the last is read and written four floats at a time: the fourth is the next
+  // point's x, read unused and written over by the next point.
+  for (uint32_t i = 0; i + 1 < count; ++i, src += 3, dst += 3) {
+    const __m128 p = _mm_loadu_ps(src);
+    const __m128 x = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 y = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 z = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+    _mm_storeu_ps(dst, transform(x, y, z));
   }
+  const __m128 last = transform(_mm_set1_ps(src[0]), _mm_set1_ps(src[1]), _mm_set1_ps(src[2]));
+  _mm_storel_pi(reinterpret_cast<__m64*>(dst), last);
+  _mm_store_ss(dst + 2, _mm_movehl_ps(last, last));
 }

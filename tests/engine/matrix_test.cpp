@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <numbers>
 
 #include "engine/entity_transform.h"
@@ -57,6 +59,26 @@ TEST(LocalRotation, PitchTurnsForwardUpwards) {
   const Matrix3 r = LocalRotation(QUARTER_TURN, 0, 0);
   EXPECT_NEAR(r.m[2][1], -1.0f, 1e-6f);
   EXPECT_NEAR(r.m[2][2], 0.0f, 1e-6f);
+}
+
+// Points go through four floats at a time: each must come out as its column sums give it, in the
+// order written, and nothing past the last point may be written. Counts 1 to 4 cover the last point
+// alone and after others.
+TEST(TransformPoints, EveryPointIsItsColumnSumsAndNothingPastTheLastIsWritten) {
+  const Matrix4 m = {{{0.5f, -2, 3, 0}, {1.25f, 0.75f, -1, 0}, {-3, 0.1f, 2.5f, 0}, {7, -8, 0.3f, 1}}};
+  const float src[] = {1, 2, 3, -4, 5.5f, 0.25f, 1e-3f, -7, 9, 100, 0.3f, -0.7f};
+  for (uint32_t count = 1; count <= 4; ++count) {
+    float dst[13];
+    std::fill(std::begin(dst), std::end(dst), -1.0f);
+    TransformPoints(m, src, dst, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const float x = src[3 * i], y = src[3 * i + 1], z = src[3 * i + 2];
+      for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(dst[3 * i + j], x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j])
+            << "point " << i << " of " << count << ", component " << j;
+    }
+    for (uint32_t k = 3 * count; k < 13; ++k) EXPECT_EQ(dst[k], -1.0f) << "float " << k << " of " << count;
+  }
 }
 
 struct ChainFixture : testing::Test {
