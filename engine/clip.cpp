@@ -126,12 +126,12 @@ bool CommitRing(Renderer& renderer, const ScreenVertex* ring, uint32_t count, bo
   if (renderer.vertexCursor + count > renderer.vertexPool + renderer.vertexCapacity) return false;
   // Broken geometry (a NaN point from a deformation gone wrong) passes every clip comparison; the
   // rasterizer would then walk rows from the far end of the integer range, so it never gets that far.
-  for (uint32_t i = 0; i < count; ++i)
-    if (!std::isfinite(ring[i].x) || !std::isfinite(ring[i].y) || !std::isfinite(ring[i].z)) return false;
+  // Vertices scaled before a later one turns out broken are left behind the cursor, uncommitted.
   const float scaleX = renderer.rasterTarget->screenScaleX, scaleY = renderer.rasterTarget->screenScaleY;
   ScreenVertex* out = renderer.vertexCursor;
-  if (ring != out) std::copy_n(ring, count, out);
   for (uint32_t i = 0; i < count; ++i) {
+    if (!std::isfinite(ring[i].x) || !std::isfinite(ring[i].y) || !std::isfinite(ring[i].z)) return false;
+    if (ring != out) out[i] = ring[i];
     out[i].x *= scaleX;
     out[i].y *= scaleY;
   }
@@ -219,8 +219,8 @@ bool Renderer::ClipAndProject() {
   // goes through the cut, unflagged.
   bool beyond = true, nearCut = false;
   for (uint32_t i = 0; i < staged; ++i) {
-    beyond = beyond && near.Inside(polygon.vertices[i]);
-    nearCut = nearCut || polygon.vertices[i].z < scene.nearClip;
+    beyond &= near.Inside(polygon.vertices[i]);
+    nearCut |= polygon.vertices[i].z < scene.nearClip;
   }
   ScreenVertex ring[RING_CAPACITY];
   ScreenVertex* vertices = polygon.vertices;

@@ -80,9 +80,12 @@ void Scene::DrawMesh(Entity& object, const float* points) {
   const Matrix3& rotation = object.cameraRotation;
   const float dissolve = object.dissolve.value;
   BeginMeshLighting(r);
+  // Every polygon takes its number, drawn or not.
+  const uint32_t firstNumber = trackPolygonCounter;
+  trackPolygonCounter += object.polygonCount;
   for (uint32_t index = 0; index < object.polygonCount; ++index) {
     const MeshPolygon& polygon = object.polygons[index];
-    const uint32_t number = trackPolygonCounter++;
+    const uint32_t number = firstNumber + index;
     if (hasOrderTrack && !OrderTrackAdmits(*this, number)) continue;
     const uint32_t* corners = polygon.corners;
     const uint32_t n = polygon.vertexCount;

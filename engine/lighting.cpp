@@ -21,9 +21,16 @@ struct Accumulator {
   int32_t red, green, blue, specular;
 
   void Add(const uint8_t bgr[4], float k) {
-    red += Share(bgr[2] * k);
-    green += Share(bgr[1] * k);
-    blue += Share(bgr[0] * k);
+    // Below this factor no byte's share can reach the limit: the shares convert straight.
+    constexpr float PLAIN = 4096.0f;
+    const bool plain = k > -PLAIN && k < PLAIN;
+    const auto share = [&](uint8_t byte) {
+      const float s = byte * k;
+      return plain ? static_cast<int32_t>(s) : Share(s);
+    };
+    red += share(bgr[2]);
+    green += share(bgr[1]);
+    blue += share(bgr[0]);
   }
 };
 
