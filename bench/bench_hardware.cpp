@@ -105,7 +105,7 @@ class HardwareBench {
       std::copy(frozen_.begin(), frozen_.end(), renderer_.sortBuffer[0]);
       renderer_.polygonCount = count_;
       renderer_.maxDepth = maxDepth_;
-      drawer_.Draw(renderer_);
+      drawer_.Start(renderer_);
       renderer_.Present();
       glFinish();
       ++frames;

@@ -237,7 +237,7 @@ void FogPass(benchmark::State& state, bool vector) {
   scene.fogColour = 0x405060;
   UseVectorKernels(vector);
   for (auto _ : state) {
-    ApplyFog(scene, f.target);
+    ApplyFog(FogOf(scene), f.target);
     benchmark::ClobberMemory();
   }
   UseVectorKernels(true);

@@ -42,16 +42,21 @@ uint32_t FramePacer::NextFrameTime(uint32_t showTime) const {
   return showTime < gridFrom_ ? std::min(frameTime(k), gridFrom_) : frameTime(k);
 }
 
-bool FramePacer::FramePresented(const ShowFrame& frame) {
-  bool goOn = true;
-  if (next_ && frame.drawn) {
-    if (frame.showTime >= from_ && frame.showTime < to_)
-      goOn = next_->FramePresented(frame);
-    else if (frame.showTime < from_)
-      next_->PictureBeforeRange(frame);
-  }
+bool FramePacer::OverlapsFrames() {
+  return !next_ || next_->OverlapsFrames();
+}
+
+bool FramePacer::FrameStarted(const ShowFrame& frame) {
+  const bool goOn = !next_ || !InRange(frame) || next_->FrameStarted(frame);
   const uint32_t next = NextFrameTime(frame.showTime);
   if (next >= to_) return false;
   clock_.Advance(next - frame.showTime);
   return goOn;
+}
+
+bool FramePacer::FramePresented(const ShowFrame& frame) {
+  if (!next_) return true;
+  if (InRange(frame)) return next_->FramePresented(frame);
+  if (frame.showTime < from_) next_->PictureBeforeRange(frame);
+  return true;
 }

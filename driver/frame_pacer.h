@@ -1,5 +1,5 @@
 #pragma once
-// Runs the show against a virtual clock as a film: after every presented frame the clock moves to the
+// Runs the show against a virtual clock as a film: once every frame has started the clock moves to the
 // next frame time of a grid of `framesPerSecond` frames from `gridFrom` on, so that frames fall at
 // gridFrom + k * 1000 / framesPerSecond ms (to the millisecond below) wherever the show's own waits leave
 // the clock; before `gridFrom` they fall on the grid from 0, as in a film of the whole show, and the frame
@@ -34,13 +34,20 @@ class FramePacer final : public ShowObserver {
   void GroupFreed(int32_t group) override;
   void SegmentStarting(int32_t segment, const Scene& scene) override;
   bool DrawsFrame(uint32_t showTime) override;
+  bool OverlapsFrames() override;
   void FrameStageStarting(FrameStage stage) override;
+  bool FrameStarted(const ShowFrame& frame) override;
   bool FramePresented(const ShowFrame& frame) override;
 
   // The first frame time of the grid after `showTime`.
   uint32_t NextFrameTime(uint32_t showTime) const;
 
  private:
+  // Whether a drawn frame is reported to `next` as one of the range's.
+  bool InRange(const ShowFrame& frame) const {
+    return frame.drawn && frame.showTime >= from_ && frame.showTime < to_;
+  }
+
   VirtualClock& clock_;
   uint32_t framesPerSecond_, gridFrom_, from_, to_;
   uint32_t segmentEnd_ = 0;  // of the segment playing

@@ -48,31 +48,66 @@ void StageStarting(const ShowRun& run, FrameStage stage) {
   if (ShowObserver* observer = run.platform.observer) observer->FrameStageStarting(stage);
 }
 
-void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst) {
+// The frame whose draw has started and that is not presented yet.
+struct StartedFrame {
+  bool pending = false;
+  int32_t segment = 0;
+  uint32_t showTime = 0;
+};
+
+// Completes the frame started last, presents it and reports it: the observer's answer.
+bool PresentStarted(ShowRun& run, const Scene& scene, StartedFrame& started) {
+  started.pending = false;
+  Renderer& renderer = *run.renderer;
+  StageStarting(run, FRAME_FINISH);
+  renderer.FinishDraw();
+  StageStarting(run, FRAME_PRESENT);
+  renderer.Present();
+  ShowObserver* observer = run.platform.observer;
+  const ShowFrame frame = {started.segment, started.showTime, scene, renderer, run.target, true};
+  return !observer || observer->FramePresented(frame);
+}
+
+// The end of a frame's turn: the frame started last presented, if one waits, then the window's messages,
+// with no draw under way, so that a display switch or Escape finds the target idle. `goOn` false, or the
+// observer's answer to the presentation, stops the show between the two, as Escape would.
+void PresentAndPump(ShowRun& run, const Scene& scene, StartedFrame& started, bool goOn = true) {
+  if (started.pending) goOn = PresentStarted(run, scene, started) && goOn;
+  if (!goOn) StopShow(run.settings);
+  PumpMessages(run.window, run.settings);
+}
+
+// Updates the scene while the frame before is still drawn on other threads, presents that one, then
+// starts drawing this one. It is presented at once when no other thread draws it, else after the next
+// frame's update; for an observer that wants no overlap, even before it is reported started.
+void PlayFrame(ShowRun& run, Scene& scene, int32_t segment, bool updateFirst, StartedFrame& started) {
   Renderer& renderer = *run.renderer;
   ShowObserver* observer = run.platform.observer;
-  const bool drawn = !observer || observer->DrawsFrame(Elapsed(run));
-  if (drawn) {
-    StageStarting(run, FRAME_CLEAR);
-    renderer.BeginFrame(true);
-    StageStarting(run, FRAME_UPDATE);
-  } else {
-    renderer.BeginUndrawnFrame();
-  }
+  const uint32_t showTime = Elapsed(run);
+  const bool drawn = !observer || observer->DrawsFrame(showTime);
+  if (drawn) StageStarting(run, FRAME_UPDATE);
+  renderer.BeginUpdate();
   StepScene(scene, updateFirst);
+  if (started.pending) PresentAndPump(run, scene, started);
+  // Stopped when the frame before was presented: this one is not drawn.
+  if (!Playing(run)) {
+    renderer.ResetQueue();
+    return;
+  }
+  const bool overlaps = !observer || observer->OverlapsFrames();
+  bool drawing = false, goOn = true;
   if (drawn) {
-    StageStarting(run, FRAME_DRAW);
-    renderer.DrawFrame();
-    StageStarting(run, FRAME_PRESENT);
-    renderer.Present();
+    StageStarting(run, FRAME_START);
+    renderer.BeginTarget(true);
+    started = {true, segment, showTime};
+    drawing = renderer.StartDraw();
+    if (!overlaps) goOn = PresentStarted(run, scene, started);
   } else {
     renderer.ResetQueue();
   }
-  if (observer) {
-    const ShowFrame frame = {segment, Elapsed(run), scene, renderer, run.target, drawn};
-    if (!observer->FramePresented(frame)) StopShow(run.settings);
-  }
-  PumpMessages(run.window, run.settings);
+  const ShowFrame frame = {segment, showTime, scene, renderer, run.target, drawn};
+  goOn = (!observer || observer->FrameStarted(frame)) && goOn;
+  if (!drawing || !goOn || !overlaps) PresentAndPump(run, scene, started, goOn);
 }
 
 void PlaySegment(ShowRun& run, int32_t number, const ShowSegment& segment) {
@@ -86,11 +121,14 @@ void PlaySegment(ShowRun& run, int32_t number, const ShowSegment& segment) {
   if (depthAndFog) scene.PrepareDepthAndFog();
   if (ShowObserver* observer = run.platform.observer) observer->SegmentStarting(number, scene);
   float bar = LETTERBOX_START;
+  StartedFrame started;
   while (Elapsed(run) < segment.end) {
     if (depthAndFog) StepLetterbox(scene, bar);
-    PlayFrame(run, scene, number, segment.flags & SEGMENT_UPDATE_FIRST);
+    PlayFrame(run, scene, number, segment.flags & SEGMENT_UPDATE_FIRST, started);
     if (!Playing(run)) break;
   }
+  // What follows frees the depth buffer, the scene or the queue the last frame may still be drawn from.
+  if (started.pending) PresentAndPump(run, scene, started);
   if (depthAndFog) SwitchOffDepthAndFog(run);
 }
 

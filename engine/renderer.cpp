@@ -24,6 +24,20 @@ void Release(T*& array) {
   array = nullptr;
 }
 
+bool AllocateQueue(QueueArrays& queue, uint32_t polygons, uint32_t vertices) {
+  return AllocateZeroed(queue.polygonPool, polygons) && AllocateZeroed(queue.polygonExtents, polygons) &&
+         AllocateZeroed(queue.vertexPool, vertices) && AllocateZeroed(queue.sortBuffer[0], polygons) &&
+         AllocateZeroed(queue.sortBuffer[1], polygons);
+}
+
+void ReleaseQueue(QueueArrays& queue) {
+  Release(queue.polygonPool);
+  Release(queue.polygonExtents);
+  Release(queue.vertexPool);
+  Release(queue.sortBuffer[0]);
+  Release(queue.sortBuffer[1]);
+}
+
 // Array sizes given in bytes of float triples, as counts of floats.
 uint32_t FloatsForTriples(uint32_t tripleCount) {
   return (12 * tripleCount + WORK_ARRAY_MARGIN_BYTES) / 4;
@@ -32,21 +46,51 @@ uint32_t FloatsForTriples(uint32_t tripleCount) {
 }  // namespace
 
 void Renderer::BeginFrame(bool clearBackground) {
-  BeginUndrawnFrame();
-  clearPending = clearBackground && mode == RENDER_SOFTWARE && rasterBands;
-  if (frameTarget && rasterTarget)
-    frameTarget->BeginFrame(clearBackground && !clearPending, clearColour, *rasterTarget);
+  BeginUpdate();
+  BeginTarget(clearBackground);
 }
 
-void Renderer::BeginUndrawnFrame() {
+void Renderer::BeginUpdate() {
   SetFrameFloatingPointMode();
   maxDepth = 0.0f;
   clearPending = false;
 }
 
+void Renderer::BeginTarget(bool clearBackground) {
+  clearPending = clearBackground && mode == RENDER_SOFTWARE && rasterBands;
+  if (frameTarget && rasterTarget)
+    frameTarget->BeginFrame(clearBackground && !clearPending, clearColour, *rasterTarget);
+}
+
 void Renderer::DrawFrame() {
-  if (frameDrawer) frameDrawer->Draw(*this);
+  StartDraw();
+  FinishDraw();
+}
+
+bool Renderer::StartDraw() {
+  drawing = frameDrawer && frameDrawer->Start(*this);
+  const QueueArrays drawn = ProducerQueue();
+  UseQueue(drawnQueue);
+  drawnQueue = drawn;
   ResetQueue();
+  return drawing;
+}
+
+void Renderer::FinishDraw() {
+  if (drawing) frameDrawer->Finish();
+  drawing = false;
+}
+
+QueueArrays Renderer::ProducerQueue() const {
+  return {polygonPool, polygonExtents, vertexPool, {sortBuffer[0], sortBuffer[1]}};
+}
+
+void Renderer::UseQueue(const QueueArrays& queue) {
+  polygonPool = queue.polygonPool;
+  polygonExtents = queue.polygonExtents;
+  vertexPool = queue.vertexPool;
+  sortBuffer[0] = queue.sortBuffer[0];
+  sortBuffer[1] = queue.sortBuffer[1];
 }
 
 void Renderer::Present() {
@@ -84,11 +128,13 @@ bool Renderer::AllocateBuffers(uint32_t divisor) {
   const uint32_t faceNormals = 3 * (maxPolygons + POLYGON_MARGIN);
   const uint32_t cornerNormals = FloatsForTriples(maxEntityCorners);
   const uint32_t litPointCount = points / 3;
-  bool allocated = AllocateZeroed(polygonPool, polygons) && AllocateZeroed(polygonExtents, polygons) &&
-                   AllocateZeroed(vertexPool, vertices) && AllocateZeroed(litPoints, litPointCount);
+  QueueArrays producers;
+  bool allocated = AllocateQueue(producers, polygons, vertices);
+  UseQueue(producers);
+  allocated =
+      allocated && AllocateQueue(drawnQueue, polygons, vertices) && AllocateZeroed(litPoints, litPointCount);
   for (int i = 0; i < 2 && allocated; ++i) {
-    allocated = AllocateZeroed(sortBuffer[i], polygons) && AllocateZeroed(pointBuffer[i], points) &&
-                AllocateZeroed(faceNormalBuffer[i], faceNormals) &&
+    allocated = AllocateZeroed(pointBuffer[i], points) && AllocateZeroed(faceNormalBuffer[i], faceNormals) &&
                 AllocateZeroed(cornerNormalBuffer[i], cornerNormals);
   }
   if (!allocated) {
@@ -107,12 +153,12 @@ bool Renderer::AllocateBuffers(uint32_t divisor) {
 }
 
 void Renderer::FreeBuffers() {
-  Release(polygonPool);
-  Release(polygonExtents);
-  Release(vertexPool);
+  QueueArrays producers = ProducerQueue();
+  ReleaseQueue(producers);
+  UseQueue(producers);
+  ReleaseQueue(drawnQueue);
   Release(litPoints);
   for (int i = 0; i < 2; ++i) {
-    Release(sortBuffer[i]);
     Release(pointBuffer[i]);
     Release(faceNormalBuffer[i]);
     Release(cornerNormalBuffer[i]);

@@ -10,7 +10,9 @@
 //   3. ClipAndProject or ClipScreen: on false nothing was committed and both cursors are unchanged; on
 //      true the vertices are screen pixels, vertexCount is the clipped count and both cursors have moved;
 //   4. QueuePolygon(depth, blended) at once.
-// DrawFrame then sorts the queue, draws it far to near and empties it for the next frame.
+// DrawFrame then sorts the queue, draws it far to near and empties it for the next frame. StartDraw and
+// FinishDraw do the same in two halves: once the draw has started, the producers fill the Renderer's other
+// queue while the frame is drawn from the first, so a frame's update can overlap the draw before it.
 
 #include <cfenv>
 #include <cstdint>
@@ -58,6 +60,15 @@ struct SortEntry {
   uint32_t key;      // depth key; larger keys are drawn first
   uint32_t polygon;  // index in polygonPool
   Scene* scene;      // currentScene at commit
+};
+
+// The arrays one frame's queue is held in. The Renderer has two sets: the producers fill the one in its
+// fields while the draw started last may still read the other.
+struct QueueArrays {
+  ScreenPolygon* polygonPool = nullptr;
+  PolygonExtent* polygonExtents = nullptr;
+  ScreenVertex* vertexPool = nullptr;
+  SortEntry* sortBuffer[2] = {};
 };
 
 // Added to the key of every polygon except blended ones in hardware mode, so that those come last.
@@ -117,9 +128,11 @@ struct Renderer : RenderContext {
   ScreenVertex* vertexCursor = nullptr;  // next free vertex
   uint32_t clearColour = 0;              // the frame's background, 0x00RRGGBB
   bool clearPending = false;             // the bands clear the software frame as they draw it
+  QueueArrays drawnQueue;                // the other set: the frame started last is drawn from it
+  bool drawing = false;                  // the draw started last is still under way on other threads
 
-  // Element counts of the arrays AllocateBuffers made (the sort buffers hold polygonCapacity each; the
-  // work arrays are counted in floats).
+  // Element counts of the arrays AllocateBuffers made, in each queue set (the sort buffers hold
+  // polygonCapacity each; the work arrays are counted in floats).
   uint32_t polygonCapacity = 0;
   uint32_t vertexCapacity = 0;
   uint32_t pointBufferLength = 0;
@@ -133,13 +146,15 @@ struct Renderer : RenderContext {
   FrameDrawer* frameDrawer = nullptr;    // draws the queue: fillers or device; none draws nothing
   RasterBands* rasterBands = nullptr;    // draws software frames in bands at once; none: in one piece
 
-  // Frame bracket: the frame's floating-point mode, maxDepth 0, then the target's clear and lock. A
-  // software frame drawn in bands is cleared by the bands instead, each its own rows, in DrawFrame.
+  // Frame bracket: BeginUpdate, then BeginTarget.
   void BeginFrame(bool clearBackground);
+  // What the update needs: the frame's floating-point mode and maxDepth 0. A frame that is updated but
+  // never drawn has this alone, with ResetQueue in the draw's place.
+  void BeginUpdate();
+  // The target's clear and lock. A software frame drawn in bands is cleared by the bands instead, each its
+  // own rows, as they draw it.
+  void BeginTarget(bool clearBackground);
   void Present();
-  // The bracket of a frame that is updated but never drawn: the frame's floating-point mode and maxDepth
-  // 0, the target left alone. ResetQueue takes DrawFrame's place.
-  void BeginUndrawnFrame();
 
   // Remembers the floating-point environment found at creation and enters the frame mode.
   void EnterFrameFloatingPointMode();
@@ -150,7 +165,7 @@ struct Renderer : RenderContext {
   void Reserve(const Scene& scene, bool accumulate);
   // Frees and re-creates every array, zero-filled, from the capacities (the sized parts divided by
   // `divisor`, which is 1 or more), then resets the queue. False when memory runs out; every array is
-  // then released.
+  // then released. No draw may be under way (FinishDraw), here nor in FreeBuffers.
   bool AllocateBuffers(uint32_t divisor);
   // The pool sizes AllocateBuffers(divisor) makes from the current capacities.
   uint32_t PolygonPoolSize(uint32_t divisor) const { return maxPolygons / divisor + POLYGON_MARGIN; }
@@ -178,6 +193,15 @@ struct Renderer : RenderContext {
   // Orders sortBuffer[0][0 .. polygonCount - 1] by ascending key, stably; the two sort buffers may
   // trade places on the way (raster/).
   void SortQueue();
-  // Draws the queue with the frameDrawer, then empties it.
+  // Draws the queue with the frameDrawer, then empties it: StartDraw and FinishDraw at once.
   void DrawFrame();
+  // Sorts the queue and starts drawing it with the frameDrawer, then gives the producers the other queue
+  // set, empty. True while the draw goes on on other threads: until FinishDraw, the next frame may be
+  // updated, but the target must not be presented, locked or changed.
+  bool StartDraw();
+  // Returns once the frame StartDraw began is complete; nothing when none is under way.
+  void FinishDraw();
+  // The producers' queue set, as it stands in the fields, and a set put there.
+  QueueArrays ProducerQueue() const;
+  void UseQueue(const QueueArrays& queue);
 };

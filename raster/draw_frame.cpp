@@ -17,14 +17,6 @@
 
 namespace {
 
-struct SoftwareFrame {
-  const Renderer& renderer;
-  bool clear, fogged;
-  // With fog: the additive polygons still in sight once every band is drawn, in drawing order.
-  const SortEntry* additiveFirst = nullptr;
-  const SortEntry* additiveEnd = nullptr;
-};
-
 void ClearRows(const RasterTarget& band, uint32_t colour) {
   const int32_t first = std::max(band.bandTop, 0), end = std::min(band.bandEnd, band.renderHeight);
   const SpanKernels& kernels = Kernels();
@@ -52,18 +44,17 @@ bool InSightAfterFog(const ScreenPolygon& polygon, const RasterTarget& frame) {
 
 void DrawBand(void* context, const RasterTarget& band) {
   const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
-  const Renderer& renderer = frame.renderer;
-  if (frame.clear) ClearRows(band, renderer.clearColour);
+  if (frame.clear) ClearRows(band, frame.clearColour);
   // A fogged frame starts from far depths everywhere. Resetting them here rather than after the fog of
   // the frame before leaves the band's depths in the cache for its draws and its fog.
   if (frame.fogged) ResetFogDepth(band);
   const RasterTarget depthTarget = band.DepthAsPixels();
   const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
   // The largest key first; among equal keys the one queued later.
-  const SortEntry* const first = renderer.sortBuffer[0];
-  for (const SortEntry* entry = first + renderer.polygonCount; entry-- != first;) {
-    if (!wholeFrame && !ReachesBand(renderer.polygonExtents[entry->polygon], band)) continue;
-    const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
+  const SortEntry* const first = frame.sorted;
+  for (const SortEntry* entry = first + frame.count; entry-- != first;) {
+    if (!wholeFrame && !ReachesBand(frame.extents[entry->polygon], band)) continue;
+    const ScreenPolygon& polygon = frame.polygons[entry->polygon];
     // Additive light is not fogged (nor on the device): with fog, additive polygons wait for FogBand.
     if (frame.fogged && (polygon.surface->renderFlags & SURF_ADDITIVE)) continue;
     DrawPolygonSoftware(polygon, band);
@@ -76,52 +67,73 @@ void DrawBand(void* context, const RasterTarget& band) {
   }
   // The fog reads the depths and writes the pixels of this band alone: other bands' draws cannot change
   // it, and the additive light that depends on them comes after.
-  if (frame.fogged) ApplyFog(*renderer.currentScene, band);
+  if (frame.fogged) ApplyFog(frame.fog, band);
 }
 
 // The additive polygons in sight over the fogged band.
 void AdditiveBand(void* context, const RasterTarget& band) {
   const SoftwareFrame& frame = *static_cast<const SoftwareFrame*>(context);
-  const Renderer& renderer = frame.renderer;
   const bool wholeFrame = band.bandTop <= 0 && band.bandEnd >= band.renderHeight;
   for (const SortEntry* entry = frame.additiveFirst; entry != frame.additiveEnd; ++entry) {
-    if (wholeFrame || ReachesBand(renderer.polygonExtents[entry->polygon], band))
-      DrawPolygonSoftware(renderer.polygonPool[entry->polygon], band);
+    if (wholeFrame || ReachesBand(frame.extents[entry->polygon], band))
+      DrawPolygonSoftware(frame.polygons[entry->polygon], band);
   }
 }
 
-void DrawInBands(Renderer& renderer, void (*draw)(void*, const RasterTarget&), SoftwareFrame& frame) {
-  if (renderer.rasterBands)
-    renderer.rasterBands->Draw(*renderer.rasterTarget, draw, &frame);
+void DrawInBands(SoftwareFrame& frame, void (*draw)(void*, const RasterTarget&)) {
+  if (frame.bands)
+    frame.bands->Draw(frame.target, draw, &frame);
   else
-    draw(&frame, *renderer.rasterTarget);
+    draw(&frame, frame.target);
 }
 
 }  // namespace
 
-void SoftwareFrameDrawer::Draw(Renderer& renderer) {
+bool SoftwareFrameDrawer::Start(Renderer& renderer) {
   RasterTarget* const target = renderer.rasterTarget;
   const bool clear = renderer.clearPending && target && target->pixels;
   renderer.clearPending = false;
   const uint32_t count = renderer.polygonCount;
-  if ((count == 0 && !clear) || !target) return;
+  if ((count == 0 && !clear) || !target) return false;
   renderer.SortQueue();
+  SoftwareFrame& frame = frame_;
+  frame = SoftwareFrame{};
+  frame.sorted = renderer.sortBuffer[0];
+  frame.count = count;
+  frame.polygons = renderer.polygonPool;
+  frame.extents = renderer.polygonExtents;
+  frame.spare = renderer.sortBuffer[1];
+  frame.target = *target;
+  frame.bands = renderer.rasterBands;
+  frame.clearColour = renderer.clearColour;
+  frame.clear = clear;
   // Fog needs the scene's depth buffer; a scene that has none is drawn without fog.
-  SoftwareFrame frame{renderer, clear, count > 0 && renderer.fogEnabled && target->depthBuffer};
-  DrawInBands(renderer, DrawBand, frame);
+  frame.fogged = count > 0 && renderer.fogEnabled && target->depthBuffer;
+  if (frame.fogged) frame.fog = FogOf(*renderer.currentScene);
+  if (frame.bands && frame.bands->Start(frame.target, DrawBand, &frame)) return true;
+  if (!frame.bands) DrawBand(&frame, frame.target);
+  DrawAdditive();
+  return false;
+}
+
+void SoftwareFrameDrawer::Finish() {
+  frame_.bands->Finish();
+  DrawAdditive();
+}
+
+void SoftwareFrameDrawer::DrawAdditive() {
+  SoftwareFrame& frame = frame_;
   if (!frame.fogged) return;
   // Which additive polygons are in sight is decided once for the frame, with every band's depths in
-  // place, so that any number of bands draws the same; the list waits in the second sort buffer, free
-  // once the queue is sorted.
-  SortEntry* const drawn = renderer.sortBuffer[0];
-  SortEntry* additive = renderer.sortBuffer[1];
-  for (const SortEntry* entry = drawn + count; entry-- != drawn;) {
-    const ScreenPolygon& polygon = renderer.polygonPool[entry->polygon];
-    if ((polygon.surface->renderFlags & SURF_ADDITIVE) && InSightAfterFog(polygon, *target))
+  // place, so that any number of bands draws the same; the list waits in the spare sort buffer.
+  SortEntry* additive = frame.spare;
+  for (const SortEntry* entry = frame.sorted + frame.count; entry-- != frame.sorted;) {
+    const ScreenPolygon& polygon = frame.polygons[entry->polygon];
+    if ((polygon.surface->renderFlags & SURF_ADDITIVE) && InSightAfterFog(polygon, frame.target))
       *additive++ = *entry;
   }
-  if (additive == renderer.sortBuffer[1]) return;
-  frame.additiveFirst = renderer.sortBuffer[1];
+  if (additive == frame.spare) return;
+  frame.additiveFirst = frame.spare;
   frame.additiveEnd = additive;
-  DrawInBands(renderer, AdditiveBand, frame);
+  DrawInBands(frame, AdditiveBand);
 }

@@ -35,16 +35,19 @@ void WriteFogDepth(const ScreenPolygon& polygon, const RasterTarget& target) {
   });
 }
 
-void ApplyFog(const Scene& scene, const RasterTarget& target) {
-  const int32_t first = std::max({CeilToInt(scene.clipTop * target.screenScaleY) + 2, 0, target.bandTop});
+FogSetting FogOf(const Scene& scene) {
+  return {scene.clipTop, scene.clipBottom, scene.fogStart.value, scene.fogEnd.value, scene.fogColour};
+}
+
+void ApplyFog(const FogSetting& setting, const RasterTarget& target) {
+  const int32_t first = std::max({CeilToInt(setting.clipTop * target.screenScaleY) + 2, 0, target.bandTop});
   const int32_t end = std::min(
-      {-CeilToInt(-(scene.clipBottom * target.screenScaleY)) - 2, target.renderHeight, target.bandEnd});
+      {-CeilToInt(-(setting.clipBottom * target.screenScaleY)) - 2, target.renderHeight, target.bandEnd});
   if (end <= first) return;
-  const float fogStart = scene.fogStart.value, fogEnd = scene.fogEnd.value;
   // The fog's share of a blended pixel, by fog weight f.
   uint32_t fogPart[256];
-  for (uint32_t f = 0; f < 256; ++f) fogPart[f] = ScaleChannels(MulRow(f), scene.fogColour);
-  const FogRamp fog{fogStart, fogEnd, fogEnd - fogStart, scene.fogColour, fogPart};
+  for (uint32_t f = 0; f < 256; ++f) fogPart[f] = ScaleChannels(MulRow(f), setting.colour);
+  const FogRamp fog{setting.start, setting.end, setting.end - setting.start, setting.colour, fogPart};
   const SpanKernels& kernels = Kernels();
   for (int32_t y = first; y < end; ++y)
     kernels.fog(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch,

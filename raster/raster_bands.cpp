@@ -101,9 +101,13 @@ int32_t RasterBands::BandsFor(int32_t width, int32_t height) const {
 }
 
 void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context) {
+  if (Start(target, draw, context)) Finish();
+}
+
+bool RasterBands::Start(const RasterTarget& target, DrawBand draw, void* context) {
   if (target.renderWidth > maxWidth_) {
     draw(context, target);
-    return;
+    return false;
   }
   if (count_ == 1) {
     const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_, runFirsts_);
@@ -113,7 +117,7 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
       part.bandEnd = bandTops_[band + 1];
       draw(context, part);
     }
-    return;
+    return false;
   }
   const uint32_t frame = frame_.load(std::memory_order_relaxed) + 1;
   target_ = target;
@@ -130,7 +134,11 @@ void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context)
     std::lock_guard<std::mutex> lock(mutex_);
   }
   wake_.notify_all();
-  DrawBands(0, frame);
+  return true;
+}
+
+void RasterBands::Finish() {
+  DrawBands(0, frame_.load(std::memory_order_relaxed));
   const auto done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
   if (SpinUntil(done)) return;
   std::unique_lock<std::mutex> lock(mutex_);

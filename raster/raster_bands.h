@@ -14,7 +14,9 @@
 //
 // The threads start with the bands and wait between frames: a short spin, since the draws of one frame
 // follow each other closely, then asleep. A frame wakes them, the calling thread takes bands too, and
-// the call returns once every band is done.
+// the call returns once every band is done. A frame may also be started and finished apart, so that the
+// calling thread does other work while the others draw: it takes its bands, and whatever the others
+// have not yet taken, when it finishes the frame.
 
 #include <atomic>
 #include <cfenv>
@@ -54,6 +56,12 @@ class RasterBands {
   // floating-point environment. With one thread the caller draws the bands in turn; a target wider than
   // the threads were made for is drawn in one piece on the calling thread.
   void Draw(const RasterTarget& target, DrawBand draw, void* context);
+  // Draw in two halves. Start hands the bands out to the other threads and returns true at once; where
+  // Draw would draw on the calling thread alone (one thread, a target too wide) it draws every band
+  // itself and returns false. After a true, Finish draws on the calling thread what is left and returns
+  // once every band is done; `context` must last until then, and no other frame may start before.
+  bool Start(const RasterTarget& target, DrawBand draw, void* context);
+  void Finish();
 
  private:
   // Every thread but those past one per MIN_BAND_ROWS rows owns a run. Down a run each band takes

@@ -9,26 +9,64 @@
 
 #include "engine/renderer.h"
 
-void FrameTimer::FrameStageStarting(FrameStage stage) {
-  stageStart_[stage] = Clock::now();
+void FrameTimer::SegmentStarting(int32_t, const Scene&) {
+  // The first frame after a load is timed from its own update, not from the frame before the load.
+  presented_ = false;
 }
 
-bool FrameTimer::FramePresented(const ShowFrame& frame) {
+void FrameTimer::CloseStage(Clock::time_point now) {
+  if (!timing_) return;
+  timing_ = false;
+  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - stageStart_).count();
+  switch (stage_) {
+    case FRAME_UPDATE:
+      building_.updateNs += ns;
+      break;
+    case FRAME_START:
+      building_.drawNs += ns;
+      break;
+    case FRAME_FINISH:
+      started_.drawNs += ns;
+      break;
+    case FRAME_PRESENT:
+      started_.presentNs += ns;
+      break;
+  }
+}
+
+void FrameTimer::FrameStageStarting(FrameStage stage) {
+  const Clock::time_point now = Clock::now();
+  CloseStage(now);
+  if (stage == FRAME_UPDATE) building_ = FrameRecord{.updateStart = now};
+  stage_ = stage;
+  stageStart_ = now;
+  timing_ = true;
+}
+
+bool FrameTimer::FrameStarted(const ShowFrame& frame) {
+  CloseStage(Clock::now());
+  // The draw has emptied the queue: what it draws is counted as the previous frame's.
+  building_.polygons = frame.renderer.previousPolygonCount;
+  building_.segment = frame.segment;
+  if (frame.drawn) started_ = building_;
+  building_ = FrameRecord{};
+  return true;
+}
+
+bool FrameTimer::FramePresented(const ShowFrame&) {
   if (finishFrame_) finishFrame_();
   const Clock::time_point end = Clock::now();
-  auto ns = [](Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
-  };
-  FrameRecord record;
-  record.updateNs = ns(stageStart_[FRAME_UPDATE], stageStart_[FRAME_DRAW]);
-  record.drawNs = ns(stageStart_[FRAME_CLEAR], stageStart_[FRAME_UPDATE]) +
-                  ns(stageStart_[FRAME_DRAW], stageStart_[FRAME_PRESENT]);
-  record.presentNs = ns(stageStart_[FRAME_PRESENT], end);
-  // DrawFrame has emptied the queue: what it drew is counted as the previous frame's.
-  record.polygons = frame.renderer.previousPolygonCount;
+  CloseStage(end);
+  FrameRecord record = started_;
+  started_ = FrameRecord{};
+  record.frameNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       end - (presented_ ? lastPresent_ : record.updateStart))
+                       .count();
+  lastPresent_ = end;
+  presented_ = true;
   record.residentBytes = ResidentBytes();
-  if (frame.segment >= 1 && frame.segment <= SHOW_SEGMENT_COUNT)
-    segments_[frame.segment - 1].push_back(record);
+  if (record.segment >= 1 && record.segment <= SHOW_SEGMENT_COUNT)
+    segments_[record.segment - 1].push_back(record);
   return true;
 }
 
@@ -62,7 +100,7 @@ FramesSummary FrameTimer::Summarise(const std::vector<const FrameRecord*>& frame
   summary.update = stage([](const FrameRecord& r) { return r.updateNs; });
   summary.draw = stage([](const FrameRecord& r) { return r.drawNs; });
   summary.present = stage([](const FrameRecord& r) { return r.presentNs; });
-  summary.frame = stage([](const FrameRecord& r) { return r.updateNs + r.drawNs + r.presentNs; });
+  summary.frame = stage([](const FrameRecord& r) { return r.frameNs; });
   double polygons = 0;
   for (const FrameRecord* record : frames) {
     polygons += record->polygons;

@@ -104,9 +104,12 @@ class ShowView final : public ShowObserver {
     LookThroughEye();
   }
 
+  // A frame shown is played again in place (PlayFrameAgain): the next one must not be updated before.
+  bool OverlapsFrames() override { return false; }
+
   void FrameStageStarting(FrameStage stage) override {
     const Clock::time_point now = Clock::now();
-    if (stage == FRAME_DRAW) updateMs_ = MillisecondsSince(stageStart_, now);
+    if (stage == FRAME_START) updateMs_ = MillisecondsSince(stageStart_, now);
     if (stage == FRAME_PRESENT) drawMs_ = MillisecondsSince(stageStart_, now);
     stageStart_ = now;
     if (!scene_ || !scene_->renderer) return;
@@ -114,7 +117,7 @@ class ShowView final : public ShowObserver {
       random_.Keep();
       moment_.Keep(*scene_);
     }
-    if (stage == FRAME_DRAW) TakeQueue();
+    if (stage == FRAME_START) TakeQueue();
   }
 
   bool FramePresented(const ShowFrame& frame) override {

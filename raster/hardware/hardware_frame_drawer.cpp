@@ -72,9 +72,9 @@ bool IsSameStateMark(float transparency) {
 }
 }  // namespace
 
-void HardwareFrameDrawer::Draw(Renderer& renderer) {
+bool HardwareFrameDrawer::Start(Renderer& renderer) {
   Direct3DDevice* device = device_;
-  if (!device) return;
+  if (!device) return false;
   device->BeginScene();
   if (const uint32_t count = renderer.polygonCount; count > 0) {
     renderer.SortQueue();
@@ -113,4 +113,5 @@ void HardwareFrameDrawer::Draw(Renderer& renderer) {
   }
   device->EndScene();
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  return false;
 }

@@ -36,7 +36,7 @@ void ShowRecorder::SegmentStarting(int32_t segment, const Scene& scene) {
   segmentStartTicks[segment] = scene.startTick;
 }
 
-bool ShowRecorder::FramePresented(const ShowFrame& frame) {
+bool ShowRecorder::FrameStarted(const ShowFrame& frame) {
   const Scene& scene = frame.scene;
   const Entity* box = scene.entities[1];
   FrameRecord record = {frame.segment,
@@ -52,9 +52,15 @@ bool ShowRecorder::FramePresented(const ShowFrame& frame) {
                         frame.renderer.zBufferInUse,
                         frame.target.depthBuffer != nullptr,
                         -1};
-  if (countPixelsEvery > 0 && frames.size() % countPixelsEvery == 0)
-    record.drawnPixels = DrawnPixels(frame.target, frame.renderer.clearColour);
+  countPixels_ = countPixelsEvery > 0 && frames.size() % countPixelsEvery == 0;
   frames.push_back(record);
+  return frame.drawn || !onFrame || onFrame(frames.back());
+}
+
+bool ShowRecorder::FramePresented(const ShowFrame& frame) {
+  // The frame presented is the one started last: the next one starts after this report.
+  FrameRecord& record = frames.back();
+  if (countPixels_) record.drawnPixels = DrawnPixels(frame.target, frame.renderer.clearColour);
   return !onFrame || onFrame(record);
 }
 

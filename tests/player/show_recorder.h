@@ -1,6 +1,7 @@
 #pragma once
-// Follows a run of the show: the group and segment reports in order, and one record per presented frame
-// with what the tests check about it. Tests hook in where they want to act at a given point.
+// Follows a run of the show: the group and segment reports in order, and one record per frame with what
+// the tests check about it, the scene's state taken when the frame started and its pixels once presented.
+// Tests hook in where they want to act at a given point.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@ class ShowRecorder : public ShowObserver {
   void GroupLoaded(int32_t group) override;
   void GroupFreed(int32_t group) override;
   void SegmentStarting(int32_t segment, const Scene& scene) override;
+  bool FrameStarted(const ShowFrame& frame) override;
   bool FramePresented(const ShowFrame& frame) override;
 
   // The frames of one segment, in order.
@@ -39,5 +41,8 @@ class ShowRecorder : public ShowObserver {
   int32_t countPixelsEvery = 0;  // count drawn pixels in every n-th frame; 0 never
 
   std::function<void(int32_t group)> onGroupLoaded, onGroupFreed;
-  std::function<bool(const FrameRecord&)> onFrame;  // false stops the show
+  std::function<bool(const FrameRecord&)> onFrame;  // once the frame is presented; false stops the show
+
+ private:
+  bool countPixels_ = false;  // the frame started last is one of those counted
 };

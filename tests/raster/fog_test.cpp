@@ -83,7 +83,7 @@ TEST_F(FogTest, PixelsBlendTowardsTheFogColourByDepth) {
     SCOPED_TRACE(c.depth);
     Clear(0xAB000000 | colour);
     SetDepth(10, 10, c.depth);
-    ApplyFog(scene, target);
+    ApplyFog(FogOf(scene), target);
     EXPECT_EQ(Pixel(10, 10), c.expected);
     if (c.expected != FOG) {
       EXPECT_EQ(frame.Pixel(10, 10) >> 24, 0xABu);  // the fourth byte stays
@@ -94,7 +94,7 @@ TEST_F(FogTest, PixelsBlendTowardsTheFogColourByDepth) {
 // Rows ceil(0 x 0.1) + 2 = 2 up to floor(480 x 0.1) - 2 = 46 (exclusive) are fogged, all columns.
 TEST_F(FogTest, OnlyTheClipWindowInsetByTwoRowsIsFogged) {
   Clear(0);
-  ApplyFog(scene, target);
+  ApplyFog(FogOf(scene), target);
   for (int32_t y = 0; y < 48; ++y) {
     const uint32_t expected = y >= 2 && y < 46 ? FOG : 0;
     EXPECT_EQ(Pixel(0, y), expected) << y;
@@ -104,7 +104,7 @@ TEST_F(FogTest, OnlyTheClipWindowInsetByTwoRowsIsFogged) {
   Clear(0);
   scene.clipTop = 100;
   scene.clipBottom = 140;
-  ApplyFog(scene, target);
+  ApplyFog(FogOf(scene), target);
   EXPECT_TRUE(Covered(0).empty());
 }
 

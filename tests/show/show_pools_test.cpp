@@ -36,7 +36,7 @@ class PoolWatch : public ShowObserver {
     renderer_ = static_cast<const Renderer*>(scene.renderer);
   }
   void FrameStageStarting(FrameStage stage) override {
-    if (stage != FRAME_DRAW || !renderer_) return;
+    if (stage != FRAME_START || !renderer_) return;
     const Renderer& r = *renderer_;
     SegmentUse& use = segments[segment_];
     const double polygons = static_cast<double>(r.polygonCount) / r.polygonCapacity;
