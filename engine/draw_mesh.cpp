@@ -80,6 +80,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
   const Matrix3& rotation = object.cameraRotation;
   const float dissolve = object.dissolve.value;
   BeginMeshLighting(r);
+  const SceneLights lights(*this);
   // Every polygon takes its number, drawn or not.
   const uint32_t firstNumber = trackPolygonCounter;
   trackPolygonCounter += object.polygonCount;
@@ -107,7 +108,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
     if (flags & SURF_POLYCOLOUR) {
       float normal[3];
       RotateNormal(rotation, faceNormals + 3 * index, normal);
-      LightSurfacePoint(r, *this, surface, normal, points + corners[0]);
+      LightSurfacePoint(r, *this, lights, surface, normal, points + corners[0]);
       staged.flatColour = r.litColour;
     }
 
@@ -133,7 +134,7 @@ void Scene::DrawMesh(Entity& object, const float* points) {
     const bool highlight = surface.options & SURFOPT_HIGHLIGHT;
     if (flags & SURF_GOURAUD) {
       for (uint32_t c = 0; c < n; ++c) {
-        LightMeshPoint(r, *this, surface, rotation, normals + 3 * c, points, corners[c]);
+        LightMeshPoint(r, *this, lights, surface, rotation, normals + 3 * c, points, corners[c]);
         v[c].colour = r.litColour;
         if (highlight) v[c].specular = r.litSpecular;
       }

@@ -69,19 +69,25 @@ bool Reaches(const Entity& light, const float normal[3], const float point[3], f
 }
 }  // namespace
 
-void LightSurfacePoint(Renderer& renderer, const Scene& scene, const Surface& surface, const float normal[3],
-                       const float point[3]) {
-  Accumulator sum{scene.ambientLit[2], scene.ambientLit[1], scene.ambientLit[0], 0};
-  const bool highlight = surface.options & SURFOPT_HIGHLIGHT;
+SceneLights::SceneLights(const Scene& scene) {
   for (uint32_t i = 0; i < scene.lightCount; ++i) {
     const uint32_t slot = scene.firstLightSlot + i;
     if (slot >= MAX_ENTITY_SLOTS) break;
-    const Entity* light = scene.entities[slot];
-    if (!light || !surface.LitBy(i + 1)) continue;
+    if (const Entity* light = scene.entities[slot]) entries[count++] = {light, i + 1};
+  }
+}
+
+void LightSurfacePoint(Renderer& renderer, const Scene& scene, const SceneLights& lights,
+                       const Surface& surface, const float normal[3], const float point[3]) {
+  Accumulator sum{scene.ambientLit[2], scene.ambientLit[1], scene.ambientLit[0], 0};
+  const bool highlight = surface.options & SURFOPT_HIGHLIGHT;
+  for (uint32_t i = 0; i < lights.count; ++i) {
+    const Entity& light = *lights.entries[i].light;
+    if (!surface.LitBy(lights.entries[i].number)) continue;
     float lam, falloff;
-    if (!Reaches(*light, normal, point, lam, falloff)) continue;
-    const float strength = falloff * light->intensity.value;
-    sum.Add(light->lightColour, surface.diffuse * lam * strength);
+    if (!Reaches(light, normal, point, lam, falloff)) continue;
+    const float strength = falloff * light.intensity.value;
+    sum.Add(light.lightColour, surface.diffuse * lam * strength);
     if (highlight)
       sum.specular += Share(std::pow(lam, surface.glossiness) * surface.specular * strength * 510.0f);
   }

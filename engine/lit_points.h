@@ -32,9 +32,9 @@ inline void BeginMeshLighting(Renderer& renderer) {
 
 // LightSurfacePoint for the mesh point at float offset `pointOffset` of `points` with the object-space
 // `normal` turned by `rotation`, remembered per point through the draw that BeginMeshLighting opened.
-inline void LightMeshPoint(Renderer& renderer, const Scene& scene, const Surface& surface,
-                           const Matrix3& rotation, const float normal[3], const float* points,
-                           uint32_t pointOffset) {
+inline void LightMeshPoint(Renderer& renderer, const Scene& scene, const SceneLights& lights,
+                           const Surface& surface, const Matrix3& rotation, const float normal[3],
+                           const float* points, uint32_t pointOffset) {
   LitPoint& entry = renderer.litPoints[pointOffset / 3];
   uint32_t bits[3];
   std::memcpy(bits, normal, sizeof bits);
@@ -46,7 +46,7 @@ inline void LightMeshPoint(Renderer& renderer, const Scene& scene, const Surface
   }
   float turned[3];
   RotateNormal(rotation, normal, turned);
-  LightSurfacePoint(renderer, scene, surface, turned, points + pointOffset);
+  LightSurfacePoint(renderer, scene, lights, surface, turned, points + pointOffset);
   entry = LitPoint{&surface,
                    renderer.litPointStamp,
                    {bits[0], bits[1], bits[2]},

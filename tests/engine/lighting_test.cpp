@@ -62,7 +62,7 @@ TEST_P(Lighting, GivesTheExpectedColour) {
     }
   }
   for (int k = 0; k < 3; ++k) f.scene.ambientLit[k] = static_cast<uint8_t>(c.ambient[2 - k]);
-  LightSurfacePoint(f.renderer, f.scene, surface, c.normal.data(), c.point.data());
+  LightSurfacePoint(f.renderer, f.scene, SceneLights(f.scene), surface, c.normal.data(), c.point.data());
   const uint32_t expected =
       uint32_t(c.expected[0]) << 16 | uint32_t(c.expected[1]) << 8 | uint32_t(c.expected[2]);
   EXPECT_EQ(f.renderer.litColour, expected) << std::hex << f.renderer.litColour;
@@ -200,7 +200,7 @@ TEST(LightingSurface, ColourMultipliesUnlessATextureCarriesIt) {
                         Case{SURF_GOURAUD | SURF_TEX0, SURFOPT_PROCEDURAL, 0x646400}}) {
     Surface& surface = f.AddSurface("coloured", c.flags, {128, 255, 0});
     surface.options = c.options;
-    LightSurfacePoint(f.renderer, f.scene, surface, normal, point);
+    LightSurfacePoint(f.renderer, f.scene, SceneLights(f.scene), surface, normal, point);
     EXPECT_EQ(f.renderer.litColour, c.expected) << "flags " << c.flags << " options " << c.options;
   }
 }
