@@ -120,9 +120,11 @@ void Scene::DrawMesh(Entity& object, const float* points) {
       depth = std::max(depth, point[2]);
     }
     const float* normals = cornerNormals + 3 * firstCorner;
-    for (int k : {STAGE_COLOUR, STAGE_BUMP, STAGE_TRANSPARENCY})
+    const auto stage = [&](int k) {
       if (flags & STAGE_RENDER_FLAG[k])
         StageTextureCoordinates(v, n, object.stageUV[k] + 2 * firstCorner, surface, k);
+    };
+    stage(STAGE_COLOUR), stage(STAGE_BUMP), stage(STAGE_TRANSPARENCY);
     if (flags & SURF_TEX1) {
       for (uint32_t c = 0; c < n; ++c) {
         float normal[3];
