@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree, all of it or the TARGETs named.
-# Usage: scripts/build.sh [release|sanitize|fuzz] [TARGET...]
+# Usage: scripts/build.sh [release|sanitize|threads|fuzz] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -10,9 +10,11 @@ jobs=$(nproc)
 case "$kind" in
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DVRN_SANITIZE=ON -DVRN_BENCH=OFF) ;;
+  threads)  dir=build-threads;  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRN_THREAD_SANITIZE=ON -DVRN_BENCH=OFF
+                                       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   fuzz)     dir=build-fuzz;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRN_FUZZ=ON -DVRN_BENCH=OFF -DVRN_TESTS=OFF
                                        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  *) echo "usage: $0 [release|sanitize|fuzz]" >&2; exit 2 ;;
+  *) echo "usage: $0 [release|sanitize|threads|fuzz]" >&2; exit 2 ;;
 esac
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer trees, and runs every test in both,
-# the tests that need a display under a private Xvfb server.
+# the tests that need a display under a private Xvfb server; then the frame's threads under
+# ThreadSanitizer (scripts/test-threads.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh release
 scripts/build.sh sanitize
+scripts/build.sh threads raster_test vrn show
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -16,3 +18,4 @@ else
   run_tests build
   run_tests build-sanitize
 fi
+scripts/test-threads.sh
