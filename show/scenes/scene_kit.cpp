@@ -121,6 +121,12 @@ Envelope PresentOver(int first, int last, int lastFrame) {
     if (frame >= 0 && frame <= lastFrame && (keys.empty() || frame > keys.back().frame))
       keys.push_back({frame, pose, 1});
   };
+  // A range that ends before the scene starts, or before it begins, never shows the piece: the
+  // coarse copy of a piece that is near from the first frame on must not lie over the full one.
+  if (last < std::max(first, 0)) {
+    key(0, away);
+    return Motion(keys);
+  }
   key(0, first > 0 ? away : home);
   key(first - 1, away);
   key(first, home);

@@ -2,11 +2,10 @@
 // rasterizers at one frame per second of every segment (320 x 240), compared tile by tile.
 //
 // Limits (measured on the show at 320 x 240 with 16 x 16 tiles, once the device drew the frames' edges):
-// the channel means of a tile differ by a median of 0 to 2.4 per scene and by 6 to 26 at the 99th
+// the channel means of a tile differ by a median of 0 to 1.6 per scene and by 3 to 19 at the 99th
 // percentile; bilinear against nearest filtering and the depth buffer against the painter's order along
-// shared edges stay under 40 but for the tiles listed below. The highlight pass, which the software path
-// leaves out, brightens tiles by a grey of up to 59 (the tunnel's chrome ribs, the mushrooms' caps): such
-// tiles pass up to 64. A hole (near black, luma 12 or less, in one mode and lit, 48 or more, in the
+// shared edges stay under 40. The highlight pass, which the software path leaves out, brightens tiles
+// by a grey of up to 59 (the tunnel's chrome ribs, the mushrooms' caps): such tiles pass up to 64. A hole (near black, luma 12 or less, in one mode and lit, 48 or more, in the
 // other) is never allowed: the device's clipped triangles drew 530 of them in the kitchen, 112 in the
 // wagon's canyon and 32 on the hills.
 
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <regex>
 #include <string>
 
@@ -59,14 +57,6 @@ TEST(TileCompare, HolesAndMeanDifferencesFailAndSmallDifferencesPass) {
   }
 }
 
-// Tiles over the limit on today's show, by scene, where the two rasterizers differ by design rather
-// than by the painter's order: the software one interpolates colour, texture and depth across a
-// polygon in a way of its own and point-samples its textures. Every other scene must have none.
-const std::map<std::string, int> KNOWN_FAILING = {
-    {"0_sceneTunnelAnim", 3},  // frames 25 and 150: the wall's big near polygons at the frame's edges,
-                               // shaded and mapped across their whole width
-};
-
 std::string RunCommand(const std::string& command) {
   std::string text;
   FILE* pipe = popen(command.c_str(), "r");
@@ -106,8 +96,7 @@ TEST(ShowCompare, EverySegmentAgreesInBothModesTileByTile) {
     // at least one frame per second
     EXPECT_GE(std::stoi(m[4]), static_cast<int>(SECONDS > 0 ? std::min(seconds, SECONDS) : seconds));
     EXPECT_EQ(std::stoi(m[6]), 0) << "holes";
-    const auto known = KNOWN_FAILING.find(scene);
-    EXPECT_LE(std::stoi(m[5]), known == KNOWN_FAILING.end() ? 0 : known->second) << output;
+    EXPECT_EQ(std::stoi(m[5]), 0) << output;
   }
   EXPECT_EQ(segments, 11) << output;
 }
