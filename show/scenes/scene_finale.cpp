@@ -54,6 +54,24 @@ constexpr CreditLine LINES[] = {
     {"MADE WITH VRN", 0.07f, -1.6f},
 };
 
+// The lights circle the lines in the frame's margins, a little in front of them, so that their flares
+// never cross a letter: a flare's streak over the title's M once made it read as an N. The keys are
+// the corners and the middles of the sides of a box round the lines (in the lines' plane, from the
+// camera's height), brought forward to LIGHT_Z along the lines of sight.
+constexpr int MARGIN_KEYS = 8;
+constexpr float LIGHT_Z = -1.5f, CAMERA_Z = -7, CAMERA_Y = 0.1f;
+constexpr float MARGIN_X = 4.2f, MARGIN_TOP = 2.9f, MARGIN_BOTTOM = -2.8f;
+
+Vec3 MarginKey(int k) {
+  constexpr float MIDDLE = (MARGIN_TOP + MARGIN_BOTTOM) / 2;
+  constexpr float BOX[MARGIN_KEYS][2] = {
+      {0, MARGIN_TOP},    {MARGIN_X, MARGIN_TOP},     {MARGIN_X, MIDDLE},  {MARGIN_X, MARGIN_BOTTOM},
+      {0, MARGIN_BOTTOM}, {-MARGIN_X, MARGIN_BOTTOM}, {-MARGIN_X, MIDDLE}, {-MARGIN_X, MARGIN_TOP}};
+  const float* at = BOX[k % MARGIN_KEYS];
+  const float forward = (LIGHT_Z - CAMERA_Z) / -CAMERA_Z;
+  return {at[0] * forward, CAMERA_Y + (at[1] - CAMERA_Y) * forward, LIGHT_Z};
+}
+
 }  // namespace
 
 void BuildFinaleScene(ShowFiles& files) {
@@ -112,19 +130,19 @@ void BuildFinaleScene(ShowFiles& files) {
     light.blue = static_cast<uint8_t>(tints[i].b);
     light.intensity = Track({{0, 1.4}, {FADE_START, 1.4}, {BLACK, 0}});
     light.range = 12.0;
-    const double phase = i * 180;
+    // Twice round the margin, the two lights on opposite sides of it.
     std::vector<PoseKey> orbit;
-    for (int k = 0; k <= 8; ++k) {
-      const double a = (phase + k * 90) * PI / 180;
-      orbit.push_back(
-          {k * LAST_FRAME / 8, {4 * std::sin(a), 0.3 * std::cos(a * 2), -1.5 + 2.5 * std::cos(a)}});
+    for (int k = 0; k <= 2 * MARGIN_KEYS; ++k) {
+      const Vec3 at = MarginKey(k + i * MARGIN_KEYS / 2);
+      orbit.push_back({k * LAST_FRAME / (2 * MARGIN_KEYS), {at.x, at.y, at.z}});
     }
     light.motion = Motion(orbit);
     light.lensFlare = true;
     light.flareIntensity = Track({{0, 0.6}, {FADE_START, 0.8}, {BLACK, 0}});
     scene.lights.push_back(light);
   }
-  scene.camera.motion = Motion({{0, {0, 0.1, -7, 0, 0, 0}}, {LAST_FRAME, {0, 0, -6.8, 0, 0, 0}}});
+  scene.camera.motion =
+      Motion({{0, {0, CAMERA_Y, CAMERA_Z, 0, 0, 0}}, {LAST_FRAME, {0, 0, CAMERA_Z + 0.2, 0, 0, 0}}});
   scene.camera.zoom = 2.0;
   AddScene(files, "d:/lumavo/9_quilmorFINAL.lws", scene);
 }
