@@ -141,14 +141,14 @@ namespace show {
 
 constexpr int BASE_STEP = 10;
 
-Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
-                   int decay, int lastFrame) {
+Envelope OnTheBars(const std::function<double(int)>& base, double crash,
+                   const std::function<double(int)>& beat, double barFrames, int decay, int lastFrame) {
   std::vector<ValueKey> keys;
   for (int bar = 0;; ++bar) {
     const int start = static_cast<int>(std::lround(bar * barFrames));
     const int next = static_cast<int>(std::lround((bar + 1) * barFrames));
     if (start >= lastFrame) break;
-    keys.push_back({start, base(start) + (bar == 0 ? crash : beat), 1});
+    keys.push_back({start, base(start) + (bar == 0 ? crash : beat(start)), 1});
     // The base between the rises, keyed often enough to follow its own course.
     const int until = std::min(next - 1, lastFrame - 1);
     for (int frame = std::min(start + decay, lastFrame); frame <= until; frame += BASE_STEP)

@@ -61,10 +61,16 @@ Envelope PresentOver(int first, int last, int lastFrame);
 // 12/7 s at the fast one. Every section starts on a bar, with a crash, where its scene's frame 0 is.
 constexpr double BAR = 50, SLOW_BAR = 60, FAST_BAR = 300.0 / 7;
 
-// A light's or the ambient's level on the music: base(frame), raised by crash at frame 0 and by beat at
-// the start of every later bar, each rise falling back within decay frames; lastFrame is the scene's.
-Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
-                   int decay, int lastFrame);
+// A light's or the ambient's level on the music: base(frame), raised by crash at frame 0 and by
+// beat(frame) at the start of every later bar, each rise falling back within decay frames; lastFrame
+// is the scene's.
+Envelope OnTheBars(const std::function<double(int)>& base, double crash,
+                   const std::function<double(int)>& beat, double barFrames, int decay, int lastFrame);
+inline Envelope OnTheBars(const std::function<double(int)>& base, double crash, double beat, double barFrames,
+                          int decay, int lastFrame) {
+  return OnTheBars(
+      base, crash, [beat](int) { return beat; }, barFrames, decay, lastFrame);
+}
 inline Envelope OnTheBars(double base, double crash, double beat, double barFrames, int decay,
                           int lastFrame) {
   return OnTheBars([base](int) { return base; }, crash, beat, barFrames, decay, lastFrame);

@@ -1,11 +1,13 @@
-// Scene 1, "0_sceneTunnelAnim": a flight down a winding organic tunnel. The wall is one cylindrical
-// map repeated along the tunnel and flowing past through its texture velocity, perspective-correct and
+// Scene 1, "0_sceneTunnelAnim": a flight down a winding organic tunnel that changes on the music's
+// phrases: its wall, the camera's roll and speed, the lights' beat. The wall is a cylindrical map
+// repeated along the tunnel and flowing past through its texture velocity, perspective-correct and
 // Gouraud-lit by two coloured point lights that race ahead of the camera; chrome ribs reflect the
 // default environment map; a white light with a lens flare waits before the glowing far end and in the
 // last seconds flares up and rushes at the camera. The tunnel is cut into chunks, in full near the
 // camera and coarse further on, so that a frame fits the player's pools and the draw-order track can
 // drop every chunk out of sight.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,18 +47,43 @@ float WallRadius(int ring, float angle) {
   return RADIUS + 0.18f * std::sin(angle * 6 + z * 0.3f) + 0.1f * std::sin(z * 0.9f);
 }
 
-Image WallTexture() {
-  // Rings of bony plates in copper and teal with dark seams: six plates around, four rings along,
-  // every other ring shifted by half a plate. The seams between rings run unbroken round the image,
-  // so the chunk joints, which fall on them, hide where neighbouring chunks' maps disagree.
-  return Paint(256, 256, [](float u, float v) {
-    const float pv = v * 4, pu = u * 6 + (static_cast<int>(pv) % 2) * 0.5f;
+// The tunnel changes on the music's four-bar phrases: the pad alone, then the arpeggio, then drums and
+// bass. Each phrase has a stretch of wall of its own, which the camera enters through a rib as the
+// phrase starts, and a roll of its own.
+constexpr int PHRASE = static_cast<int>(4 * BAR);
+constexpr int ZONE_CHUNKS[] = {0, 7, 14};  // the first chunk of each phrase's wall
+
+struct WallLook {
+  const char* image;
+  Colour plateA, plateB, seam;
+  int plateRings, seed;
+};
+// Copper and teal bone; violet and ice with pale seams for the arpeggio; dark rust with glowing seams
+// when the drums come in.
+constexpr WallLook WALL_LOOKS[] = {
+    {"tunnel_wall.jpg", {120, 70, 40}, {40, 120, 120}, {20, 10, 10}, 4, 7},
+    {"tunnel_wall_ice.jpg", {90, 50, 140}, {60, 130, 170}, {120, 160, 210}, 2, 11},
+    {"tunnel_wall_ember.jpg", {80, 30, 20}, {120, 60, 30}, {255, 150, 40}, 4, 5},
+};
+
+int ZoneOf(int chunk) {
+  int zone = 0;
+  while (zone + 1 < static_cast<int>(std::size(ZONE_CHUNKS)) && chunk >= ZONE_CHUNKS[zone + 1]) ++zone;
+  return zone;
+}
+
+Image WallTexture(const WallLook& look) {
+  // Rings of bony plates: six plates around, plateRings rings along, every other ring shifted by half
+  // a plate. The seams between rings run unbroken round the image, so the chunk joints, which fall on
+  // them, hide where neighbouring chunks' maps disagree.
+  return Paint(256, 256, [&look](float u, float v) {
+    const float pv = v * look.plateRings, pu = u * 6 + (static_cast<int>(pv) % 2) * 0.5f;
     const float fu = pu - std::floor(pu), fv = pv - std::floor(pv);
     const float seam = std::fmin(std::fmin(fu, 1 - fu), std::fmin(fv, 1 - fv));
     const float bevel = std::fmin(1.0f, seam * 8);
     const float grain = Fractal(u * 16, v * 16, 16, 4, 3);
-    const Colour plate = Mix(Colour{120, 70, 40}, Colour{40, 120, 120}, Fractal(u * 4, v * 4, 4, 3, 7));
-    return Mix(Colour{20, 10, 10}, plate * (0.6f + 0.6f * grain), bevel);
+    const Colour plate = Mix(look.plateA, look.plateB, Fractal(u * 4, v * 4, 4, 3, look.seed));
+    return Mix(look.seam, plate * (0.6f + 0.6f * grain), bevel);
   });
 }
 
@@ -144,19 +171,49 @@ Mesh TunnelChunk(int chunk, int step) {
   return mesh;
 }
 
-// Where along the tunnel the camera is at a frame, and the frame at which it passes z.
-float CameraZ(int frame) {
-  return CAMERA_START + (LENGTH - 12) * frame / LAST_FRAME;
+// The camera's flight: where along the tunnel it is at the start of each phrase and at the last frame.
+// Each phrase starts as the rib at its wall's first joint leaves the frame's corners, RIB_OUT before the
+// camera reaches it; the flight is a little faster every phrase.
+constexpr float RIB_OUT = 3.5f;
+struct FlightKey {
+  float frame, z;
+};
+const FlightKey FLIGHT[] = {{0, CAMERA_START},
+                            {PHRASE, ZONE_CHUNKS[1] * LENGTH / CHUNKS - RIB_OUT},
+                            {2 * PHRASE, ZONE_CHUNKS[2] * LENGTH / CHUNKS - RIB_OUT},
+                            {LAST_FRAME, CAMERA_START + LENGTH - 12}};
+
+// Where along the tunnel the camera is at a frame (straight on past the last), and the frame at which
+// it passes z.
+float CameraZ(float frame) {
+  size_t k = 1;
+  while (k + 1 < std::size(FLIGHT) && frame > FLIGHT[k].frame) ++k;
+  const FlightKey &a = FLIGHT[k - 1], &b = FLIGHT[k];
+  return a.z + (b.z - a.z) * (frame - a.frame) / (b.frame - a.frame);
 }
 
 int FrameAt(float z) {
-  return static_cast<int>(std::lround((z - CAMERA_START) / (LENGTH - 12) * LAST_FRAME));
+  size_t k = 1;
+  while (k + 1 < std::size(FLIGHT) && z > FLIGHT[k].z) ++k;
+  const FlightKey &a = FLIGHT[k - 1], &b = FLIGHT[k];
+  return static_cast<int>(std::lround(a.frame + (b.frame - a.frame) * (z - a.z) / (b.z - a.z)));
+}
+
+// The camera's roll in degrees: a slow sway, wider with the arpeggio, and with the drums a barrel
+// roll, one turn over the phrase.
+double RollAt(int frame) {
+  const double sway = frame < PHRASE ? 12 : 24;
+  const double turn =
+      frame < 2 * PHRASE ? 0 : 360.0 * std::min(1.0, (frame - 2 * PHRASE) / static_cast<double>(PHRASE));
+  return sway * std::sin(frame * 0.035) + turn;
 }
 
 }  // namespace
 
 void BuildTunnelScene(ShowFiles& files) {
-  const std::string wallImage = AddImage(files, "tunnel_wall.jpg", WallTexture());
+  std::vector<std::string> wallImages;
+  for (const WallLook& look : WALL_LOOKS)
+    wallImages.push_back(AddImage(files, look.image, WallTexture(look)));
   // Each chunk maps the wall about its own stretch of the winding axis, so the map wraps cleanly
   // round the tube however far the tunnel has swung from the z axis.
   const auto wallSurface = [&](int chunk) {
@@ -165,8 +222,9 @@ void BuildTunnelScene(ShowFiles& files) {
     const Vec3 axis = ChunkAxis(chunk);
     // One image length per chunk, so that every joint falls on a seam between rings of plates; the
     // plates turn round the wall, never along it, which would carry the seams off the joints.
-    LwoTexture map = ColourMap("Cylindrical Image Map", wallImage, TEXTURE_AXIS_Z | TEXTURE_PERSPECTIVE,
-                               {1, 1, LENGTH / CHUNKS}, {axis.x, axis.y, 0});
+    LwoTexture map =
+        ColourMap("Cylindrical Image Map", wallImages[ZoneOf(chunk)], TEXTURE_AXIS_Z | TEXTURE_PERSPECTIVE,
+                  {1, 1, LENGTH / CHUNKS}, {axis.x, axis.y, 0});
     map.velocity = {0.0015f, 0, 0};
     wall.textures.push_back(map);
     return wall;
@@ -211,10 +269,10 @@ void BuildTunnelScene(ShowFiles& files) {
   scene.Add(endCap);
 
   scene.ambientIntensity = OnTheBars(0.12, 0.88, 0, BAR, 10, LAST_FRAME);  // the opening crash
-  const auto along = [](float t) { return TunnelCentre(CAMERA_START + t * (LENGTH - 12)); };
+  const auto along = [](float t) { return TunnelCentre(CameraZ(t * LAST_FRAME)); };
   const auto lightPath = [](float offset, float swing) {
     return [offset, swing](float t) {
-      const float z = 2 + offset + t * (LENGTH - 12);
+      const float z = CameraZ(t * LAST_FRAME) + offset;
       return TunnelCentre(z) + Vec3{swing * std::sin(z * 0.7f), swing * std::cos(z * 0.5f), 0};
     };
   };
@@ -222,7 +280,12 @@ void BuildTunnelScene(ShowFiles& files) {
   amber.name = "Amber";
   amber.type = LIGHT_POINT;
   amber.red = 255, amber.green = 150, amber.blue = 60;
-  amber.intensity = OnTheBars(1.4, 1.2, 1, BAR, 8, LAST_FRAME);  // flares up on every bar
+  // It flares up on every bar, and with the drums on every half bar.
+  const auto amberBeat = [](int frame) {
+    if (frame >= 2 * PHRASE) return 1.3;
+    return frame % static_cast<int>(BAR) == 0 ? 1.0 : 0.0;
+  };
+  amber.intensity = OnTheBars([](int) { return 1.4; }, 1.2, amberBeat, BAR / 2, 8, LAST_FRAME);
   amber.range = 14.0;
   amber.motion = FlyAlong(lightPath(7, 1.0f), 0, LAST_FRAME, 20, 0.01f);
   amber.lensFlare = true;
@@ -233,7 +296,12 @@ void BuildTunnelScene(ShowFiles& files) {
   cyan.name = "Cyan";
   cyan.type = LIGHT_POINT;
   cyan.red = 60, cyan.green = 180, cyan.blue = 255;
-  cyan.intensity = 1.2;
+  // It pulses on the arpeggio's beats.
+  cyan.intensity = OnTheBars([](int frame) { return frame < PHRASE ? 1.2 : 1.0; }, 0,
+                             [](int frame) { return frame < PHRASE       ? 0
+                                                    : frame < 2 * PHRASE ? 1.0
+                                                                         : 0.6; },
+                             BAR / 4, 6, LAST_FRAME);
   cyan.range = 12.0;
   cyan.motion = FlyAlong(lightPath(4, -1.2f), 0, LAST_FRAME, 20, 0.01f);
   scene.lights.push_back(cyan);
@@ -263,9 +331,7 @@ void BuildTunnelScene(ShowFiles& files) {
   scene.lights.push_back(exit);
 
   scene.camera.motion = FlyAlong(along, 0, LAST_FRAME, 10, 0.02f);
-  for (size_t k = 0; k < scene.camera.motion.keys.size(); ++k) {
-    scene.camera.motion.keys[k].values[5] = 12 * std::sin(k * 0.35);  // a slow roll
-  }
+  for (EnvelopeKey& key : scene.camera.motion.keys) key.values[5] = RollAt(key.frame);
   scene.camera.zoom = 1.6;
   AddScene(files, "d:/lumavo/0_sceneTunnelAnim.lws", scene);
 }
