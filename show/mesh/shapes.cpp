@@ -61,21 +61,29 @@ void StitchRings(Mesh& mesh, const std::vector<std::vector<uint16_t>>& rings, in
 
 }  // namespace
 
-Mesh MakeLathe(const Profile& profile, int segments, bool inside) {
+Mesh MakeLathe(const Profile& profile, int segments, bool inside, LatheSeam seam) {
+  constexpr float PI = std::numbers::pi_v<float>;
+  constexpr float SEAM_GAP = 0.0005f;  // radians
+  // A split ring has a point more, on the far side of the seam from its first.
+  const int points = seam == SEAM_SPLIT ? segments + 1 : segments;
+  const auto angleAt = [&](int s) {
+    return seam == SEAM_SPLIT ? PI + SEAM_GAP + (2 * PI - 2 * SEAM_GAP) * s / segments
+                              : 2 * PI * s / segments;
+  };
   Mesh mesh;
   std::vector<std::vector<uint16_t>> rings;
   for (const auto& [radius, y] : profile) {
     std::vector<uint16_t> ring;
-    const int count = radius == 0 ? 1 : segments;
+    const int count = radius == 0 ? 1 : points;
     for (int s = 0; s < count; ++s) {
-      const float angle = 2 * std::numbers::pi_v<float> * s / segments;
+      const float angle = angleAt(s);
       ring.push_back(mesh.AddPoint({radius * std::cos(angle), y, radius * std::sin(angle)}));
     }
     rings.push_back(std::move(ring));
   }
   // Outward is away from the axis; a flat ring (a cap or the gill of a mushroom) faces along the
   // profile's turn, which the radial direction of the polygon's centre also gives well enough.
-  StitchRings(mesh, rings, segments, [&](size_t r, Vec3 centre) {
+  StitchRings(mesh, rings, points, [&](size_t r, Vec3 centre) {
     Vec3 out = {centre.x, 0, centre.z};
     const float dr = profile[r + 1].first - profile[r].first, dy = profile[r + 1].second - profile[r].second;
     // The profile's normal in the (radius, height) plane: its direction turned a quarter clockwise.
@@ -98,7 +106,8 @@ Mesh MakeTube(const std::vector<Vec3>& path, int segments, const std::function<f
     const Vec3 up = Normalised(Cross(ahead, side));
     side = Normalised(Cross(up, ahead));
     std::vector<uint16_t> ring;
-    for (int s = 0; s < segments; ++s) {
+    const int count = radius(static_cast<int>(i), 0) == 0 ? 1 : segments;
+    for (int s = 0; s < count; ++s) {
       const float angle = 2 * std::numbers::pi_v<float> * s / segments;
       const float r = radius(static_cast<int>(i), angle);
       ring.push_back(mesh.AddPoint(path[i] + side * (r * std::cos(angle)) + up * (r * std::sin(angle))));

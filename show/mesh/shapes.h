@@ -22,10 +22,17 @@ void AddFacing(Mesh& mesh, std::vector<uint16_t> corners, Vec3 outward, uint16_t
 Mesh MakeGrid(int cellsX, int cellsZ, float sizeX, float sizeZ,
               const std::function<float(float, float)>& height);
 
+// Where a lathe's rings close. A cylindrical map about the y axis jumps from one end of its image to the
+// other on the half-plane straight along -x: a polygon across it squeezes the whole image in, a streak
+// down the shape. SEAM_SPLIT starts and ends every ring a hair either side of that half-plane, so that
+// only a sliver narrower than a pixel spans the jump.
+enum LatheSeam { SEAM_SHARED, SEAM_SPLIT };
+
 // A profile turned about the y axis; a radius of 0 closes the shape with triangles at that end.
-Mesh MakeLathe(const Profile& profile, int segments, bool inside = false);
+Mesh MakeLathe(const Profile& profile, int segments, bool inside = false, LatheSeam seam = SEAM_SHARED);
 
 // Rings of segments points around a path, each ring perpendicular to the path; radius(ring, angle).
+// A ring of radius 0 (at angle 0) is a single point: the tube closes there with triangles.
 Mesh MakeTube(const std::vector<Vec3>& path, int segments, const std::function<float(int, float)>& radius,
               bool inside);
 

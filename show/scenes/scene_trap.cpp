@@ -26,21 +26,28 @@ double LightLeft(int frame) {
 }
 
 Mesh Worm() {
-  constexpr int RINGS = 48;
+  constexpr int RINGS = 48, HEAD_RINGS = 4;
   constexpr float RING_GAP = 0.19f;
   // Thick in the middle, blunt at both ends: the sine stays above 0.15, so the root is real.
-  const auto radius = [](int ring, float) {
+  const auto body = [](int ring) {
     const float t = static_cast<float>(ring) / RINGS;
     return 1.05f * std::sqrt(std::sin(PI * (0.05f + 0.9f * t))) * (1 + 0.12f * std::cos(ring * 1.6f));
   };
+  // A round head closes the open end the camera sees into, in rings of the same tube, so that it is
+  // lit as one surface with the body; the root stays down in the pit.
+  const float headRadius = body(RINGS);
+  const auto headAngle = [](int ring) { return PI / 2 * (ring - RINGS) / HEAD_RINGS; };
   std::vector<Vec3> spine;
   for (int k = 0; k <= RINGS; ++k) spine.push_back({0, 0, k * RING_GAP});
-  Mesh worm = MakeTube(spine, 12, radius, false);
-  // A round head closes the open end the camera sees into; the root stays down in the pit.
-  Mesh head = MakeSphere(radius(RINGS, 0), 12, 6);
-  head.Translate(spine.back());
-  worm.Append(head);
-  return worm;
+  for (int k = RINGS + 1; k <= RINGS + HEAD_RINGS; ++k)
+    spine.push_back({0, 0, RINGS * RING_GAP + headRadius * std::sin(headAngle(k))});
+  return MakeTube(
+      spine, 12,
+      [&](int ring, float) {
+        if (ring < RINGS) return body(ring);
+        return ring == RINGS + HEAD_RINGS ? 0.0f : headRadius * std::cos(headAngle(ring));
+      },
+      false);
 }
 
 // Two jaws hinged at the origin, open by angle; the same points closed make the morph target.
@@ -111,7 +118,7 @@ void BuildTrapScene(ShowFiles& files) {
   const Profile caveProfile = {{0, -7},    {3.5f, -6.8f}, {6.2f, -5}, {6.6f, -2.5f}, {7.2f, -1},
                                {9.5f, -1}, {12, -1},      {14, -1},   {15.5f, 1},    {16, 3},
                                {15, 6},    {13, 9},       {10, 11},   {6, 12},       {0, 12.5f}};
-  cavern.file = AddObject(files, "trap/cave", MakeLathe(caveProfile, 40, true), {cave});
+  cavern.file = AddObject(files, "trap/cave", MakeLathe(caveProfile, 40, true, SEAM_SPLIT), {cave});
   scene.Add(cavern);
   LwsObject worm;
   worm.file = AddObject(files, "trap/worm[WORM_]", Worm(), {wormSkin});
