@@ -30,7 +30,7 @@ bool SpinUntil(const Done& done) {
   }
 }
 
-// A run's ticket: the frame, the run's next band from the top and the end of its bands still undrawn.
+// A run's ticket: the frame, the run's next strip from the top and the end of its strips still undrawn.
 uint64_t Ticket(uint32_t frame, int32_t next, int32_t end) {
   return uint64_t{frame} << 32 | static_cast<uint64_t>(end) << 16 | static_cast<uint64_t>(next);
 }
@@ -68,36 +68,34 @@ RasterBands::~RasterBands() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-int32_t RasterBands::Cut(int32_t width, int32_t height, int32_t* tops, int32_t* runs) const {
+int32_t RasterBands::Cut(int32_t width, int32_t height, int32_t* tops, int32_t* runs,
+                         int32_t& bandStrips) const {
   height = std::max(height, 0);
-  const auto mostRows = static_cast<int32_t>(
+  const auto mostRows = static_cast<int64_t>(
       std::clamp(BAND_BYTES / (int64_t{std::max(width, 1)} * 4), int64_t{1}, int64_t{1} << 30));
-  const int32_t shares = count_ == 1 ? 1 : SHARES_PER_RUN;
-  const int32_t owners = std::clamp(height / MIN_BAND_ROWS, int32_t{1}, count_);
-  const int32_t mostPerRun = MAX_BANDS / count_;
-  int32_t bands = 0;
+  const int32_t owners = count_ == 1 ? 1 : std::clamp(height / MIN_RUN_ROWS, int32_t{1}, count_);
+  const int64_t runRows = std::max(height / owners, 1);  // the shortest run's
+  // One thread's strips are its bands; many threads make their bands of thin strips.
+  const int64_t wanted = count_ == 1 ? (runRows + mostRows - 1) / mostRows : runRows / MIN_STRIP_ROWS;
+  const auto strips = static_cast<int32_t>(std::clamp(wanted, int64_t{1}, int64_t{MAX_STRIPS / count_}));
+  bandStrips = static_cast<int32_t>(
+      std::clamp((2 * mostRows * strips + runRows) / (2 * runRows), int64_t{1}, int64_t{strips}));
+  int32_t cut = 0;
   for (int32_t run = 0; run < count_; ++run) {
-    runs[run] = bands;
+    runs[run] = cut;
     if (run >= owners) continue;
-    int32_t top = static_cast<int32_t>(int64_t{height} * run / owners);
-    const auto end = static_cast<int32_t>(int64_t{height} * (run + 1) / owners);
-    const int32_t first = bands;
-    do {
-      tops[bands++] = top;
-      const int32_t rest = end - top;
-      int32_t rows = std::max(std::min(rest / shares, mostRows), MIN_BAND_ROWS);
-      if (rest - rows < MIN_BAND_ROWS && rest <= mostRows) rows = rest;
-      top = bands - first == mostPerRun ? end : top + std::min(rest, rows);
-    } while (top < end);
+    const int64_t top = int64_t{height} * run / owners, rows = int64_t{height} * (run + 1) / owners - top;
+    for (int32_t strip = 0; strip < strips; ++strip)
+      tops[cut++] = static_cast<int32_t>(top + rows * strip / strips);
   }
-  runs[count_] = bands;
-  tops[bands] = height;
-  return bands;
+  runs[count_] = cut;
+  tops[cut] = height;
+  return cut;
 }
 
-int32_t RasterBands::BandsFor(int32_t width, int32_t height) const {
-  int32_t tops[MAX_BANDS + 1], runs[MAX_RASTER_THREADS + 1];
-  return Cut(width, height, tops, runs);
+int32_t RasterBands::StripsFor(int32_t width, int32_t height) const {
+  int32_t tops[MAX_STRIPS + 1], runs[MAX_RASTER_THREADS + 1], bandStrips = 0;
+  return Cut(width, height, tops, runs, bandStrips);
 }
 
 void RasterBands::Draw(const RasterTarget& target, DrawBand draw, void* context) {
@@ -110,11 +108,12 @@ bool RasterBands::Start(const RasterTarget& target, DrawBand draw, void* context
     return false;
   }
   if (count_ == 1) {
-    const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_, runFirsts_);
+    int32_t bandStrips = 1;
+    const int32_t strips = Cut(target.renderWidth, target.renderHeight, stripTops_, runFirsts_, bandStrips);
     RasterTarget part = target;
-    for (int32_t band = 0; band < bands; ++band) {
-      part.bandTop = bandTops_[band];
-      part.bandEnd = bandTops_[band + 1];
+    for (int32_t strip = 0; strip < strips; ++strip) {
+      part.bandTop = stripTops_[strip];
+      part.bandEnd = stripTops_[strip + 1];
       draw(context, part);
     }
     return false;
@@ -124,8 +123,10 @@ bool RasterBands::Start(const RasterTarget& target, DrawBand draw, void* context
   draw_ = draw;
   context_ = context;
   std::fegetenv(&environment_);
-  const int32_t bands = Cut(target.renderWidth, target.renderHeight, bandTops_, runFirsts_);
-  pending_.store(bands, std::memory_order_relaxed);
+  int32_t bandStrips = 1;
+  const int32_t strips = Cut(target.renderWidth, target.renderHeight, stripTops_, runFirsts_, bandStrips);
+  bandStrips_.store(bandStrips, std::memory_order_relaxed);
+  pending_.store(strips, std::memory_order_relaxed);
   for (int32_t run = 0; run < count_; ++run)
     runs_[run].ticket.store(Ticket(frame, runFirsts_[run], runFirsts_[run + 1]), std::memory_order_relaxed);
   frame_.store(frame, std::memory_order_release);
@@ -145,52 +146,57 @@ void RasterBands::Finish() {
   finished_.wait(lock, done);
 }
 
-bool RasterBands::ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& band) {
+bool RasterBands::ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& first, int32_t& end) {
   std::atomic<uint64_t>& ticket = runs_[run].ticket;
   uint64_t seen = ticket.load(std::memory_order_acquire);
   for (;;) {
     if (FrameOf(seen) != frame) return false;
-    const int32_t next = NextOf(seen), end = EndOf(seen);
-    if (next >= end) return false;
-    const uint64_t taken = last ? seen - (uint64_t{1} << 16) : seen + 1;
-    if (ticket.compare_exchange_weak(seen, taken, std::memory_order_acq_rel, std::memory_order_acquire)) {
-      band = last ? end - 1 : next;
+    const int32_t next = NextOf(seen), stop = EndOf(seen);
+    if (next >= stop) return false;
+    // A share of what the run has left, and of what each thread would have left if they shared it all
+    // out evenly: the bands shrink as the frame runs out of work, wherever it is left.
+    const int32_t left = std::min(stop - next, pending_.load(std::memory_order_relaxed) / count_);
+    const int32_t strips =
+        std::clamp(left / SHARES_PER_RUN, int32_t{1}, bandStrips_.load(std::memory_order_relaxed));
+    first = last ? stop - strips : next;
+    end = first + strips;
+    const uint64_t taken = last ? Ticket(frame, next, first) : Ticket(frame, end, stop);
+    if (ticket.compare_exchange_weak(seen, taken, std::memory_order_acq_rel, std::memory_order_acquire))
       return true;
-    }
   }
 }
 
-int32_t RasterBands::BandsLeft(int32_t run, uint32_t frame) const {
+int32_t RasterBands::StripsLeft(int32_t run, uint32_t frame) const {
   const uint64_t seen = runs_[run].ticket.load(std::memory_order_acquire);
   return FrameOf(seen) == frame ? std::max(EndOf(seen) - NextOf(seen), 0) : 0;
 }
 
-bool RasterBands::Claim(int32_t thread, uint32_t frame, int32_t& band) {
-  if (ClaimFrom(thread, frame, false, band)) return true;
+bool RasterBands::Claim(int32_t thread, uint32_t frame, int32_t& first, int32_t& end) {
+  if (ClaimFrom(thread, frame, false, first, end)) return true;
   for (;;) {
     int32_t fullest = -1, most = 0;
     for (int32_t run = 0; run < count_; ++run) {
-      const int32_t left = BandsLeft(run, frame);
+      const int32_t left = StripsLeft(run, frame);
       if (left > most) fullest = run, most = left;
     }
     if (fullest < 0) return false;
-    if (ClaimFrom(fullest, frame, true, band)) return true;
+    if (ClaimFrom(fullest, frame, true, first, end)) return true;
   }
 }
 
 void RasterBands::DrawBands(int32_t thread, uint32_t frame) {
-  bool first = true;
-  int32_t band = 0;
-  while (Claim(thread, frame, band)) {
+  bool entered = false;
+  int32_t first = 0, end = 0;
+  while (Claim(thread, frame, first, end)) {
     // The job stays as it is while a band of it is claimed and not yet drawn.
-    if (first && thread > 0) std::fesetenv(&environment_);
-    first = false;
+    if (!entered && thread > 0) std::fesetenv(&environment_);
+    entered = true;
     RasterTarget part = target_;
-    part.bandTop = bandTops_[band];
-    part.bandEnd = bandTops_[band + 1];
+    part.bandTop = stripTops_[first];
+    part.bandEnd = stripTops_[end];
     if (thread > 0) part.spanBuffer = spanBuffers_[static_cast<size_t>(thread - 1)].data();
     draw_(context_, part);
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (pending_.fetch_sub(end - first, std::memory_order_acq_rel) == end - first) {
       std::lock_guard<std::mutex> lock(mutex_);
       finished_.notify_one();
     }

@@ -1,16 +1,18 @@
 #pragma once
 // The software frame drawn by several threads at once. The frame is cut into one run of rows per thread,
 // the same rows for the same thread frame after frame, so that a thread's pixels and depths stay in its
-// own caches from one frame to the next; each run is cut into horizontal bands. A thread draws the bands
-// of its own run from the top down, and once none is left takes the last band of the thread with the
-// most rows still undrawn, so every thread stays busy however unevenly the work lies over the frame (and
-// however the machine's other processes slow a thread). The bands shrink down each run: the first are
-// large, so few bands share out most of the run, and the last are small, so the threads run out of work
-// close together whoever draws them. No band holds more than BAND_BYTES of pixels: a band's pixels stay
-// in the cache while all its polygons are drawn over them, where a whole large frame would come from
-// memory for every layer of polygons. A band is drawn by drawing every polygon's part inside it, in the
-// queue's order, so every pixel receives the same writes in the same order as when one thread draws the
-// whole frame: the picture depends neither on the number of bands nor on which thread draws which.
+// own caches from one frame to the next; each run is cut into thin strips. A thread draws its own run
+// from the top down, a band of several strips at a time, and once none is left takes the last strips of
+// the thread with the most rows still undrawn, so every thread stays busy however unevenly the work lies
+// over the frame (and however the machine's other processes slow a thread). A band takes a share of the
+// strips still left: the first bands of a run are large, so few bands share out most of it, and as the
+// run and the frame empty they shrink to one strip, so that wherever a run's owner and the others meet,
+// the last bands are small and the threads run out of work close together. No band holds more than BAND_BYTES
+// of pixels: a band's pixels stay in the cache while all its polygons are drawn over them, where a whole
+// large frame would come from memory for every layer of polygons. A band is drawn by drawing every
+// polygon's part inside it, in the queue's order, so every pixel receives the same writes in the same
+// order as when one thread draws the whole frame: the picture depends neither on the bands nor on which
+// thread draws which.
 //
 // The threads start with the bands and wait between frames: a short spin, since the draws of one frame
 // follow each other closely, then asleep. A frame wakes them, the calling thread takes bands too, and
@@ -47,9 +49,9 @@ class RasterBands {
 
   int32_t count() const { return count_; }
 
-  // The bands a frame of `width` x `height` pixels is cut into, none under MIN_BAND_ROWS rows but the
-  // last of a run. The cut depends on the frame's size and the thread count alone.
-  int32_t BandsFor(int32_t width, int32_t height) const;
+  // The strips a frame of `width` x `height` pixels is cut into: the most bands a frame of it is drawn
+  // in. The cut depends on the frame's size and the thread count alone.
+  int32_t StripsFor(int32_t width, int32_t height) const;
 
   // Calls draw(context, band) for every band of `target`, on every thread at once: `target` held to the
   // band's rows, with the span buffer of the thread that draws it. Every band runs in the caller's
@@ -64,34 +66,36 @@ class RasterBands {
   void Finish();
 
  private:
-  // Every thread but those past one per MIN_BAND_ROWS rows owns a run. Down a run each band takes
-  // 1 / SHARES_PER_RUN of the run's rows still left, no more than BAND_BYTES hold and no fewer than
-  // MIN_BAND_ROWS, and a band that would leave fewer than MIN_BAND_ROWS takes them too; past
-  // MAX_BANDS / count bands of a run the last takes the rest. One thread cuts its one run into bands as
-  // large as BAND_BYTES allows.
-  static constexpr int32_t SHARES_PER_RUN = 2, MIN_BAND_ROWS = 16, MAX_BANDS = 256;
+  // Every thread but those past one per MIN_RUN_ROWS rows owns a run, cut into strips of no fewer than
+  // MIN_STRIP_ROWS rows and no more than MAX_STRIPS / count of them. A band takes 1 / SHARES_PER_RUN of
+  // the strips its run has left or of one thread's part of the frame's strips not yet drawn, whichever
+  // is less, at least one and no more than about BAND_BYTES hold. One thread cuts its one run into
+  // strips of about BAND_BYTES and draws them one by one.
+  static constexpr int32_t SHARES_PER_RUN = 2, MIN_RUN_ROWS = 16, MIN_STRIP_ROWS = 4, MAX_STRIPS = 256;
   static constexpr int64_t BAND_BYTES = 512 * 1024;
 
-  // The frame's number in the high half; the run's next band from the top in the low 16 bits and the
-  // end of its bands still undrawn in the 16 above. The owner takes from the top, others from the end,
+  // The frame's number in the high half; the run's next strip from the top in the low 16 bits and the
+  // end of its strips still undrawn in the 16 above. The owner takes from the top, others from the end,
   // and only of the frame they were woken for, so a late thread can never take a band of the next
   // frame. Every run's counters have a cache line of their own.
   struct alignas(64) Run {
     std::atomic<uint64_t> ticket{0};
   };
 
-  // Fills tops[0 .. bands] with the first row of every band and `height`, and runs[0 .. count] with the
-  // first band of every thread's run and the number of bands; the number of bands.
-  int32_t Cut(int32_t width, int32_t height, int32_t* tops, int32_t* runs) const;
+  // Fills tops[0 .. strips] with the first row of every strip and `height`, and runs[0 .. count] with
+  // the first strip of every thread's run and the number of strips; the number of strips, and in
+  // `bandStrips` the most strips a band takes.
+  int32_t Cut(int32_t width, int32_t height, int32_t* tops, int32_t* runs, int32_t& bandStrips) const;
   void Work(int32_t thread);
   // Draws bands of the current frame on `thread` until none is left.
   void DrawBands(int32_t thread, uint32_t frame);
-  // A band of the thread's own run, else the last of the run with the most bands left: the runs are cut
-  // alike from their tops, so that is the run with the most rows left.
-  bool Claim(int32_t thread, uint32_t frame, int32_t& band);
-  // The next band of the run from its top, or its last.
-  bool ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& band);
-  int32_t BandsLeft(int32_t run, uint32_t frame) const;
+  // The strips [first, end) of a band of the thread's own run, else of the last strips of the run with
+  // the most strips left: the runs are cut alike from their tops, so that is the run with the most rows
+  // left.
+  bool Claim(int32_t thread, uint32_t frame, int32_t& first, int32_t& end);
+  // A band of the run from its top, or from its end.
+  bool ClaimFrom(int32_t run, uint32_t frame, bool last, int32_t& first, int32_t& end);
+  int32_t StripsLeft(int32_t run, uint32_t frame) const;
 
   int32_t count_;
   int32_t maxWidth_;
@@ -100,9 +104,12 @@ class RasterBands {
 
   Run runs_[MAX_RASTER_THREADS];
   alignas(64) std::atomic<uint32_t> frame_{0};   // the number of the frame drawn last or now
-  alignas(64) std::atomic<int32_t> pending_{0};  // bands of the current frame not yet drawn
-  // The job, written before a frame's number is published and read after a band of it is claimed.
-  alignas(64) int32_t bandTops_[MAX_BANDS + 1] = {};
+  alignas(64) std::atomic<int32_t> pending_{0};  // strips of the current frame not yet drawn
+  // The most strips a band takes. Like pending_, read while a band is claimed: a late thread may see
+  // the next frame's, but its claim then fails.
+  std::atomic<int32_t> bandStrips_{1};
+  // The job, written before a frame's number is published and read by a thread that has seen it.
+  alignas(64) int32_t stripTops_[MAX_STRIPS + 1] = {};
   int32_t runFirsts_[MAX_RASTER_THREADS + 1] = {};
   RasterTarget target_;
   DrawBand draw_ = nullptr;

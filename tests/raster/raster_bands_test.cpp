@@ -57,7 +57,11 @@ void DrawFramesOnce(RasterBands& bands, int32_t height, int frames, Recorder::Sl
   for (int frame = 0; frame < frames; ++frame) {
     recorder.bands = 0;
     bands.Draw(target, Recorder::Draw, &recorder);
-    EXPECT_EQ(recorder.bands, bands.BandsFor(WIDTH, height));
+    // Bands are made of whole strips; one thread draws each strip as a band.
+    if (bands.count() == 1)
+      EXPECT_EQ(recorder.bands, bands.StripsFor(WIDTH, height));
+    else
+      EXPECT_LE(recorder.bands, bands.StripsFor(WIDTH, height));
     for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.exchange(0), 1) << "frame " << frame;
   }
   std::fesetround(previous);
@@ -72,7 +76,7 @@ TEST(RasterBandsTest, EveryRowIsDrawnOncePerFrameByAnyNumberOfThreads) {
       SCOPED_TRACE(testing::Message() << threads << " threads, " << height << " rows");
       DrawFramesOnce(bands, height, 200, Recorder::NONE);
       if (threads > 1 && height >= 16 * threads) {
-        EXPECT_GT(bands.BandsFor(WIDTH, height), threads);
+        EXPECT_GT(bands.StripsFor(WIDTH, height), threads);
       }
     }
   }
@@ -107,13 +111,13 @@ TEST(RasterBandsTest, AHugeTargetIsDrawnWhole) {
   for (const int32_t threads : {1, MAX_RASTER_THREADS}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     RasterBands bands(threads, WIDE);
-    EXPECT_GT(bands.BandsFor(WIDE, HEIGHT), 1);
+    EXPECT_GT(bands.StripsFor(WIDE, HEIGHT), 1);
     Recorder recorder(HEIGHT);
     const int previous = std::fegetround();
     std::fesetround(FE_UPWARD);
     bands.Draw(target, Recorder::Draw, &recorder);
     std::fesetround(previous);
-    EXPECT_EQ(recorder.bands, bands.BandsFor(WIDE, HEIGHT));
+    EXPECT_LE(recorder.bands, bands.StripsFor(WIDE, HEIGHT));
     EXPECT_EQ(recorder.wrongEnvironment, 0);
     for (auto& draws : recorder.rowDraws) ASSERT_EQ(draws.load(), 1);
   }
