@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "tools/interruption.h"
 
 namespace fs = std::filesystem;
 
@@ -20,13 +24,20 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
+// ".NAME." with NAME cut to fit: what every temporary file of an output named NAME starts with.
+std::string TemporaryPrefix(const std::string& name) {
+  std::string prefix = ".";
+  prefix.append(name, 0, LONGEST_KEPT_NAME);
+  prefix += '.';
+  return prefix;
+}
+
+// PREFIX + "TAG-COUNTER-ATTEMPT.part"
 std::string TemporaryName(const std::string& name, unsigned attempt) {
   static unsigned counter = 0;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   const unsigned long tag = static_cast<unsigned long>(now) ^ (static_cast<unsigned long>(getpid()) << 20);
-  std::string temporary = ".";
-  temporary.append(name, 0, LONGEST_KEPT_NAME);
-  return temporary + "." + std::to_string(tag % 1000000007) + "-" + std::to_string(counter++) + "-" +
+  return TemporaryPrefix(name) + std::to_string(tag % 1000000007) + "-" + std::to_string(counter++) + "-" +
          std::to_string(attempt) + ".part";
 }
 }  // namespace
@@ -115,6 +126,7 @@ bool AtomicOutput::Open(TargetLink link) {
     temporary_.clear();
     return FailWith("cannot be created", errno);
   }
+  recorded_ = RecordTemporary(directory_->fd, temporary_.c_str());
   fchmod(fd, mode);  // a file it replaces keeps its permissions; a mode it cannot take is no failure
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
@@ -163,6 +175,7 @@ bool AtomicOutput::Commit() {
   if (renameat(directory_->fd, temporary_.c_str(), directory_->fd, name_.c_str()) != 0) return Fail(errno);
   committed_ = true;
   temporary_.clear();
+  ForgetTemporary(std::exchange(recorded_, -1));
   return true;
 }
 
@@ -171,6 +184,21 @@ void AtomicOutput::Discard() {
   stream_ = nullptr;
   if (!temporary_.empty() && !committed_) unlinkat(directory_->fd, temporary_.c_str(), 0);
   temporary_.clear();
+  ForgetTemporary(std::exchange(recorded_, -1));
+}
+
+void RemoveTemporariesOf(const fs::path& target) {
+  const std::string prefix = TemporaryPrefix(target.filename().string());
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    unsigned tag = 0, counter = 0, attempt = 0;
+    int used = 0;
+    if (name.starts_with(prefix) &&
+        std::sscanf(name.c_str() + prefix.size(), "%u-%u-%u.part%n", &tag, &counter, &attempt, &used) == 3 &&
+        prefix.size() + size_t(used) == name.size())
+      fs::remove(entry.path(), error);
+  }
 }
 
 std::string WriteOutputFile(const fs::path& path, const std::vector<uint8_t>& bytes) {

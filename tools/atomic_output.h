@@ -3,7 +3,8 @@
 // the same directory so that the final rename stays on one file system; Commit flushes them and renames
 // the file over the target in one step. Anything short of a Commit (a failed write, an early return)
 // removes the temporary file and leaves what was at the target as it was. Every failure is one line that
-// names the target and the cause: "out.png: cannot be written (No space left on device)".
+// names the target and the cause: "out.png: cannot be written (No space left on device)". An interruption
+// of the tool removes it too (tools/interruption.h).
 //
 // A target that exists must be a regular file (a symbolic link to one is followed when the caller allows
 // links): a device, a directory or a pipe given as an output is refused, never replaced.
@@ -77,6 +78,7 @@ class AtomicOutput {
   FILE* stream_ = nullptr;
   bool replaces_ = false;
   bool committed_ = false;
+  int recorded_ = -1;  // the slot that an interruption removes the temporary file by
   int cause_ = 0;
   std::string error_;
 };
@@ -85,6 +87,9 @@ class AtomicOutput {
 // failure, with the reason in `error`.
 std::shared_ptr<const OutputDirectory> OpenOutputDirectory(const std::filesystem::path& path,
                                                            std::string& error);
+
+// Removes the temporary files that outputs to `target` left when their program was killed.
+void RemoveTemporariesOf(const std::filesystem::path& target);
 
 // Writes `bytes` as the file `path`, complete or not at all. The error text, empty on success.
 std::string WriteOutputFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

@@ -1,5 +1,8 @@
 #include "tools/capture_chunks.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -146,9 +149,13 @@ std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk)
 }
 
 namespace {
+// A chunk that was killed leaves the temporary file of its part as well.
 void RemoveParts(const std::filesystem::path& output, uint32_t count) {
   std::error_code ignored;
-  for (uint32_t k = 1; k <= count; ++k) std::filesystem::remove_all(PartPath(output, {k, count}), ignored);
+  for (uint32_t k = 1; k <= count; ++k) {
+    std::filesystem::remove_all(PartPath(output, {k, count}), ignored);
+    RemoveTemporariesOf(PartPath(output, {k, count}));
+  }
 }
 }  // namespace
 
@@ -177,21 +184,41 @@ void RemoveParts(const CaptureOutputs& outputs, uint32_t count) {
     if (output) RemoveParts(*output, count);
 }
 
-std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet) {
-  std::vector<pid_t> chunks;
+std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet,
+                      const DeferredInterruption& interruption) {
+  std::vector<pid_t> running;  // -1 once a chunk has ended (or could not start)
   for (uint32_t k = 1; k <= count; ++k) {
     std::vector<std::string> all = {"vrn", "capture"};
     all.insert(all.end(), args.begin(), args.end());
     all.insert(all.end(), {"--chunk", std::to_string(k) + "/" + std::to_string(count), "--quiet"});
-    chunks.push_back(StartProcess("/proc/self/exe", all, nullptr, true));
+    running.push_back(StartProcess("/proc/self/exe", all, nullptr, true));
   }
-  // Every started chunk is waited for, also after one failed.
+  // The first failure, or the interruption, stops the chunks still running: the capture has failed.
+  std::string failure;
+  const auto fail = [&](uint32_t k, const std::string& why) {
+    if (!failure.empty()) return;
+    failure = k ? "chunk " + std::to_string(k) + " of " + std::to_string(count) + " " + why : why;
+    for (pid_t chunk : running)
+      if (chunk > 0) kill(chunk, SIGTERM);
+  };
+  for (uint32_t k = 1; k <= count; ++k)
+    if (running[k - 1] < 0) fail(k, "cannot be started");
   ProgressBar progress(count, "chunks", quiet);
-  bool failed = false;
   uint64_t done = 0;
-  for (pid_t chunk : chunks) {
-    failed |= chunk < 0 || !ProcessSucceeded(chunk);
-    progress.Update(++done);
+  while (std::any_of(running.begin(), running.end(), [](pid_t chunk) { return chunk > 0; })) {
+    bool ended = false;
+    for (uint32_t k = 1; k <= count; ++k) {
+      int status = 0;
+      pid_t& chunk = running[k - 1];
+      if (chunk <= 0 || waitpid(chunk, &status, WNOHANG) != chunk) continue;
+      chunk = -1;
+      ended = true;
+      progress.Update(++done);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(k, "failed (" + ProcessEnd(status) + ")");
+    }
+    if (const int signal = interruption.noted())
+      fail(0, std::string("interrupted (") + strsignal(signal) + ")");
+    if (!ended) interruption.WaitForSignal();
   }
-  return failed ? "a chunk of the capture failed" : "";
+  return failure;
 }

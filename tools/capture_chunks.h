@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/film_recorder.h"
+#include "tools/interruption.h"
 
 struct CaptureOutputs {
   std::optional<std::filesystem::path> png, y4m, mp4, wav;
@@ -36,10 +37,13 @@ std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk)
 // the parts present, and removes the parts. Sets `chunks` to the count; an error text, empty on success.
 std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks);
 
-// Removes whatever parts of `count` chunks lie beside the file outputs.
+// Removes whatever parts of `count` chunks lie beside the file outputs, and the temporary files of parts
+// that were being written.
 void RemoveParts(const CaptureOutputs& outputs, uint32_t count);
 
 // Runs "vrn capture ARGS --chunk K/N --quiet" for K = 1 to N at once, each in a process of its own, and
-// waits for all of them, counting them off on a progress bar unless `quiet`; an error text, empty when
-// every chunk succeeded.
-std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet);
+// waits for all of them, counting them off on a progress bar unless `quiet`. When one fails, or an
+// interruption is noted, the others are stopped. An error text naming the chunk and how it ended, or the
+// interruption; empty when every chunk succeeded.
+std::string RunChunks(const std::vector<std::string>& args, uint32_t count, bool quiet,
+                      const DeferredInterruption& interruption);

@@ -15,6 +15,7 @@
 #include "tools/capture_chunks.h"
 #include "tools/command.h"
 #include "tools/film_recorder.h"
+#include "tools/interruption.h"
 #include "tools/progress_bar.h"
 #include "tools/show_run_options.h"
 #include "tools/video_writers.h"
@@ -219,13 +220,20 @@ int Capture(const CommandArgs& commandArgs) {
       const int32_t share = std::max<int32_t>(1, UsableProcessors() / static_cast<int32_t>(count));
       chunkCommand.insert(chunkCommand.end(), {"--raster-threads", std::to_string(share)});
     }
-    if (std::string failure = RunChunks(chunkCommand, count, recording.quiet); !failure.empty()) {
-      RemoveParts(outputs, count);  // a failed capture leaves nothing beside its outputs
-      return CommandError("capture", failure);
+    {
+      // An interruption ends the tool once the chunks are stopped and their parts removed.
+      const DeferredInterruption interruption;
+      if (std::string failure = RunChunks(chunkCommand, count, recording.quiet, interruption);
+          !failure.empty()) {
+        RemoveParts(outputs, count);  // a failed capture leaves nothing beside its outputs
+        return CommandError("capture", failure);
+      }
     }
     uint32_t joined = 0;
-    if (std::string failure = JoinParts(outputs, joined); !failure.empty())
+    if (std::string failure = JoinParts(outputs, joined); !failure.empty()) {
+      RemoveParts(outputs, count);  // the parts were the tool's own to join: no user asked for them
       return CommandError("capture", failure);
+    }
     std::printf("%llu frames in %u chunks\n", static_cast<unsigned long long>(filmFrames), count);
     PrintOutputs(outputs);
     return 0;

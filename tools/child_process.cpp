@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 extern char** environ;
 
@@ -23,8 +25,16 @@ pid_t StartProcess(const std::string& program, std::vector<std::string> args, in
   else
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (quietOutput) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // The child starts with no signal blocked, whatever the caller blocks while it waits.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = -1;
-  if (posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  if (posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ) != 0) child = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (input) {
     close(ends[0]);
@@ -34,6 +44,12 @@ pid_t StartProcess(const std::string& program, std::vector<std::string> args, in
       *input = ends[1];
   }
   return child;
+}
+
+std::string ProcessEnd(int status) {
+  if (WIFSIGNALED(status))
+    return "killed by signal " + std::to_string(WTERMSIG(status)) + ", " + strsignal(WTERMSIG(status));
+  return "exit status " + std::to_string(WEXITSTATUS(status));
 }
 
 bool ProcessSucceeded(pid_t child) {

@@ -12,5 +12,8 @@
 pid_t StartProcess(const std::string& program, std::vector<std::string> args, int* input,
                    bool quietOutput = false);
 
+// How a child ended, from its wait status: "exit status 1", "killed by signal 9, Killed".
+std::string ProcessEnd(int status);
+
 // Waits for `child`; whether it exited with status 0.
 bool ProcessSucceeded(pid_t child);

@@ -5,6 +5,7 @@
 
 #include "resources/version.h"
 #include "tools/command.h"
+#include "tools/interruption.h"
 
 namespace {
 std::vector<RegisteredCommand>& Registry() {
@@ -29,6 +30,7 @@ const std::vector<RegisteredCommand>& RegisteredCommands() {
 }
 
 int main(int argc, char** argv) {
+  InstallInterruptionHandlers();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

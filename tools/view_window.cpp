@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/interruption.h"
+
 namespace {
 ViewKey KeyOf(SDL_Keycode code) {
   switch (code) {
@@ -65,6 +67,7 @@ bool ViewWindow::Open(const std::string& title, int32_t width, int32_t height, s
     error = "needs a display (DISPLAY or WAYLAND_DISPLAY); vrn render draws frames without one";
     return false;
   }
+  ResetInterruptionHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
