@@ -288,7 +288,7 @@ TEST_F(CaptureTest, FailingChunksLeaveNothingBesideTheOutputs) {
                                    (films / "film.mp4").string(), "--wav", (films / "film.wav").string()},
                                   16);
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.errors.find("a chunk of the capture failed"), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find(" of 3 failed (exit status 1)"), std::string::npos) << result.errors;
   EXPECT_EQ(FilesIn(films), 0u);
 }
 

@@ -35,7 +35,7 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 }
 }  // namespace
 
-VrnResult RunVrn(const std::vector<std::string>& args, size_t fileSizeLimit) {
+StartedVrn StartVrn(const std::vector<std::string>& args, size_t fileSizeLimit) {
   const std::string program = std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
@@ -44,29 +44,40 @@ VrnResult RunVrn(const std::vector<std::string>& args, size_t fileSizeLimit) {
   argv.push_back(nullptr);
 
   int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {-1, "", "no pipe"};
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    setpgid(0, 0);  // a group of its own, which a Ctrl-C reaches as a whole
+    for (int stopping : {SIGINT, SIGTERM, SIGHUP}) signal(stopping, SIG_DFL);
     if (fileSizeLimit != 0) {
       const rlimit limit = {fileSizeLimit, fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail instead of ending the program
     }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
   close(err[1]);
-  VrnResult result = {-1, "", ""};
-  Drain(out[0], err[0], result.output, result.errors);
+  return {child, out[0], err[0]};
+}
+
+VrnResult FinishVrn(const StartedVrn& started) {
+  VrnResult result = {-1, 0, "", ""};
+  if (started.pid < 0) return result;
+  Drain(started.outFd, started.errFd, result.output, result.errors);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
+}
+
+VrnResult RunVrn(const std::vector<std::string>& args, size_t fileSizeLimit) {
+  return FinishVrn(StartVrn(args, fileSizeLimit));
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {

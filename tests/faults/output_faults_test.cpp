@@ -1,7 +1,7 @@
 // Every file vrn writes, written when the disk fills up half way: the file that was there before is left
 // as it was, no piece of the new one is left beside it, and the message names the file and the cause.
-// The full disk is a limit on the size of the files the program writes, which fails its writes as a
-// full disk does and needs no file system of the test's own (its messages go through pipes).
+// The full disk is a limit on the size of the files the program writes (`ulimit -f`), which fails its
+// writes as a full disk does and needs no file system of the test's own (its messages go through pipes).
 
 #include <gtest/gtest.h>
 
