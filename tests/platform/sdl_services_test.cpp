@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/message_box.h"
@@ -63,5 +66,43 @@ TEST(SdlMessageBox, TheBoxWaitsForOk) {
   // The box was there (and so the call waited) when the presser found it.
   EXPECT_EQ(CommandOutput("cat " + pressed), "pressed\n");
   std::remove(pressed.c_str());
+}
+
+// Whether a box titled `caption` is on the display: SDL's boxes are not top-level windows of their own.
+bool BoxShown(const std::string& caption) {
+  return CommandOutput("xwininfo -root -tree | grep -cF '\"" + caption + "\":'") != "0\n";
+}
+
+// Ctrl-C or kill while a box waits for its OK: SDL has turned those signals into a quit event that no one
+// reads, and shows the box from a process of its own; the program ends anyway, and its box with it.
+TEST(SdlMessageBox, CtrlCOrKillEndsTheProgramAndItsBox) {
+  if (!HaveXDisplay()) GTEST_SKIP() << "needs an X display";
+  for (int stop : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(stop));
+    const std::string caption =
+        "Surface::QuickSetup (warning) " + std::to_string(getpid()) + "-" + std::to_string(stop);
+    const pid_t program = fork();
+    if (program == 0) {
+      std::signal(stop, SIG_DFL);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(2);
+      ShowSdlMessageBox("File not found!", caption.c_str());
+      _exit(0);
+    }
+    ASSERT_GT(program, 0);
+    bool shown = false;
+    for (int tries = 0; tries < 3000 && !(shown = BoxShown(caption)); ++tries) usleep(10000);
+    EXPECT_TRUE(shown) << "no box";
+    kill(program, stop);
+    int status = 0;
+    for (int tries = 0; tries < 1000 && waitpid(program, &status, WNOHANG) == 0; ++tries) usleep(10000);
+    if (waitpid(program, &status, WNOHANG) == 0) {
+      kill(program, SIGKILL);
+      waitpid(program, &status, 0);
+      ADD_FAILURE() << "the program did not end";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
+    for (int tries = 0; tries < 1000 && BoxShown(caption); ++tries) usleep(10000);
+    EXPECT_FALSE(BoxShown(caption)) << "the box stayed";
+  }
 }
 }  // namespace
