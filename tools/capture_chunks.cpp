@@ -18,7 +18,8 @@
 #include "tools/video_writers.h"
 
 namespace {
-constexpr size_t WAV_HEADER_SIZE = 44;  // as EncodeWav writes it
+constexpr size_t WAV_HEADER_SIZE = 44;   // as EncodeWav writes it
+constexpr uintmax_t Y4M_FRAME_MARK = 6;  // "FRAME\n" before each frame's planes
 
 std::string PartSuffix(Chunk chunk) {
   std::string suffix = ".";
@@ -57,18 +58,19 @@ uint32_t PartCount(const std::filesystem::path& output, std::string& error) {
   return count;
 }
 
-// The samples of a WAV file EncodeWav wrote, appended to `sound`; false when it is not one at `rate`.
+// The samples of a WAV file EncodeWav wrote, appended to `sound`; false when it is not one at `rate`, or
+// when it holds fewer samples than its header says (a part cut short).
 bool AppendWavSamples(const std::filesystem::path& path, uint32_t& rate, std::vector<int16_t>& sound) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.size() < WAV_HEADER_SIZE ||
-      std::memcmp(bytes.data(), "RIFF", 4) != 0)
-    return false;
+  if (!ReadWholeFile(path, bytes) || bytes.size() < WAV_HEADER_SIZE) return false;
   const uint32_t partRate = bytes[24] | bytes[25] << 8 | bytes[26] << 16 | uint32_t(bytes[27]) << 24;
-  if (rate != 0 && partRate != rate) return false;
+  const size_t samples = (bytes.size() - WAV_HEADER_SIZE) / 2;
+  std::vector<int16_t> kept(samples);
+  std::memcpy(kept.data(), bytes.data() + WAV_HEADER_SIZE, samples * 2);
+  if ((rate != 0 && partRate != rate) || EncodeWav(kept.data(), samples / 2, int32_t(partRate)) != bytes)
+    return false;
   rate = partRate;
-  const size_t at = sound.size();
-  sound.resize(at + (bytes.size() - WAV_HEADER_SIZE) / 2);
-  std::memcpy(sound.data() + at, bytes.data() + WAV_HEADER_SIZE, (sound.size() - at) * 2);
+  sound.insert(sound.end(), kept.begin(), kept.end());
   return true;
 }
 
@@ -76,7 +78,8 @@ std::string JoinWav(const std::filesystem::path& output, const std::vector<std::
   uint32_t rate = 0;
   std::vector<int16_t> sound;
   for (const std::filesystem::path& part : parts)
-    if (!AppendWavSamples(part, rate, sound)) return part.string() + ": not a sound part of this capture";
+    if (!AppendWavSamples(part, rate, sound))
+      return part.string() + ": not a sound part of this capture, or cut short";
   return WriteOutputFile(output, EncodeWav(sound.data(), sound.size() / 2, int32_t(rate)));
 }
 
@@ -91,6 +94,14 @@ std::string JoinY4m(const std::filesystem::path& output, const std::vector<std::
     if (!std::getline(in, partHeader) || !partHeader.starts_with("YUV4MPEG2 "))
       return part.string() + ": not a YUV4MPEG2 part";
     partHeader += '\n';
+    unsigned width = 0, height = 0;
+    std::error_code sized;
+    const uintmax_t bytes = std::filesystem::file_size(part, sized);
+    if (std::sscanf(partHeader.c_str(), "YUV4MPEG2 W%u H%u", &width, &height) != 2 || sized)
+      return part.string() + ": not a YUV4MPEG2 part";
+    const uintmax_t frameBytes =
+        Y4M_FRAME_MARK + uintmax_t{width} * height + 2 * uintmax_t{(width + 1) / 2} * ((height + 1) / 2);
+    if ((bytes - partHeader.size()) % frameBytes != 0) return part.string() + ": cut short inside a frame";
     if (header.empty()) {
       header = partHeader;
       out.Write(header.data(), header.size());
@@ -174,8 +185,9 @@ std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks) {
     std::vector<std::filesystem::path> parts;
     for (uint32_t k = 1; k <= count; ++k) parts.push_back(PartPath(**output, {k, count}));
     if (std::string failure = join(**output, parts); !failure.empty()) return failure;
-    RemoveParts(**output, count);
   }
+  // Only now: a join that fails on one output can be run again once its parts are whole.
+  RemoveParts(outputs, chunks);
   return {};
 }
 

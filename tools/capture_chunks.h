@@ -34,7 +34,8 @@ FilmSpan ChunkFrames(uint64_t frames, uint32_t framesPerSecond, Chunk chunk);
 std::filesystem::path PartPath(const std::filesystem::path& output, Chunk chunk);
 
 // Puts together the parts of every file output (PNG frames need nothing), finding the chunk count from
-// the parts present, and removes the parts. Sets `chunks` to the count; an error text, empty on success.
+// the parts present, and removes the parts once every output is joined. Sets `chunks` to the count; an error
+// text, empty on success.
 std::string JoinParts(const CaptureOutputs& outputs, uint32_t& chunks);
 
 // Removes whatever parts of `count` chunks lie beside the file outputs, and the temporary files of parts

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,51 @@ TEST_F(CaptureTest, AJoinWithAChunkMissingFailsWithTheReason) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.errors.find("2 of 3 parts are there"), std::string::npos) << result.errors;
   EXPECT_FALSE(std::filesystem::exists(Out("s.wav")));
+}
+
+TEST_F(CaptureTest, AJoinRefusesAPartCutShortOrForeign) {
+  const std::vector<std::string> outputs = {"--y4m", Out("f.y4m"), "--wav", Out("s.wav")};
+  const auto chunk = [&](const char* k) {
+    std::vector<std::string> args = {"--fps", "10", "--to", "4", "--chunk", k};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    ASSERT_EQ(Capture(args).status, 0);
+  };
+  chunk("1/2");
+  chunk("2/2");
+  const std::vector<uint8_t> film = ReadBytes(Out("f.y4m.2-of-2")), sound = ReadBytes(Out("s.wav.1-of-2"));
+  std::vector<uint8_t> mono = sound;
+  mono[22] = 1;  // the channel count
+  struct Case {
+    const char* what;
+    const char* part;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  } cases[] = {
+      {"film cut inside a frame",
+       "f.y4m.2-of-2",
+       {film.begin(), film.end() - 100},
+       ": cut short inside a frame"},
+      {"sound cut short",
+       "s.wav.1-of-2",
+       {sound.begin(), sound.end() - 4},
+       ": not a sound part of this capture"},
+      {"sound of another format", "s.wav.1-of-2", mono, ": not a sound part of this capture"},
+  };
+  std::vector<std::string> join = {"capture", "join"};
+  join.insert(join.end(), outputs.begin(), outputs.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> whole = ReadBytes(Out(c.part));
+    std::ofstream(Out(c.part), std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+    const VrnResult result = RunVrn(join);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find(Out(c.part) + c.message), std::string::npos) << result.errors;
+    EXPECT_FALSE(std::filesystem::exists(Out("s.wav")));
+    std::ofstream(Out(c.part), std::ios::binary)
+        .write(reinterpret_cast<const char*>(whole.data()), whole.size());
+  }
+  EXPECT_EQ(RunVrn(join).status, 0) << "the parts, whole again, join";
 }
 
 double Linear(uint8_t value) {
