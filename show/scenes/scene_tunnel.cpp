@@ -57,13 +57,14 @@ struct WallLook {
   const char* image;
   Colour plateA, plateB, seam;
   int plateRings, seed;
+  Colour spore;  // the glow of the spores that drift through it
 };
 // Copper and teal bone; violet and ice with pale seams for the arpeggio; dark rust with glowing seams
 // when the drums come in.
 constexpr WallLook WALL_LOOKS[] = {
-    {"tunnel_wall.jpg", {120, 70, 40}, {40, 120, 120}, {20, 10, 10}, 4, 7},
-    {"tunnel_wall_ice.jpg", {90, 50, 140}, {60, 130, 170}, {120, 160, 210}, 2, 11},
-    {"tunnel_wall_ember.jpg", {80, 30, 20}, {120, 60, 30}, {255, 150, 40}, 4, 5},
+    {"tunnel_wall.jpg", {120, 70, 40}, {40, 120, 120}, {20, 10, 10}, 4, 7, {255, 190, 120}},
+    {"tunnel_wall_ice.jpg", {90, 50, 140}, {60, 130, 170}, {120, 160, 210}, 2, 11, {170, 220, 255}},
+    {"tunnel_wall_ember.jpg", {80, 30, 20}, {120, 60, 30}, {255, 150, 40}, 4, 5, {255, 170, 60}},
 };
 
 int ZoneOf(int chunk) {
@@ -267,6 +268,29 @@ void BuildTunnelScene(ShowFiles& files) {
   LwsObject endCap;
   endCap.file = AddObject(files, "tunnel/end", endMesh, {glow});
   scene.Add(endCap);
+
+  // From the second phrase on, spores drift back past the camera, off the axis so that it never flies
+  // through one, glowing in the colour of the wall they start in.
+  constexpr int SPORES = 10;
+  constexpr float SPORE_FROM = ZONE_CHUNKS[1] * LENGTH / CHUNKS + 5, SPORE_GAP = 10, SPORE_DRIFT = 0.02f;
+  for (int k = 0; k < SPORES; ++k) {
+    const float start = SPORE_FROM + k * SPORE_GAP, angle = k * 2.4f;
+    const int zone = ZoneOf(static_cast<int>(start / (LENGTH / CHUNKS)));
+    const Colour& glowColour = WALL_LOOKS[zone].spore;
+    LwoSurface spore = SmoothSurface("TunnelSpore" + std::to_string(zone), static_cast<uint8_t>(glowColour.r),
+                                     static_cast<uint8_t>(glowColour.g), static_cast<uint8_t>(glowColour.b));
+    spore.luminosity = 0.6f;
+    std::vector<PoseKey> drift;
+    for (int frame = 0; frame <= LAST_FRAME; frame += 50) {
+      const Vec3 at =
+          TunnelCentre(start - SPORE_DRIFT * frame) + Vec3{1.1f * std::cos(angle), 1.1f * std::sin(angle), 0};
+      drift.push_back({frame, {at.x, at.y, at.z}});
+    }
+    LwsObject object;
+    object.file = AddObject(files, "tunnel/spore" + std::to_string(k), MakeSphere(0.2f, 10, 6), {spore});
+    object.motion = Motion(drift);
+    scene.Add(object);
+  }
 
   scene.ambientIntensity = OnTheBars(0.12, 0.88, 0, BAR, 10, LAST_FRAME);  // the opening crash
   const auto along = [](float t) { return TunnelCentre(CameraZ(t * LAST_FRAME)); };
