@@ -1,6 +1,8 @@
 #include "tools/interruption.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@ enum SlotState : int { FREE, FILLING, RECORDED };
 struct Slot {
   std::atomic<int> state{FREE};
   int directoryFd = -1;
+  bool directory = false;  // a directory of files
   char name[LONGEST_NAME + 1] = {};
 };
 
@@ -29,10 +32,32 @@ SlotBlock firstBlock;
 std::atomic<bool> deferring{false};
 volatile sig_atomic_t notedSignal = 0;
 
+// Lists the directory with the system call itself, which a signal handler may make.
+void RemoveDirectoryOfFiles(int directoryFd, const char* name) {
+  const int fd = openat(directoryFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char listing[4096];
+  for (long got; (got = syscall(SYS_getdents64, fd, listing, sizeof listing)) > 0;) {
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(listing + at);
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        unlinkat(fd, entry->d_name, 0);
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  unlinkat(directoryFd, name, AT_REMOVEDIR);
+}
+
 void RemoveTemporaries() {
   for (SlotBlock* block = &firstBlock; block != nullptr; block = block->next.load())
-    for (Slot& slot : block->slots)
-      if (slot.state.load() == RECORDED) unlinkat(slot.directoryFd, slot.name, 0);
+    for (Slot& slot : block->slots) {
+      if (slot.state.load() != RECORDED) continue;
+      if (slot.directory)
+        RemoveDirectoryOfFiles(slot.directoryFd, slot.name);
+      else
+        unlinkat(slot.directoryFd, slot.name, 0);
+    }
 }
 
 // Ends the program by `signal` as if no handler had been installed.
@@ -91,7 +116,8 @@ void ResetInterruptionHandlers() {
   }
 }
 
-int RecordTemporary(int directoryFd, const char* name) {
+namespace {
+int Record(int directoryFd, const char* name, bool directory) {
   if (std::strlen(name) > LONGEST_NAME) return -1;
   int number = 0;
   for (SlotBlock* block = &firstBlock;; block = block->next.load()) {
@@ -99,6 +125,7 @@ int RecordTemporary(int directoryFd, const char* name) {
       int free = FREE;
       if (slot.state.compare_exchange_strong(free, FILLING)) {
         slot.directoryFd = directoryFd;
+        slot.directory = directory;
         std::strcpy(slot.name, name);
         slot.state.store(RECORDED);
         return number;
@@ -111,6 +138,15 @@ int RecordTemporary(int directoryFd, const char* name) {
       if (!block->next.compare_exchange_strong(none, added)) delete added;  // another thread added one
     }
   }
+}
+}  // namespace
+
+int RecordTemporary(int directoryFd, const char* name) {
+  return Record(directoryFd, name, false);
+}
+
+int RecordTemporaryDirectory(int directoryFd, const char* name) {
+  return Record(directoryFd, name, true);
 }
 
 void ForgetTemporary(int slot) {

@@ -20,6 +20,8 @@ void ResetInterruptionHandlers();
 // to remove on an interruption: a slot number for ForgetTemporary, -1 when the name is too long to
 // record.
 int RecordTemporary(int directoryFd, const char* name);
+// The same for a directory of files (no directories in it), removed with them.
+int RecordTemporaryDirectory(int directoryFd, const char* name);
 void ForgetTemporary(int slot);
 
 // While a DeferredInterruption lives, the signals that stop the tool are only noted, so that a caller that

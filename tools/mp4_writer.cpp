@@ -6,6 +6,7 @@
 // two pipes into one ffmpeg, which could block on one pipe while we write the other. The pieces are
 // removed afterwards, whatever the outcome, except those of a chunk, which are the chunk's part.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,11 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/music/wav_writer.h"
 #include "tools/atomic_output.h"
 #include "tools/child_process.h"
+#include "tools/interruption.h"
 #include "tools/video_writers.h"
 
 namespace {
@@ -76,7 +79,13 @@ class Mp4Writer final : public FrameWriter {
     std::error_code error;
     std::filesystem::remove_all(pieces_, error);
     std::filesystem::create_directories(pieces_, error);
-    if (error) Fail(FileError(pieces_.string(), "cannot be made (" + error.message() + ")", 0));
+    if (error) {
+      Fail(FileError(pieces_.string(), "cannot be made (" + error.message() + ")", 0));
+      return;
+    }
+    // Until the film (or the part) is whole, an interruption takes the pieces with it.
+    parentFd_ = open(pieces_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd_ >= 0) recorded_ = RecordTemporaryDirectory(parentFd_, pieces_.filename().c_str());
   }
 
   ~Mp4Writer() override {
@@ -84,6 +93,8 @@ class Mp4Writer final : public FrameWriter {
     for (pid_t encoder : encoders_) ProcessSucceeded(encoder);
     std::error_code ignored;
     if (output_) std::filesystem::remove_all(pieces_, ignored);
+    ForgetTemporary(recorded_);
+    if (parentFd_ >= 0) close(parentFd_);
   }
 
   bool Write(const uint32_t* pixels) override {
@@ -108,6 +119,7 @@ class Mp4Writer final : public FrameWriter {
     const std::vector<uint8_t> wav = EncodeWav(sound.data(), sound.size() / 2, int32_t(format_.sampleRate));
     std::string failure = output_ ? MuxMp4(Mp4Pieces(pieces_), wav, pieces_, *output_)
                                   : WriteOutputFile(pieces_ / MP4_PART_SOUND, wav);
+    if (!output_ && failure.empty()) ForgetTemporary(std::exchange(recorded_, -1));  // the part is whole
     return failure.empty() || Fail(std::move(failure));
   }
 
@@ -144,6 +156,8 @@ class Mp4Writer final : public FrameWriter {
   uint64_t pieceFrames_, written_ = 0;
   int pipe_ = -1;
   std::vector<pid_t> encoders_;
+  int parentFd_ = -1;  // the directory the pieces' directory is in
+  int recorded_ = -1;  // the pieces' directory as an interruption removes it
 };
 
 std::string Quoted(const std::string& path) {

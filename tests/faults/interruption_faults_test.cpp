@@ -65,10 +65,10 @@ struct InterruptionFaultsTest : testing::Test {
   ~InterruptionFaultsTest() override { fs::remove_all(root); }
 
   // A capture long enough to be stopped half way: the whole show, each small frame drawn 16 times over.
-  std::vector<std::string> Capture(const fs::path& film) const {
+  std::vector<std::string> Capture(const char* filmOption = "--y4m", const char* film = "film.y4m") const {
     const std::string data = show.archive().string(), sound = (out / "sound.wav").string();
-    return {"capture",       "--data", data,    "--partial",   "--quiet", "--size", "160x120",
-            "--supersample", "4",      "--y4m", film.string(), "--wav",   sound};
+    return {"capture",       "--data", data,       "--partial",           "--quiet", "--size", "160x120",
+            "--supersample", "4",      filmOption, (out / film).string(), "--wav",   sound};
   }
 };
 
@@ -79,30 +79,37 @@ TEST_F(InterruptionFaultsTest, AnInterruptedRunLeavesTheOutputsAsTheyWere) {
   fs::create_directories(root / "inputs");
   std::ofstream(root / "inputs/noise.bin", std::ios::binary) << noise;
 
-  std::vector<std::string> jobs = Capture(out / "film.y4m");
+  std::vector<std::string> jobs = Capture();
   jobs.insert(jobs.end(), {"--jobs", "3"});
   struct Case {
     const char* what;
     std::vector<std::string> args;
     const char* temporary;  // what the temporary file that shows the run under way starts with
     int signal;
-    bool group;  // sent to the whole process group, as Ctrl-C in a terminal is
-  } cases[] = {
+    bool group;                        // sent to the whole process group, as Ctrl-C in a terminal is
+    const char* earlier = "film.y4m";  // the output there before the run
+  };
+  std::vector<Case> cases = {
       {"archive create",
        {"archive", "create", (out / "film.y4m").string(), "-C", root.string(), "inputs"},
        ".film.y4m.",
        SIGINT,
        true},
-      {"capture killed", Capture(out / "film.y4m"), ".film.y4m.", SIGTERM, false},
-      {"capture, terminal closed", Capture(out / "film.y4m"), ".film.y4m.", SIGHUP, false},
+      {"capture killed", Capture(), ".film.y4m.", SIGTERM, false},
+      {"capture, terminal closed", Capture(), ".film.y4m.", SIGHUP, false},
       {"capture --jobs killed", jobs, ".film.y4m.1-of-3.", SIGTERM, false},
       {"capture --jobs, Ctrl-C", jobs, ".film.y4m.2-of-3.", SIGINT, true},
   };
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+    // The film's pieces, which ffmpeg writes, go as well.
+    cases.push_back(
+        {"capture --mp4 killed", Capture("--mp4", "film.mp4"), ".film.mp4.", SIGTERM, false, "film.mp4"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(out);
     fs::create_directories(out);
-    std::ofstream(out / "film.y4m") << OLD;
+    std::ofstream(out / c.earlier) << OLD;
     const StartedVrn started = StartVrn(c.args);
     ASSERT_TRUE(TemporaryAppears(out, c.temporary));
     kill(started.pid, SIGSTOP);  // held where it is, so that the signal comes half way for sure
@@ -111,15 +118,15 @@ TEST_F(InterruptionFaultsTest, AnInterruptedRunLeavesTheOutputsAsTheyWere) {
     kill(started.pid, SIGCONT);
     const VrnResult result = FinishVrn(started);
     EXPECT_EQ(result.signal, c.signal) << result.status << " " << result.errors;
-    EXPECT_EQ(FilesIn(out), std::vector<std::string>{"film.y4m"});
-    std::ifstream kept(out / "film.y4m");
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{c.earlier});
+    std::ifstream kept(out / c.earlier);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), OLD);
     for (pid_t chunk : chunks) EXPECT_NE(kill(chunk, 0), 0) << "chunk " << chunk << " still runs";
   }
 }
 
 TEST_F(InterruptionFaultsTest, AFailingChunkStopsTheOthersAndNamesItself) {
-  std::vector<std::string> args = Capture(out / "film.y4m");
+  std::vector<std::string> args = Capture();
   args.insert(args.end(), {"--jobs", "3"});
   // Chunk 2 cannot write its part: a directory stands where the part goes.
   fs::create_directories(out / "film.y4m.2-of-3");
