@@ -114,7 +114,11 @@ struct Encoder {
         }
         s = (s + 1) & (N - 1);
         r = (r + 1) & (N - 1);
-        if (len != 0) tree.Insert(r);
+        if (len == 0) continue;
+        if (i + 1 < matchLength)
+          tree.InsertUnmatched(r);  // only the last string's match is coded
+        else
+          tree.Insert(r);
       }
     }
     EncodeEnd();

@@ -10,6 +10,12 @@
 // and every step goes the way it goes for any such key. So a search may start right there. Tables name
 // that highest node per hashed three-byte prefix, and per hashed two-byte prefix for keys whose
 // three-byte prefix is new to the window: no match is possible then, but the walk to the leaf remains.
+//
+// Most strings are inserted inside a match, where the coder never asks for their own match: only the
+// place in the tree counts. That place follows from the key's neighbours in sort order (the right
+// link of the lower one when free, else the left link of the higher one), so each node also knows
+// its neighbours, and a string that sorts right next to the last one inserted with its prefix, as
+// repeated and counting data mostly do, is put there without the walk.
 
 #include <bit>
 #include <cstdint>
@@ -47,13 +53,22 @@ struct MatchTree {
   };
   Link son[N + 257][2];  // son[p][0] left, son[p][1] right; roots N + 1 + c use only the right link
   int16_t dad[N + 1];    // dad[NIL] absorbs the parent links written for absent children
+  // The nodes before and after each in its tree's sort order, or NIL; the NIL entry absorbs writes.
+  struct Neighbours {
+    int16_t lower, higher;
+  };
+  Neighbours order[N + 1];
 
   // Per hashed prefix, the highest node of one of the prefixes that share the slot, or NIL. A slot
   // never names a node outside the tree, and a node knows which slots name it (NAMED) and whether it
   // is still the only one of its prefix (ALONE, so that its leaving needs no search for the next): the
   // upkeep on deletion then touches the node's own flags, not the tables.
   static constexpr uint32_t TOP_BITS = 14;
-  int16_t topOf[2][1 << TOP_BITS];                // [0]: two-byte prefixes, [1]: three-byte prefixes
+  int16_t topOf[2][1 << TOP_BITS];  // [0]: two-byte prefixes, [1]: three-byte prefixes
+  // Per hashed prefix, the node inserted last with one of the prefixes that share the slot and
+  // remembered; it may have left the tree since, or sort far from the next key: both are checked.
+  static constexpr uint32_t LAST_BITS = 12;
+  int16_t lastOf[2][1 << LAST_BITS];
   static constexpr uint8_t NAMED = 1, ALONE = 4;  // shifted left by the table index
   uint8_t flags[N];
   // The slots serve only trees big enough for a walk from the root to cost more than their upkeep;
@@ -72,6 +87,8 @@ struct MatchTree {
     }
     for (auto& table : topOf)
       for (int16_t& top : table) top = NIL;
+    for (auto& table : lastOf)
+      for (int16_t& last : table) last = NIL;
     for (int c = 0; c < 256; ++c) {
       treeSize[c] = 0;
       served[c] = false;
@@ -87,10 +104,21 @@ struct MatchTree {
       Insert<false>(r);
   }
 
+  // Inserts the string at r where the coder does not need its match: matchLength and matchPosition
+  // are left as they are.
+  [[gnu::always_inline]] void InsertUnmatched(int32_t r) {
+    if (served[text[r]])
+      InsertUnmatched<true>(r);
+    else
+      InsertUnmatched<false>(r);
+  }
+
   // Takes p out of the tree. The node that then holds p's place may become the highest of its
   // prefixes; if p was the highest of its own, the next one is found below.
   [[gnu::always_inline]] void Delete(int32_t p) {
     if (dad[p] == NIL) return;
+    order[order[p].lower].higher = order[p].higher;
+    order[order[p].higher].lower = order[p].lower;
     if (served[text[p]])
       Delete<true>(p);
     else
@@ -98,14 +126,22 @@ struct MatchTree {
   }
 
  private:
+  // A prefix's highest node that the search does not learn: it starts below it, or no slot serves it.
+  static constexpr int32_t UNKNOWN = -1;
+
+  template <bool SERVED>
+  [[gnu::always_inline]] void InsertUnmatched(int32_t r) {
+    if (!InsertBeside<SERVED>(r, lastOf[1][SlotIndex<3, LAST_BITS>(r)]) &&
+        !InsertBeside<SERVED>(r, lastOf[0][SlotIndex<2, LAST_BITS>(r)]))
+      Insert<SERVED>(r);
+  }
+
   template <bool SERVED>
   [[gnu::always_inline]] void Insert(int32_t r) {
     const uint8_t* key = text + r;
     const uint16_t keyHead = LoadBigEndian16(key + 1);
     const int tree = key[0];
-    // The highest nodes of the key's prefixes; NIL while the search has not met them, UNKNOWN when it
-    // starts below one that its slot does not name or the slots do not serve the tree.
-    constexpr int32_t UNKNOWN = -1;
+    // The highest nodes of the key's prefixes; NIL while the search has not met them.
     int16_t* slot2 = nullptr;
     int16_t* slot3 = nullptr;
     int32_t top2 = UNKNOWN, top3 = UNKNOWN;
@@ -126,7 +162,6 @@ struct MatchTree {
           top2 = NIL;
       }
     }
-    son[r][0].node = son[r][1].node = NIL;
     int right = 1;
     // The best match so far as one number: its length, then the nearer of equally long ones.
     uint32_t best = 0;
@@ -168,15 +203,15 @@ struct MatchTree {
       Link next;
       std::memcpy(&next, &picked, sizeof next);
       if (next.node == NIL) {
-        son[p][right] = {static_cast<int16_t>(r), keyHead};
-        dad[r] = static_cast<int16_t>(p);
-        ++treeSize[tree];
-        if constexpr (SERVED) {
-          if (top2 != UNKNOWN) Joined<0>(slot2, top2, r);
-          Joined<1>(slot3, top3, r);
-        } else if (treeSize[tree] >= SERVED_FROM) {
-          Serve(tree);
+        int32_t lower = NIL, higher = NIL;
+        if (p < N) {
+          lower = right ? p : order[p].lower;
+          higher = right ? order[p].higher : p;
         }
+        // A string that begins a new three-byte prefix in a small tree is remembered only when it
+        // has company: in data that does not repeat, the record would cost more than it saves.
+        const bool remember = SERVED || (best >> 12) > THRESHOLD;
+        Attach<SERVED>(r, p, right, lower, higher, slot2, top2, slot3, top3, remember);
         matchLength = static_cast<int32_t>(best >> 12);
         matchPosition = static_cast<int32_t>(N - 1 - (best & (N - 1)));
         return;
@@ -195,6 +230,10 @@ struct MatchTree {
     }
     matchLength = F;
     matchPosition = (r - p) & (N - 1);
+    order[r] = order[p];
+    order[order[p].lower].higher = static_cast<int16_t>(r);
+    order[order[p].higher].lower = static_cast<int16_t>(r);
+    Inserted(r);
     int32_t parent = dad[p];
     dad[r] = static_cast<int16_t>(parent);
     son[r][0] = son[p][0];
@@ -203,6 +242,100 @@ struct MatchTree {
     dad[Child(p, 1)] = static_cast<int16_t>(r);
     SetChild(parent, Side(parent, p), r);
     dad[p] = NIL;
+  }
+
+  // Hangs r, which sorts between `lower` and `higher`, at link `side` of p, and keeps the slots as the
+  // walk to there leaves them.
+  template <bool SERVED>
+  [[gnu::always_inline]] void Attach(int32_t r, int32_t p, int side, int32_t lower, int32_t higher,
+                                     int16_t* slot2, int32_t top2, int16_t* slot3, int32_t top3,
+                                     bool remember = true) {
+    son[r][0].node = son[r][1].node = NIL;
+    son[p][side] = {static_cast<int16_t>(r), LoadBigEndian16(text + r + 1)};
+    dad[r] = static_cast<int16_t>(p);
+    order[r] = {static_cast<int16_t>(lower), static_cast<int16_t>(higher)};
+    order[lower].higher = static_cast<int16_t>(r);
+    order[higher].lower = static_cast<int16_t>(r);
+    if (remember) Inserted(r);
+    const int tree = text[r];
+    ++treeSize[tree];
+    if constexpr (SERVED) {
+      if (top2 != UNKNOWN) Joined<0>(slot2, top2, r);
+      Joined<1>(slot3, top3, r);
+    } else if (treeSize[tree] >= SERVED_FROM) {
+      Serve(tree);
+    }
+  }
+
+  void Inserted(int32_t r) {
+    lastOf[0][SlotIndex<2, LAST_BITS>(r)] = static_cast<int16_t>(r);
+    lastOf[1][SlotIndex<3, LAST_BITS>(r)] = static_cast<int16_t>(r);
+  }
+
+  // Which way the string at a sorts against the one at b, of the same tree, in their first F bytes.
+  struct Order {
+    bool higher, same;
+  };
+  Order Compare(int32_t a, int32_t b) const {
+    for (int32_t i = 1; i < F; i += 8) {
+      const uint64_t x = LoadBigEndian64(text + a + i), y = LoadBigEndian64(text + b + i);
+      if (x != y) return {x > y, i + (std::countl_zero(x ^ y) >> 3) >= F};
+    }
+    return {false, true};
+  }
+
+  // Inserts r next to `finger` when that is one of r's neighbours in sort order; false, and nothing
+  // changed, when it is not, when r matches a node in full (the walk replaces it) or when the walk
+  // would meet the highest node of one of r's prefixes that no slot names.
+  template <bool SERVED>
+  [[gnu::always_inline]] bool InsertBeside(int32_t r, int32_t finger) {
+    if (finger == NIL || dad[finger] == NIL || text[finger] != text[r]) return false;
+    const Order order0 = Compare(r, finger);
+    if (order0.same) return false;
+    int32_t lower = finger, higher = finger;
+    if (order0.higher) {
+      higher = order[finger].higher;
+      if (higher != NIL) {
+        const Order o = Compare(r, higher);
+        if (o.same || o.higher) return false;
+      }
+    } else {
+      lower = order[finger].lower;
+      if (lower != NIL) {
+        const Order o = Compare(r, lower);
+        if (o.same || !o.higher) return false;
+      }
+    }
+    int16_t* slot2 = nullptr;
+    int16_t* slot3 = nullptr;
+    int32_t top2 = UNKNOWN, top3 = UNKNOWN;
+    if constexpr (SERVED) {
+      slot2 = &Slot<2>(r);
+      slot3 = &Slot<3>(r);
+      auto neighbourShares = [&](auto same) {
+        return (lower != NIL && same(lower)) || (higher != NIL && same(higher));
+      };
+      const bool named2 = *slot2 != NIL && SamePrefix<2>(*slot2, r);
+      if (*slot3 != NIL && SamePrefix<3>(*slot3, r)) {
+        top3 = *slot3;
+        top2 = named2 ? *slot2 : UNKNOWN;
+      } else {
+        // The walk would take the highest node of the prefix it meets; here only an empty prefix is known.
+        if (neighbourShares([&](int32_t x) { return SamePrefix<3>(x, r); })) return false;
+        top3 = NIL;
+        if (named2)
+          top2 = *slot2;
+        else if (neighbourShares([&](int32_t x) { return SamePrefix<2>(x, r); }))
+          return false;
+        else
+          top2 = NIL;
+      }
+    }
+    if (lower != NIL && Child(lower, 1) == NIL)
+      Attach<SERVED>(r, lower, 1, lower, higher, slot2, top2, slot3, top3);
+    else
+      Attach<SERVED>(r, higher, 0, lower, higher, slot2, top2, slot3, top3);
+    return true;
   }
 
   template <bool SERVED>
@@ -270,9 +403,13 @@ struct MatchTree {
   bool SamePrefix(int32_t a, int32_t b) const {
     return Prefix<k>(a) == Prefix<k>(b);
   }
+  template <int k, uint32_t BITS = TOP_BITS>
+  uint32_t SlotIndex(int32_t p) const {
+    return (Prefix<k>(p) * 2654435761u) >> (32 - BITS);
+  }
   template <int k>
   int16_t& Slot(int32_t p) {
-    return topOf[k - 2][(Prefix<k>(p) * 2654435761u) >> (32 - TOP_BITS)];
+    return topOf[k - 2][SlotIndex<k>(p)];
   }
 
   // Names in the slots the highest node of every prefix of a tree, where a slot is free, and serves the
