@@ -103,6 +103,7 @@ struct Encoder {
         EncodeChar(255 - THRESHOLD + matchLength);
         EncodePosition(tree.matchPosition - 1);
       }
+      const int32_t distance = tree.matchPosition;
       for (int32_t i = 0; i < matchLength; ++i) {
         tree.Delete(s);
         if (input != end) {
@@ -116,7 +117,7 @@ struct Encoder {
         r = (r + 1) & (N - 1);
         if (len == 0) continue;
         if (i + 1 < matchLength)
-          tree.InsertUnmatched(r);  // only the last string's match is coded
+          tree.InsertUnmatched(r, (r - distance) & (N - 1));  // only the last string's match is coded
         else
           tree.Insert(r);
       }

@@ -14,8 +14,9 @@
 // Most strings are inserted inside a match, where the coder never asks for their own match: only the
 // place in the tree counts. That place follows from the key's neighbours in sort order (the right
 // link of the lower one when free, else the left link of the higher one), so each node also knows
-// its neighbours, and a string that sorts right next to the last one inserted with its prefix, as
-// repeated and counting data mostly do, is put there without the walk.
+// its neighbours, and a string that sorts right next to a node at hand is put there without the walk:
+// next to the string after the one its match copies, or to the last one inserted with its prefix,
+// as repeated and counting data mostly do.
 
 #include <bit>
 #include <cstdint>
@@ -104,13 +105,14 @@ struct MatchTree {
       Insert<false>(r);
   }
 
-  // Inserts the string at r where the coder does not need its match: matchLength and matchPosition
-  // are left as they are.
-  [[gnu::always_inline]] void InsertUnmatched(int32_t r) {
+  // Inserts the string at r where the coder does not need its match, so matchLength and
+  // matchPosition become undefined; `near` is a node that may sort next to it: inside a match, the one
+  // after the node the match copies.
+  [[gnu::always_inline]] void InsertUnmatched(int32_t r, int32_t near) {
     if (served[text[r]])
-      InsertUnmatched<true>(r);
+      InsertUnmatched<true>(r, near);
     else
-      InsertUnmatched<false>(r);
+      InsertUnmatched<false>(r, near);
   }
 
   // Takes p out of the tree. The node that then holds p's place may become the highest of its
@@ -130,8 +132,8 @@ struct MatchTree {
   static constexpr int32_t UNKNOWN = -1;
 
   template <bool SERVED>
-  [[gnu::always_inline]] void InsertUnmatched(int32_t r) {
-    if (!InsertBeside<SERVED>(r, lastOf[1][SlotIndex<3, LAST_BITS>(r)]) &&
+  [[gnu::always_inline]] void InsertUnmatched(int32_t r, int32_t near) {
+    if (!InsertBeside<SERVED>(r, near) && !InsertBeside<SERVED>(r, lastOf[1][SlotIndex<3, LAST_BITS>(r)]) &&
         !InsertBeside<SERVED>(r, lastOf[0][SlotIndex<2, LAST_BITS>(r)]))
       Insert<SERVED>(r);
   }
