@@ -2,9 +2,14 @@
 // as it was, no piece of the new one is left beside it, and the message names the file and the cause.
 // The full disk is a limit on the size of the files the program writes (`ulimit -f`), which fails its
 // writes as a full disk does and needs no file system of the test's own (its messages go through pipes).
+// Standard output on a full disk fails the run too.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,5 +126,32 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
             std::string::npos)
       << both.errors;
   EXPECT_EQ(FilesIn(root / "out"), std::vector<std::string>{});
+}
+
+// What a command prints to standard output is its result too: when it cannot arrive, the run fails.
+TEST_F(OutputFaultsTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
+  const std::string program = std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
+  const std::string data = show.archive().string();
+  struct Case {
+    std::string args;  // quoted for the shell
+    const char* message;
+  } cases[] = {
+      {"scene dump --data '" + data + "' d:/lumavo/1_ZomBie.lws",
+       "vrn scene: standard output: cannot be written"},
+      {"scene check --data '" + data + "' d:/lumavo/1_ZomBie.lws",
+       "vrn scene: standard output: cannot be written"},
+      {"--version", "vrn: standard output: cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    FILE* run = popen(("'" + program + "' " + c.args + " 2>&1 >/dev/full").c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string errors;
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, run)) > 0;) errors.append(block, got);
+    const int status = pclose(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(errors.substr(0, std::strlen(c.message)), c.message) << errors;
+  }
 }
 }  // namespace
