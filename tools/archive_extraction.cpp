@@ -9,8 +9,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "tools/atomic_output.h"
+#include "tools/interruption.h"
 
 namespace fs = std::filesystem;
 
@@ -48,12 +50,17 @@ class TargetTree {
   TargetTree(const fs::path& target, bool make) : target_(target), make_(make) {}
 
   ~TargetTree() {
-    if (keepMade_) return;
-    for (auto made = made_.rbegin(); made != made_.rend(); ++made)
-      unlinkat(made->first->fd, made->second.c_str(), AT_REMOVEDIR);
-    for (auto made = madeAbove_.rbegin(); made != madeAbove_.rend(); ++made) rmdir(made->c_str());
+    if (!keepMade_) {
+      for (auto made = made_.rbegin(); made != made_.rend(); ++made)
+        unlinkat(made->first->fd, made->second.c_str(), AT_REMOVEDIR);
+      for (auto made = madeAbove_.rbegin(); made != madeAbove_.rend(); ++made) rmdir(made->c_str());
+    }
+    for (int slot : recorded_) ForgetTemporary(slot);
   }
-  void KeepWhatWasMade() { keepMade_ = true; }
+  void KeepWhatWasMade() {
+    keepMade_ = true;
+    for (int slot : std::exchange(recorded_, {})) ForgetTemporary(slot);
+  }
 
   std::string Shown(const Components& components, size_t count) const {
     return count == 0 ? target_.string() : (target_ / Joined(components, count)).string();
@@ -96,6 +103,7 @@ class TargetTree {
       if (at == at.parent_path()) break;
     }
     for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+      recorded_.push_back(RecordMadeDirectory(AT_FDCWD, path->c_str()));
       if (mkdir(path->c_str(), 0777) != 0) return;
       madeAbove_.push_back(path->string());
     }
@@ -113,6 +121,8 @@ class TargetTree {
     opened->fd = openat(parent->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (opened->fd < 0 && errno == ENOENT) {
       if (!make_) return {};
+      // Recorded first, so that no interruption comes between the making and the recording.
+      recorded_.push_back(RecordMadeDirectory(parent->fd, name.c_str()));
       if (mkdirat(parent->fd, name.c_str(), 0777) != 0)
         return FileError(shown, "cannot be made a directory", errno);
       made_.emplace_back(parent, name);
@@ -135,6 +145,7 @@ class TargetTree {
   std::unordered_map<std::string, std::shared_ptr<const OutputDirectory>> opened_;
   std::vector<std::pair<std::shared_ptr<const OutputDirectory>, std::string>> made_;
   std::vector<std::string> madeAbove_;
+  std::vector<int> recorded_;  // the made directories as an interruption removes them
 };
 
 struct PlannedFile {

@@ -14,11 +14,12 @@ constexpr int SLOTS_PER_BLOCK = 64;
 constexpr size_t LONGEST_NAME = 255;
 
 enum SlotState : int { FREE, FILLING, RECORDED };
+enum TemporaryKind { FILE_ITSELF, DIRECTORY_OF_FILES, MADE_DIRECTORY };
 
 struct Slot {
   std::atomic<int> state{FREE};
   int directoryFd = -1;
-  bool directory = false;  // a directory of files
+  TemporaryKind kind = FILE_ITSELF;
   char name[LONGEST_NAME + 1] = {};
 };
 
@@ -52,12 +53,21 @@ void RemoveDirectoryOfFiles(int directoryFd, const char* name) {
 void RemoveTemporaries() {
   for (SlotBlock* block = &firstBlock; block != nullptr; block = block->next.load())
     for (Slot& slot : block->slots) {
-      if (slot.state.load() != RECORDED) continue;
-      if (slot.directory)
+      if (slot.state.load() != RECORDED || slot.kind == MADE_DIRECTORY) continue;
+      if (slot.kind == DIRECTORY_OF_FILES)
         RemoveDirectoryOfFiles(slot.directoryFd, slot.name);
       else
         unlinkat(slot.directoryFd, slot.name, 0);
     }
+  // Made directories go once empty, those inside others first: passes until one removes none.
+  for (bool removed = true; removed;) {
+    removed = false;
+    for (SlotBlock* block = &firstBlock; block != nullptr; block = block->next.load())
+      for (Slot& slot : block->slots)
+        if (slot.state.load() == RECORDED && slot.kind == MADE_DIRECTORY &&
+            unlinkat(slot.directoryFd, slot.name, AT_REMOVEDIR) == 0)
+          removed = true;
+  }
 }
 
 // Ends the program by `signal` as if no handler had been installed.
@@ -117,7 +127,7 @@ void ResetInterruptionHandlers() {
 }
 
 namespace {
-int Record(int directoryFd, const char* name, bool directory) {
+int Record(int directoryFd, const char* name, TemporaryKind kind) {
   if (std::strlen(name) > LONGEST_NAME) return -1;
   int number = 0;
   for (SlotBlock* block = &firstBlock;; block = block->next.load()) {
@@ -125,7 +135,7 @@ int Record(int directoryFd, const char* name, bool directory) {
       int free = FREE;
       if (slot.state.compare_exchange_strong(free, FILLING)) {
         slot.directoryFd = directoryFd;
-        slot.directory = directory;
+        slot.kind = kind;
         std::strcpy(slot.name, name);
         slot.state.store(RECORDED);
         return number;
@@ -142,11 +152,15 @@ int Record(int directoryFd, const char* name, bool directory) {
 }  // namespace
 
 int RecordTemporary(int directoryFd, const char* name) {
-  return Record(directoryFd, name, false);
+  return Record(directoryFd, name, FILE_ITSELF);
 }
 
 int RecordTemporaryDirectory(int directoryFd, const char* name) {
-  return Record(directoryFd, name, true);
+  return Record(directoryFd, name, DIRECTORY_OF_FILES);
+}
+
+int RecordMadeDirectory(int directoryFd, const char* name) {
+  return Record(directoryFd, name, MADE_DIRECTORY);
 }
 
 void ForgetTemporary(int slot) {

@@ -22,6 +22,9 @@ void ResetInterruptionHandlers();
 int RecordTemporary(int directoryFd, const char* name);
 // The same for a directory of files (no directories in it), removed with them.
 int RecordTemporaryDirectory(int directoryFd, const char* name);
+// The same for a directory the tool made, removed once the temporary files and the directories made in
+// it are gone, when nothing else is in it.
+int RecordMadeDirectory(int directoryFd, const char* name);
 void ForgetTemporary(int slot);
 
 // While a DeferredInterruption lives, the signals that stop the tool are only noted, so that a caller that

@@ -76,16 +76,14 @@ class Mp4Writer final : public FrameWriter {
       }
       shown_ = output_->shown();
     }
+    // Until the film (or the part) is whole, an interruption takes the pieces with it: recorded before
+    // the directory is made, so that no interruption comes between.
+    parentFd_ = open(pieces_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd_ >= 0) recorded_ = RecordTemporaryDirectory(parentFd_, pieces_.filename().c_str());
     std::error_code error;
     std::filesystem::remove_all(pieces_, error);
     std::filesystem::create_directories(pieces_, error);
-    if (error) {
-      Fail(FileError(pieces_.string(), "cannot be made (" + error.message() + ")", 0));
-      return;
-    }
-    // Until the film (or the part) is whole, an interruption takes the pieces with it.
-    parentFd_ = open(pieces_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd_ >= 0) recorded_ = RecordTemporaryDirectory(parentFd_, pieces_.filename().c_str());
+    if (error) Fail(FileError(pieces_.string(), "cannot be made (" + error.message() + ")", 0));
   }
 
   ~Mp4Writer() override {

@@ -27,12 +27,16 @@ std::vector<std::string> FilesIn(const fs::path& directory) {
   return names;
 }
 
-// Whether a temporary file whose name starts with `prefix` lies in `directory`, waiting up to a minute for
-// one to appear.
+// Whether a temporary file whose name starts with `prefix` lies in `directory` or below, waiting up to a
+// minute for one to appear.
 bool TemporaryAppears(const fs::path& directory, const std::string& prefix) {
   for (int tries = 0; tries < 60000; ++tries) {
-    for (const std::string& name : FilesIn(directory))
+    std::error_code error;  // directories come and go meanwhile
+    for (fs::recursive_directory_iterator at(directory, error), end; !error && at != end;
+         at.increment(error)) {
+      const std::string name = at->path().filename().string();
       if (name.starts_with(prefix) && name.ends_with(".part")) return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
@@ -78,6 +82,8 @@ TEST_F(InterruptionFaultsTest, AnInterruptedRunLeavesTheOutputsAsTheyWere) {
     noise[i] = char((state = state * 1103515245 + 12345) >> 16);
   fs::create_directories(root / "inputs");
   std::ofstream(root / "inputs/noise.bin", std::ios::binary) << noise;
+  const std::string archive = (root / "noise.klx").string();
+  ASSERT_EQ(RunVrn({"archive", "create", archive, "-C", root.string(), "inputs"}).status, 0);
 
   std::vector<std::string> jobs = Capture();
   jobs.insert(jobs.end(), {"--jobs", "3"});
@@ -95,6 +101,12 @@ TEST_F(InterruptionFaultsTest, AnInterruptedRunLeavesTheOutputsAsTheyWere) {
        ".film.y4m.",
        SIGINT,
        true},
+      // The directories it made go too.
+      {"archive extract",
+       {"archive", "extract", archive, "-C", (out / "new/tree").string()},
+       ".noise.bin.",
+       SIGTERM,
+       false},
       {"capture killed", Capture(), ".film.y4m.", SIGTERM, false},
       {"capture, terminal closed", Capture(), ".film.y4m.", SIGHUP, false},
       {"capture --jobs killed", jobs, ".film.y4m.1-of-3.", SIGTERM, false},
