@@ -7,12 +7,11 @@
 // the inner side and adding the crossing points. Only the attributes the surface uses are carried over;
 // the others are left undefined in the committed vertices.
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "content/scene.h"
+#include "engine/float_lanes.h"
 #include "engine/projection.h"
 #include "engine/raster_target.h"
 #include "engine/renderer.h"
@@ -144,7 +143,7 @@ struct ClipWindow {
   WindowEdge<1, true> bottom;
   WindowEdge<0, false> left;
   WindowEdge<0, true> right;
-  __m128 lowest, highest;  // (left, top) and (right, bottom), for the edges' tests two lanes at a time
+  Float4 lowest, highest;  // (left, top) and (right, bottom), for the edges' tests two lanes at a time
 
   // The edges' bits in RingOutside, as the lane tests give them.
   static constexpr uint32_t LEFT = 1, TOP = 2, RIGHT = 4, BOTTOM = 8;
@@ -154,15 +153,14 @@ struct ClipWindow {
         bottom{static_cast<float>(scene.clipBottom)},
         left{static_cast<float>(scene.clipLeft)},
         right{static_cast<float>(scene.clipRight)},
-        lowest(_mm_setr_ps(left.edge, top.edge, 0.0f, 0.0f)),
-        highest(_mm_setr_ps(right.edge, bottom.edge, 0.0f, 0.0f)) {}
+        lowest{left.edge, top.edge, 0.0f, 0.0f},
+        highest{right.edge, bottom.edge, 0.0f, 0.0f} {}
 
   // The edges a vertex lies outside of: the negated comparisons of WindowEdge::Inside, so that a NaN
   // coordinate lies on no inner side.
   uint32_t Outside(const ScreenVertex& v) const {
-    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
-    const uint32_t inside = (_mm_movemask_ps(_mm_cmpge_ps(xy, lowest)) & 3) |
-                            (_mm_movemask_ps(_mm_cmple_ps(xy, highest)) & 3) << 2;
+    const Float4 xy = LoadFloat2(&v.x);
+    const uint32_t inside = (LaneBits(xy >= lowest) & 3) | (LaneBits(xy <= highest) & 3) << 2;
     return ~inside & 15;
   }
 };

@@ -1,8 +1,9 @@
 #include "engine/matrix.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
+#include <cstring>
+
+#include "engine/float_lanes.h"
 
 Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
   Matrix3 r;
@@ -68,23 +69,21 @@ Matrix4 LocalMatrix(const Matrix3& r, const float scale[3], const float pivot[3]
 // Lane j of a point's result is row 0 times x plus row 1 times y plus row 2 times z plus row 3, in that
 // order: the same operations as one column written out in scalar code.
 void TransformPoints(const Matrix4& m, const float* src, float* dst, uint32_t count) {
-  const __m128 row0 = _mm_loadu_ps(m.m[0]), row1 = _mm_loadu_ps(m.m[1]), row2 = _mm_loadu_ps(m.m[2]);
-  const __m128 row3 = _mm_loadu_ps(m.m[3]);
-  const auto transform = [&](__m128 x, __m128 y, __m128 z) {
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)), _mm_mul_ps(z, row2));
-    return _mm_add_ps(sum, row3);
-  };
+  const Float4 row0 = LoadFloat4(m.m[0]), row1 = LoadFloat4(m.m[1]), row2 = LoadFloat4(m.m[2]);
+  const Float4 row3 = LoadFloat4(m.m[3]);
+  const auto transform = [&](Float4 x, Float4 y, Float4 z) { return x * row0 + y * row1 + z * row2 + row3; };
   if (count == 0) return;
   // Every point but the last is read and written four floats at a time: the fourth is the next
   // point's x, read unused and written over by the next point.
   for (uint32_t i = 0; i + 1 < count; ++i, src += 3, dst += 3) {
-    const __m128 p = _mm_loadu_ps(src);
-    const __m128 x = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
-    const __m128 y = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128 z = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
-    _mm_storeu_ps(dst, transform(x, y, z));
+    const Float4 p = LoadFloat4(src);
+    const Float4 point =
+        transform(__builtin_shufflevector(p, p, 0, 0, 0, 0), __builtin_shufflevector(p, p, 1, 1, 1, 1),
+                  __builtin_shufflevector(p, p, 2, 2, 2, 2));
+    std::memcpy(dst, &point, sizeof point);
   }
-  const __m128 last = transform(_mm_set1_ps(src[0]), _mm_set1_ps(src[1]), _mm_set1_ps(src[2]));
-  _mm_storel_pi(reinterpret_cast<__m64*>(dst), last);
-  _mm_store_ss(dst + 2, _mm_movehl_ps(last, last));
+  const Float4 last = transform(Splat(src[0]), Splat(src[1]), Splat(src[2]));
+  const auto xy = __builtin_shufflevector(last, last, 0, 1);
+  std::memcpy(dst, &xy, sizeof xy);
+  dst[2] = last[2];
 }
