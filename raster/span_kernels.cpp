@@ -1,10 +1,19 @@
 #include "raster/span_kernels.h"
 
 namespace {
-const SpanKernels* Best() {
+#if defined(__x86_64__)
+bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? &AVX2_KERNELS : &SSE2_KERNELS;
+  return __builtin_cpu_supports("avx2");
 }
+const SpanKernels* Best() {
+  return HasAvx2() ? &AVX2_KERNELS : &SSE2_KERNELS;
+}
+#else
+const SpanKernels* Best() {
+  return &PLAIN_KERNELS;
+}
+#endif
 const SpanKernels* active = Best();
 }  // namespace
 
@@ -16,9 +25,9 @@ void UseVectorKernels(bool use) {
   active = use ? Best() : &PLAIN_KERNELS;
 }
 
+#if defined(__x86_64__)
 bool KernelsAvailable(SpanKernelSet set) {
-  __builtin_cpu_init();
-  return set != KERNELS_AVX2 || __builtin_cpu_supports("avx2");
+  return set != KERNELS_AVX2 || HasAvx2();
 }
 
 const SpanKernels& KernelsOf(SpanKernelSet set) {
@@ -32,3 +41,12 @@ const SpanKernels& KernelsOf(SpanKernelSet set) {
   }
   return PLAIN_KERNELS;
 }
+#else
+bool KernelsAvailable(SpanKernelSet set) {
+  return set == KERNELS_PLAIN;
+}
+
+const SpanKernels& KernelsOf(SpanKernelSet) {
+  return PLAIN_KERNELS;
+}
+#endif

@@ -1,8 +1,9 @@
 #pragma once
 // The inner loops that dominate a software frame, as one table of span functions per instruction set:
 // the plain per-pixel code, SSE2 (every x86-64 processor) and AVX2 (chosen at start-up where the
-// processor has it). Every vector version writes exactly the pixels of the plain one: 8-bit products
-// are floor(a x b / 255), which equals ((a x b + 1) x 257) >> 16 for every pair of bytes, so sixteen-bit
+// processor has it); the vector tables are built for x86-64 alone, elsewhere the plain one is used.
+// Every vector version writes exactly the pixels of the plain one: 8-bit products are
+// floor(a x b / 255), which equals ((a x b + 1) x 257) >> 16 for every pair of bytes, so sixteen-bit
 // lanes compute MulTable's entries instead of looking them up, and the fog's division and conversions
 // are the same single-precision operations lane by lane.
 
@@ -62,7 +63,8 @@ enum SpanKernelSet : uint8_t { KERNELS_PLAIN, KERNELS_SSE2, KERNELS_AVX2 };
 const SpanKernels& Kernels();
 void UseVectorKernels(bool use);
 
-// A given table, for comparisons; false from KernelsAvailable when this processor cannot run it.
+// A given table, for comparisons; false from KernelsAvailable when this processor cannot run it (and
+// off x86-64, where KernelsOf gives the plain table for every set).
 bool KernelsAvailable(SpanKernelSet set);
 const SpanKernels& KernelsOf(SpanKernelSet set);
 

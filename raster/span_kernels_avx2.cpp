@@ -1,6 +1,7 @@
 // The span functions eight pixels at a time with AVX2, built for AVX2 whatever the rest of the program
 // is built for; the table is only used where the processor reports AVX2.
 
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 // The shared headers come first, built as for the rest of the program.
@@ -90,4 +91,5 @@ const SpanKernels AVX2_KERNELS = KernelTable<V256>();
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
+#endif
 #endif

@@ -1,5 +1,6 @@
 // The span functions four pixels at a time with SSE2, which every x86-64 processor has.
 
+#if defined(__x86_64__)
 #include <emmintrin.h>
 
 #include "raster/span_kernels_vector.h"
@@ -78,3 +79,4 @@ struct V128 {
 }  // namespace
 
 const SpanKernels SSE2_KERNELS = KernelTable<V128>();
+#endif
