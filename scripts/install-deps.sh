@@ -31,6 +31,8 @@ packages=(
   dpkg-dev lintian desktop-file-utils x11-utils
   # running the chunks of a capture side by side, as the README shows
   parallel
+  # the core libraries and their tests built for arm64 and run under emulation (scripts/build.sh cross-arm64)
+  g++-aarch64-linux-gnu qemu-user libjpeg62-turbo-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64
 )
 
 missing=()
@@ -45,5 +47,6 @@ fi
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

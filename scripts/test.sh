@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer trees, and runs every test in both,
 # the tests that need a display under a private Xvfb server; then the frame's threads under
-# ThreadSanitizer (scripts/test-threads.sh).
+# ThreadSanitizer (scripts/test-threads.sh); last the core libraries' unit tests built for arm64, under
+# qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,3 +20,5 @@ else
   run_tests build-sanitize
 fi
 scripts/test-threads.sh
+scripts/build.sh cross-arm64
+ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)" --timeout 600
