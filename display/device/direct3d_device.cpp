@@ -1,5 +1,6 @@
 #include "display/device/direct3d_device.h"
 
+#include <bit>
 #include <cstddef>
 
 #include "display/device/gl_formats.h"
@@ -181,6 +182,8 @@ bool Direct3DDevice::Create() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(D3DTLVertex4, x)));
   glEnableVertexAttribArray(1);
+  // The 0xAARRGGBB word is read as the bytes B, G, R, A: its order in memory.
+  static_assert(std::endian::native == std::endian::little);
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(D3DTLVertex4, diffuse)));
   for (GLuint pair = 0; pair < 4; ++pair) {

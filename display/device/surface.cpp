@@ -1,6 +1,7 @@
 #include "display/device/surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "display/device/direct_draw.h"
@@ -234,6 +235,8 @@ GLuint DirectDrawSurface::BlitFramebuffer(const WindowRect* rect, WindowRect* re
 
 HRESULT DirectDrawSurface::Fill(const WindowRect* destRect, uint32_t colour) {
   if (kind_ == SurfaceKind::SYSTEM || kind_ == SurfaceKind::TEXTURE) {
+    // A pixel narrower than the colour word is its low bytes, which come first in memory.
+    static_assert(std::endian::native == std::endian::little);
     const uint32_t bytes = desc_.pixelFormat.bitCount / 8;
     const WindowRect area = destRect ? *destRect : Whole(desc_.width, desc_.height);
     for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, int32_t(desc_.height)); ++y)
