@@ -2,7 +2,9 @@
 // (or the file --data names), asks for the display and sound in the setup dialog and plays the show in
 // its window, in step with the music.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -35,16 +37,23 @@ int NoDisplay(const std::string& reason) {
   return 1;
 }
 
+// The answer to --help or --version is the run's result: when it cannot be written, the run fails.
+int Answered() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "lumavo: standard output: cannot be written (%s)\n", std::strerror(errno));
+  return 1;
+}
+
 // --help and --version answer and end the program, as does a command line it cannot use: the exit status;
 // -1 to go on and play.
 int Answer(const PlayerArguments& arguments) {
   switch (arguments.action) {
     case PlayerArguments::HELP:
       std::fputs(PLAYER_USAGE, stdout);
-      return 0;
+      return Answered();
     case PlayerArguments::VERSION:
       std::printf("%s\n", VersionLine("lumavo").c_str());
-      return 0;
+      return Answered();
     case PlayerArguments::UNUSABLE:
       std::fprintf(stderr, "lumavo: %s\n%s", arguments.error.c_str(), PLAYER_USAGE);
       return 2;

@@ -130,21 +130,25 @@ TEST_F(OutputFaultsTest, AFullDiskLeavesTheEarlierFileAndSaysWhy) {
 
 // What a command prints to standard output is its result too: when it cannot arrive, the run fails.
 TEST_F(OutputFaultsTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
-  const std::string program = std::string(std::getenv("VRN_BINARY_DIR")) + "/tools/vrn";
+  const std::string built = std::getenv("VRN_BINARY_DIR");
+  const std::string vrn = built + "/tools/vrn", lumavo = built + "/driver/lumavo";
   const std::string data = show.archive().string();
   struct Case {
+    const std::string& program;
     std::string args;  // quoted for the shell
     const char* message;
   } cases[] = {
-      {"scene dump --data '" + data + "' d:/lumavo/1_ZomBie.lws",
+      {vrn, "scene dump --data '" + data + "' d:/lumavo/1_ZomBie.lws",
        "vrn scene: standard output: cannot be written"},
-      {"scene check --data '" + data + "' d:/lumavo/1_ZomBie.lws",
+      {vrn, "scene check --data '" + data + "' d:/lumavo/1_ZomBie.lws",
        "vrn scene: standard output: cannot be written"},
-      {"--version", "vrn: standard output: cannot be written"},
+      {vrn, "--version", "vrn: standard output: cannot be written"},
+      {lumavo, "--version", "lumavo: standard output: cannot be written"},
+      {lumavo, "--help", "lumavo: standard output: cannot be written"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    FILE* run = popen(("'" + program + "' " + c.args + " 2>&1 >/dev/full").c_str(), "r");
+    SCOPED_TRACE(c.program + " " + c.args);
+    FILE* run = popen(("'" + c.program + "' " + c.args + " 2>&1 >/dev/full").c_str(), "r");
     ASSERT_NE(run, nullptr);
     std::string errors;
     char block[4096];
