@@ -11,9 +11,13 @@ namespace {
 // enough to bridge the gap between the draws of one frame, short against a frame's update.
 constexpr auto SPIN_TIME = std::chrono::microseconds(100);
 
+// Tells the processor that the thread is only waiting, which leaves more of the core to a thread that
+// shares it.
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  __asm__ __volatile__("yield");
 #endif
 }
 
