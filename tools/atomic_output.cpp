@@ -115,18 +115,22 @@ bool AtomicOutput::Open(TargetLink link) {
   } else if (errno != ENOENT) {
     return FailWith("cannot be written", errno);
   }
-  int fd = -1;
+  int fd = -1, cause = 0;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary_ = TemporaryName(name_, attempt);
+    // Recorded before it is made, so that no interruption comes between: one that came after would
+    // leave the file behind. A name that is taken is forgotten at once.
+    recorded_ = RecordTemporary(directory_->fd, temporary_.c_str());
     fd = openat(directory_->fd, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 0600);
-    if (fd < 0 && errno != EEXIST) break;
+    cause = errno;
+    if (fd < 0) ForgetTemporary(std::exchange(recorded_, -1));
+    if (fd < 0 && cause != EEXIST) break;
   }
   if (fd < 0) {
     temporary_.clear();
-    return FailWith("cannot be created", errno);
+    return FailWith("cannot be created", cause);
   }
-  recorded_ = RecordTemporary(directory_->fd, temporary_.c_str());
   fchmod(fd, mode);  // a file it replaces keeps its permissions; a mode it cannot take is no failure
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
