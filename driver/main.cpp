@@ -39,8 +39,12 @@ int NoDisplay(const std::string& reason) {
 
 // The answer to --help or --version is the run's result: when it cannot be written, the run fails.
 int Answered() {
+  errno = 0;  // a write that failed before the flush leaves no cause of its own
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "lumavo: standard output: cannot be written (%s)\n", std::strerror(errno));
+  if (errno != 0)
+    std::fprintf(stderr, "lumavo: standard output: cannot be written (%s)\n", std::strerror(errno));
+  else
+    std::fputs("lumavo: standard output: cannot be written\n", stderr);
   return 1;
 }
 
